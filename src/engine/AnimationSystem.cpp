@@ -1,0 +1,4 @@
+#include "engine/AnimationSystem.h"
+namespace engine {
+void AnimationSystem::Step(float) {}
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Base of the game's scripts. The scene calls the hooks: Awake when the object first becomes
+// active, OnEnable / OnDisable as it is switched on and off, Start before its first Update,
+// Update every frame, FixedUpdate every physics step, OnContact on the first overlap of a pair
+// of colliders, LateUpdate after animation, OnAnimationEvent for clip events of the object's
+// animator. A behaviour starts routines and delayed calls that end when its object is
+// deactivated or destroyed.
+
+#include <functional>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Contact.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnContact(const Contact& /*contact*/) {}
+    virtual void LateUpdate() {}
+    virtual void OnAnimationEvent(std::string_view /*name*/) {}
+    virtual void OnDestroy() {}
+
+    // Routines: the routine runs at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    bool IsRunning(RoutineHandle handle) const;
+    void StopAllRoutines();
+
+    // Delayed calls in game time, keyed by a name of this behaviour's own.
+    void Invoke(std::string_view key, std::function<void()> call, float delaySeconds);
+    void InvokeRepeating(std::string_view key, std::function<void()> call, float delaySeconds, float periodSeconds);
+    void CancelInvoke(std::string_view key);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view key) const;
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+protected:
+    Behaviour() = default;
+    Behaviour(const Behaviour& other) : Component(other) {}
+    Behaviour& operator=(const Behaviour& other) {
+        Component::operator=(other);
+        return *this;
+    }
+    void OnEnabledChanged(bool enabled) override;
+
+private:
+    friend class Scene;
+    friend class GameObject;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/Component.h"
+namespace engine {
+class Camera : public Component {};
+}  // namespace engine

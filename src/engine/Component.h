@@ -1,0 +1,89 @@
+#pragma once
+// Base of everything that can be attached to a GameObject: behaviours (game scripts),
+// colliders, bodies, animators, cameras, UI elements. A component knows its object and has an
+// enabled flag; it does not own other objects. Components that may be part of a template
+// derive from Cloneable<T> so that the scene can copy them into clones and recycled objects.
+
+#include <memory>
+#include <unordered_map>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+
+// Maps the objects and components of a template to their copies while a clone is made, so a
+// copied reference that pointed inside the template points inside the clone.
+class CloneMap {
+public:
+    void Add(const void* original, void* copy) { map_[original] = copy; }
+    // The copy of `original` when it belongs to the template, else `original` itself.
+    template <class T>
+    T* Map(T* original) const {
+        auto it = map_.find(original);
+        return it == map_.end() ? original : static_cast<T*>(it->second);
+    }
+
+private:
+    std::unordered_map<const void*, void*> map_;
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Template support: a copy of this component with the same settings (nullptr when the
+    // component cannot be part of a template), copying settings onto another component of the
+    // same type, and fixing references after a clone.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    virtual void CopyFrom(const Component&) {}
+    virtual void RemapReferences(const CloneMap&) {}
+
+protected:
+    Component() = default;
+    // Copies settings, never identity: the copy belongs to whichever object it is added to.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component& other) {
+        enabled_ = other.enabled_;
+        return *this;
+    }
+
+    // After the component is attached to its object (systems register it here) and before it
+    // is detached when the object is destroyed.
+    virtual void OnAttached() {}
+    virtual void OnDetaching() {}
+    // The enabled flag changed while the object is active in the hierarchy.
+    virtual void OnEnabledChanged(bool /*enabled*/) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+};
+
+// Gives a component type the template support of Component by copy-construction and
+// copy-assignment.
+template <class Derived, class Base = Component>
+class Cloneable : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    void CopyFrom(const Component& other) override {
+        static_cast<Derived&>(*this) = static_cast<const Derived&>(other);
+    }
+};
+
+}  // namespace engine

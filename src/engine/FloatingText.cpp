@@ -1,0 +1,4 @@
+#include "engine/FloatingText.h"
+namespace engine {
+void FloatingTextSystem::Step(float) {}
+}  // namespace engine

@@ -1,0 +1,7 @@
+#pragma once
+namespace engine {
+class FloatingTextSystem {
+public:
+    void Step(float dt);
+};
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Vector and rotation helpers in the game's convention: y is up and an object faces along its
+// local +z axis. GLM's own look-at builds -z-forward rotations, so the game uses these instead.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+inline constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+inline constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+inline constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
+
+// The rotation that turns +z toward `direction` with `up` as the up hint. A zero direction gives
+// the identity; a direction parallel to the up hint uses +z as the hint instead.
+glm::quat LookRotation(glm::vec3 direction, glm::vec3 up = kUp);
+
+// Spherical interpolation along the shorter arc; t is clamped to [0, 1].
+glm::quat Slerp(const glm::quat& from, const glm::quat& to, float t);
+
+// Rotation from Euler angles in degrees, applied z, then x, then y.
+glm::quat Euler(float xDegrees, float yDegrees, float zDegrees);
+
+float Distance(glm::vec3 a, glm::vec3 b);
+
+}  // namespace engine

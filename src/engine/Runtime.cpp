@@ -1,0 +1,55 @@
+#include "engine/Runtime.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_runtime = nullptr;
+}
+
+Runtime::Runtime() : previous_(g_runtime) { g_runtime = this; }
+
+Runtime::~Runtime() {
+    scene_.reset();
+    if (g_runtime == this) g_runtime = previous_;
+    if (previous_ != nullptr && previous_->scene_ != nullptr) previous_->scene_->MakeCurrent();
+}
+
+Runtime& Runtime::Get() { return *g_runtime; }
+bool Runtime::Exists() { return g_runtime != nullptr; }
+
+void Runtime::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+Scene& Runtime::CreateScene(const std::string& name) {
+    scene_.reset();  // the old scene ends before the new one exists
+    scene_ = std::make_unique<Scene>(*this, name);
+    scene_->MakeCurrent();
+    return *scene_;
+}
+
+Scene& Runtime::LoadSceneNow(const std::string& name) {
+    auto it = builders_.find(name);
+    Scene& scene = CreateScene(name);
+    if (it == builders_.end()) {
+        Log::Error("no scene named " + name + " is registered");
+    } else {
+        it->second(scene);
+    }
+    scene.Begin();
+    return scene;
+}
+
+void Runtime::Frame(float realSeconds) {
+    time_.BeginFrame(realSeconds);
+    if (scene_ != nullptr) scene_->RunFrame();
+    input_.EndFrame();
+    if (!pendingScene_.empty()) {
+        const std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(name);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// The running game as the engine sees it: the clock, input, chance, the device, the quality
+// and audio settings of the whole application, the screen size, and the current scene. The
+// newest Runtime is the current one (a test may nest one; the older comes back when the newer
+// ends); scenes are registered by name with a
+// builder and loaded at the end of a frame. Runtime::Frame() runs one frame of the current scene.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Device.h"
+#include "engine/GameTime.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+
+namespace engine {
+
+class Scene;
+
+// Rendering quality of the whole application.
+struct QualitySettings {
+    int masterTextureLimit = 0;  // mipmap levels dropped from the top: 0 full, 1 half, 2 quarter size
+    int targetFrameRate = 60;    // frames per second the front end aims at
+};
+
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Get();
+    static bool Exists();
+
+    GameTime& time() { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Device& device() { return device_; }
+    QualitySettings& quality() { return quality_; }
+    ScreenSize& screen() { return screen_; }
+    // The global listener volume: 0 mutes every sound, 1 plays at the sources' volumes.
+    float listenerVolume() const { return listenerVolume_; }
+    void SetListenerVolume(float volume) { listenerVolume_ = volume; }
+
+    using SceneBuilder = std::function<void(Scene&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    // Builds and begins a scene now, replacing the current one.
+    Scene& LoadSceneNow(const std::string& name);
+    // Loads the scene at the end of the current frame.
+    void LoadScene(const std::string& name) { pendingScene_ = name; }
+    bool HasScene() const { return scene_ != nullptr; }
+    Scene& scene() { return *scene_; }
+    // Adopts a scene built by hand (tests); it becomes the current scene.
+    Scene& CreateScene(const std::string& name);
+
+    // One frame of `realSeconds`: the clock, the current scene's frame, then the end of the
+    // frame (input reset, pending scene load).
+    void Frame(float realSeconds);
+
+private:
+    GameTime time_;
+    Input input_;
+    Random random_;
+    Device device_;
+    QualitySettings quality_;
+    ScreenSize screen_;
+    float listenerVolume_ = 1.0f;
+    std::map<std::string, SceneBuilder> builders_;
+    std::unique_ptr<Scene> scene_;
+    std::string pendingScene_;
+    Runtime* previous_;
+};
+
+}  // namespace engine

@@ -1,0 +1,404 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/AnimationSystem.h"
+#include "engine/Behaviour.h"
+#include "engine/Camera.h"
+#include "engine/FloatingText.h"
+#include "engine/Log.h"
+#include "engine/PhysicsWorld.h"
+#include "engine/Runtime.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+namespace {
+Scene* g_current = nullptr;
+}
+
+Scene::Scene(Runtime& runtime, std::string name)
+    : runtime_(&runtime),
+      name_(std::move(name)),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
+      animation_(std::make_unique<AnimationSystem>()),
+      tweens_(std::make_unique<TweenSystem>()),
+      floatingTexts_(std::make_unique<FloatingTextSystem>()) {
+    objects_.reserve(1024);
+    behaviours_.reserve(1024);
+    pendingStarts_.reserve(256);
+    pendingDestroys_.reserve(256);
+    delayedDestroys_.reserve(256);
+}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Everything ends with the scene: routines first, so none of them runs against a half
+    // destroyed scene, then every object with its OnDisable and OnDestroy.
+    scheduler_.Clear();
+    for (auto& object : objects_) {
+        if (object != nullptr && object->activeInHierarchy() && begun_) {
+            for (auto& component : object->components_) {
+                auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+                if (behaviour != nullptr && behaviour->enabled() && behaviour->awoken_) behaviour->OnDisable();
+            }
+        }
+    }
+    for (auto& object : objects_) {
+        if (object == nullptr) continue;
+        for (auto& component : object->components_) {
+            auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+            if (behaviour != nullptr && behaviour->awoken_) behaviour->OnDestroy();
+        }
+    }
+    for (auto& object : objects_) {
+        if (object == nullptr) continue;
+        for (auto& component : object->components_) component->OnDetaching();
+    }
+    scheduler_.Clear();
+    objects_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Scene& Scene::Current() { return *g_current; }
+bool Scene::HasCurrent() { return g_current != nullptr; }
+void Scene::MakeCurrent() { g_current = this; }
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextId_++));
+    GameObject& object = *objects_.back();
+    if (parent != nullptr) object.transform().SetParent(&parent->transform(), false);
+    return object;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (object != nullptr && !object->destroyPending_ && object->name() == name) return object.get();
+    }
+    return nullptr;
+}
+
+int Scene::objectCount() const {
+    int count = 0;
+    for (const auto& object : objects_) count += object != nullptr ? 1 : 0;
+    return count;
+}
+
+// Behaviour life -------------------------------------------------------------------------------
+
+void Scene::OnBehaviourAdded(Behaviour& behaviour) {
+    behaviours_.push_back(&behaviour);
+    if (begun_ && behaviour.gameObject().activeInHierarchy()) WakeBehaviour(behaviour);
+}
+
+void Scene::WakeBehaviour(Behaviour& behaviour) {
+    if (!behaviour.awoken_) {
+        behaviour.awoken_ = true;
+        behaviour.Awake();
+    }
+    if (!behaviour.enabled() || !behaviour.gameObject().activeInHierarchy()) return;
+    behaviour.OnEnable();
+    if (!behaviour.started_ && !behaviour.startQueued_) {
+        behaviour.startQueued_ = true;
+        pendingStarts_.push_back(&behaviour);
+    }
+}
+
+void Scene::SleepBehaviour(Behaviour& behaviour) {
+    if (behaviour.enabled() && behaviour.awoken_) behaviour.OnDisable();
+    scheduler_.CancelOwner(&behaviour);
+}
+
+void Scene::OnComponentRemoved(Component& component) {
+    for (auto it = instances_.begin(); it != instances_.end();) {
+        it = it->second == &component ? instances_.erase(it) : std::next(it);
+    }
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        scheduler_.CancelOwner(behaviour);
+    }
+    if (&component == static_cast<Component*>(mainCamera_)) mainCamera_ = nullptr;
+}
+
+void Scene::Begin() {
+    if (begun_) return;
+    begun_ = true;
+    MakeCurrent();
+    // Walk by index: waking may create objects, which wake themselves as they are made.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (behaviour != nullptr && behaviour->gameObject().activeInHierarchy()) WakeBehaviour(*behaviour);
+    }
+}
+
+void Scene::RunPendingStarts() {
+    // Start may create objects whose Start is queued behind; the loop takes them too.
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Behaviour* behaviour = pendingStarts_[i];
+        if (behaviour == nullptr) continue;
+        if (!behaviour->isActiveAndEnabled()) continue;  // stays queued for when it is switched on
+        pendingStarts_[i] = nullptr;
+        behaviour->startQueued_ = false;
+        behaviour->started_ = true;
+        behaviour->Start();
+    }
+    pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), nullptr), pendingStarts_.end());
+    // Behaviours that were switched off before their Start keep their place in the queue.
+    for (Behaviour* behaviour : pendingStarts_) behaviour->startQueued_ = true;
+}
+
+// The frame ------------------------------------------------------------------------------------
+
+void Scene::RunFrame() {
+    MakeCurrent();
+    GameTime& time = runtime_->time();
+    const float dt = time.deltaTime();
+
+    // 1. Input was written by the front end or the bot before this frame.
+    // 2. Fixed physics steps: FixedUpdate, move bodies, report new contacts.
+    RunPendingStarts();
+    FixedSteps();
+
+    // 3. Update of every active behaviour, in creation order. Behaviours added during the walk
+    //    update from the next frame on.
+    RunPendingStarts();
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->Update();
+    }
+
+    // 4. Routines, delayed calls and delayed destroys whose time has come; tweens.
+    scheduler_.SetNow(time.time());
+    scheduler_.RunDue();
+    ProcessDelayedDestroys();
+    tweens_->Step(dt);
+
+    // 5. Animation: clip time, clip events, root motion.
+    animation_->Step(dt);
+
+    // 6. LateUpdate (camera, billboards).
+    const std::size_t lateCount = behaviours_.size();
+    for (std::size_t i = 0; i < lateCount; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->LateUpdate();
+    }
+    floatingTexts_->Step(dt);
+
+    // 7. Objects destroyed during the frame leave now; the front end renders what remains.
+    FlushDestroyed();
+}
+
+void Scene::FixedSteps() {
+    GameTime& time = runtime_->time();
+    const double step = time.fixedDeltaTime();
+    double& accumulator = time.fixedAccumulator();
+    while (accumulator + 1e-9 >= step) {
+        accumulator -= step;
+        time.SetInFixedStep(true);
+        const std::size_t count = behaviours_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* behaviour = behaviours_[i];
+            if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->FixedUpdate();
+        }
+        physics_->Step(static_cast<float>(step));
+        time.SetInFixedStep(false);
+    }
+    if (accumulator < 0) accumulator = 0;
+}
+
+// Destroying -----------------------------------------------------------------------------------
+
+void Scene::Destroy(GameObject& object, float delaySeconds) {
+    if (object.destroyPending_ || tearingDown_) return;
+    if (delaySeconds <= 0.0f) {
+        object.destroyPending_ = true;
+        pendingDestroys_.push_back(&object);
+        return;
+    }
+    const double due = runtime_->time().time() + static_cast<double>(delaySeconds);
+    if (object.destroyDue_ < 0) {
+        delayedDestroys_.push_back(&object);
+        object.destroyDue_ = due;
+    } else {
+        object.destroyDue_ = std::min(object.destroyDue_, due);
+    }
+}
+
+void Scene::ProcessDelayedDestroys() {
+    const double now = runtime_->time().time();
+    for (std::size_t i = 0; i < delayedDestroys_.size();) {
+        GameObject* object = delayedDestroys_[i];
+        if (object->destroyDue_ <= now || object->destroyPending_) {
+            object->destroyDue_ = -1;
+            delayedDestroys_[i] = delayedDestroys_.back();
+            delayedDestroys_.pop_back();
+            Destroy(*object);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Scene::FlushDestroyed() {
+    // Tearing down may destroy further objects (OnDestroy); take them in the same flush.
+    for (std::size_t i = 0; i < pendingDestroys_.size(); ++i) {
+        GameObject* object = pendingDestroys_[i];
+        if (object->template_ != nullptr) {
+            Recycle(*object);
+        } else {
+            TearDown(*object);
+        }
+    }
+    pendingDestroys_.clear();
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+void Scene::Recycle(GameObject& object) {
+    // A destroyed clone waits, inactive and detached, for the next Instantiate of its template.
+    object.SetActive(false);
+    object.SetParent(nullptr, false);
+    object.destroyPending_ = false;
+    object.destroyDue_ = -1;
+    delayedDestroys_.erase(std::remove(delayedDestroys_.begin(), delayedDestroys_.end(), &object),
+                           delayedDestroys_.end());
+    recycled_[object.template_].push_back(&object);
+}
+
+void Scene::TearDown(GameObject& object) {
+    if (object.activeInHierarchy()) object.SetActive(false);
+    // Children go first, deepest first.
+    const std::vector<Transform*> kids = object.transform().children();
+    for (Transform* child : kids) TearDown(child->gameObject());
+    for (auto& component : object.components_) {
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        if (behaviour != nullptr && behaviour->awoken_) behaviour->OnDestroy();
+    }
+    for (auto& component : object.components_) {
+        component->OnDetaching();
+        OnComponentRemoved(*component);
+    }
+    object.transform().SetParent(nullptr, false);
+    delayedDestroys_.erase(std::remove(delayedDestroys_.begin(), delayedDestroys_.end(), &object),
+                           delayedDestroys_.end());
+    if (auto waiting = recycled_.find(&object); waiting != recycled_.end()) {
+        // The template is gone: its waiting clones go with it, live clones stop recycling.
+        std::vector<GameObject*> clones = std::move(waiting->second);
+        recycled_.erase(waiting);
+        for (GameObject* clone : clones) {
+            clone->template_ = nullptr;
+            TearDown(*clone);
+        }
+    }
+    for (auto& other : objects_) {
+        if (other != nullptr && other->template_ == &object) other->template_ = nullptr;
+    }
+    for (auto& slot : objects_) {
+        if (slot.get() == &object) {
+            slot.reset();
+            break;
+        }
+    }
+}
+
+// Cloning --------------------------------------------------------------------------------------
+
+GameObject& Scene::CloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
+                             std::vector<GameObject*>& created) {
+    GameObject& copy = CreateObject(original.name(), parent);
+    created.push_back(&copy);
+    map.Add(&original, &copy);
+    map.Add(&original.transform(), &copy.transform());
+    copy.layer_ = original.layer_;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.transform().SetLocalPosition(original.transform().localPosition());
+    copy.transform().SetLocalRotation(original.transform().localRotation());
+    copy.transform().SetLocalScale(original.transform().localScale());
+    for (const auto& component : original.components_) {
+        std::unique_ptr<Component> clone = component->Clone();
+        if (clone == nullptr) {
+            Log::Error("object " + original.name() + " has a component that cannot be cloned; it is left out");
+            continue;
+        }
+        map.Add(component.get(), clone.get());
+        clone->owner_ = &copy;
+        copy.components_.push_back(std::move(clone));
+    }
+    for (Transform* child : original.transform().children()) CloneTree(child->gameObject(), &copy, map, created);
+    return copy;
+}
+
+void Scene::ResetFromTemplate(GameObject& clone, const GameObject& original) {
+    clone.SetName(original.name());
+    clone.layer_ = original.layer_;
+    clone.activeSelf_ = original.activeSelf_;
+    clone.transform().SetLocalPosition(original.transform().localPosition());
+    clone.transform().SetLocalRotation(original.transform().localRotation());
+    clone.transform().SetLocalScale(original.transform().localScale());
+    const std::size_t n = std::min(clone.components_.size(), original.components_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        clone.components_[i]->CopyFrom(*original.components_[i]);
+        if (auto* behaviour = dynamic_cast<Behaviour*>(clone.components_[i].get())) {
+            // A reused clone lives again as a new object: it wakes and starts anew.
+            behaviour->awoken_ = false;
+            behaviour->started_ = false;
+        }
+    }
+    const auto& kids = clone.transform().children();
+    const auto& originals = original.transform().children();
+    for (std::size_t i = 0; i < std::min(kids.size(), originals.size()); ++i) {
+        ResetFromTemplate(kids[i]->gameObject(), originals[i]->gameObject());
+    }
+}
+
+void Scene::ActivateNew(GameObject& root) {
+    if (!begun_ || !root.activeInHierarchy()) return;
+    root.activeSelf_ = false;
+    root.SetActive(true);  // wakes the tree in order, as an activation would
+}
+
+GameObject& Scene::Instantiate(const GameObject& original) {
+    return Instantiate(original, original.transform().position(), original.transform().rotation());
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                               GameObject* parent) {
+    if (auto waiting = recycled_.find(&original); waiting != recycled_.end() && !waiting->second.empty()) {
+        GameObject& clone = *waiting->second.back();
+        waiting->second.pop_back();
+        const bool active = original.activeSelf_;
+        ResetFromTemplate(clone, original);
+        clone.activeSelf_ = false;
+        if (parent != nullptr) clone.transform().SetParent(&parent->transform(), false);
+        clone.transform().SetPosition(position);
+        clone.transform().SetRotation(rotation);
+        if (active) clone.SetActive(true);
+        return clone;
+    }
+    CloneMap map;
+    std::vector<GameObject*> created;
+    GameObject& root = CloneTree(original, parent, map, created);
+    root.template_ = &original;
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotation);
+    for (GameObject* object : created) {
+        for (auto& component : object->components_) component->RemapReferences(map);
+    }
+    // Attach in creation order; waking waits until the whole tree exists.
+    const bool active = root.activeSelf_;
+    root.activeSelf_ = false;
+    for (GameObject* object : created) {
+        for (auto& component : object->components_) {
+            component->OnAttached();
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) behaviours_.push_back(behaviour);
+        }
+    }
+    root.activeSelf_ = active;
+    ActivateNew(root);
+    return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+// A scene owns its objects and runs their frames. It keeps the behaviours in creation order,
+// the routine scheduler, the physics world, the animators, the tweens and the floating texts,
+// and it finds the scene-wide single instances of the game's managers. Adding and destroying
+// objects while a phase walks the lists is deferred and flushed at the end of the frame.
+//
+// A scene is built first (objects created and wired up, nothing called), then Begin() wakes
+// every active object in creation order; from then on new objects wake as they are created.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/RoutineScheduler.h"
+
+namespace engine {
+
+class Behaviour;
+class Runtime;
+class PhysicsWorld;
+class AnimationSystem;
+class TweenSystem;
+class FloatingTextSystem;
+class Camera;
+
+class Scene {
+public:
+    Scene(Runtime& runtime, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene being built or run; managers' instance() finds itself here.
+    static Scene& Current();
+    static bool HasCurrent();
+    void MakeCurrent();
+
+    const std::string& name() const { return name_; }
+    Runtime& runtime() const { return *runtime_; }
+    bool begun() const { return begun_; }
+
+    // Objects -----------------------------------------------------------------------------------
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of the template and all its children, placed at the given world position and
+    // rotation. A clone destroyed earlier is reused when one is waiting.
+    GameObject& Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                            GameObject* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original);
+    // Destroys at the end of this frame, or after `delaySeconds` of game time; when destroy is
+    // asked more than once the earliest time wins.
+    void Destroy(GameObject& object, float delaySeconds = 0.0f);
+    GameObject* Find(std::string_view name) const;
+    int objectCount() const;
+
+    // The scene-wide single instance of a component type: looked up on first use and cached;
+    // an object carrying a new one is created when the scene has none.
+    template <class T>
+    T& Instance() {
+        auto it = instances_.find(std::type_index(typeid(T)));
+        if (it != instances_.end()) return *static_cast<T*>(it->second);
+        T* found = FindComponent<T>();
+        if (found == nullptr) found = &CreateObject(typeid(T).name()).template AddComponent<T>();
+        instances_[std::type_index(typeid(T))] = found;
+        return *found;
+    }
+    template <class T>
+    T* FindComponent() const {
+        for (const auto& object : objects_) {
+            if (object == nullptr) continue;
+            if (T* t = object->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+
+    // Systems -----------------------------------------------------------------------------------
+    RoutineScheduler& scheduler() { return scheduler_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AnimationSystem& animation() { return *animation_; }
+    TweenSystem& tweens() { return *tweens_; }
+    FloatingTextSystem& floatingTexts() { return *floatingTexts_; }
+
+    // The camera that draws the battle field (the first camera created, unless set).
+    Camera* mainCamera() const { return mainCamera_; }
+    void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
+
+    // Life --------------------------------------------------------------------------------------
+    // Wakes every object of the built scene (Awake, OnEnable) in creation order.
+    void Begin();
+    // One frame of the game, in the fixed order written in Scene.cpp.
+    void RunFrame();
+
+    // Called by GameObject and Behaviour.
+    void OnBehaviourAdded(Behaviour& behaviour);
+    void WakeBehaviour(Behaviour& behaviour);
+    void SleepBehaviour(Behaviour& behaviour);
+    void OnComponentRemoved(Component& component);
+
+private:
+    void RunPendingStarts();
+    void FixedSteps();
+    void ProcessDelayedDestroys();
+    void FlushDestroyed();
+    void TearDown(GameObject& object);
+    void Recycle(GameObject& object);
+    GameObject& CloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
+                          std::vector<GameObject*>& created);
+    void ResetFromTemplate(GameObject& clone, const GameObject& original);
+    void ActivateNew(GameObject& root);
+
+    Runtime* runtime_;
+    std::string name_;
+    bool begun_ = false;
+    bool tearingDown_ = false;
+    std::uint32_t nextId_ = 1;
+    Camera* mainCamera_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;          // creation order; null where removed
+    std::vector<Behaviour*> pendingStarts_;
+    std::vector<GameObject*> pendingDestroys_;
+    std::vector<GameObject*> delayedDestroys_;
+    std::unordered_map<const GameObject*, std::vector<GameObject*>> recycled_;
+    std::unordered_map<std::type_index, Component*> instances_;
+
+    RoutineScheduler scheduler_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<FloatingTextSystem> floatingTexts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/MathUtil.h"
+
+namespace engine {
+
+glm::mat4 Transform::localToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    return parent_ != nullptr ? parent_->localToWorld() * local : local;
+}
+
+glm::vec3 Transform::position() const {
+    if (parent_ == nullptr) return localPosition_;
+    return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f));
+}
+
+glm::quat Transform::rotation() const {
+    if (parent_ == nullptr) return localRotation_;
+    return parent_->rotation() * localRotation_;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    if (parent_ == nullptr) return localScale_;
+    return parent_->lossyScale() * localScale_;
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+    if (parent_ == nullptr) {
+        localPosition_ = world;
+        return;
+    }
+    localPosition_ = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::SetRotation(glm::quat world) {
+    if (parent_ == nullptr) {
+        localRotation_ = world;
+        return;
+    }
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * world);
+}
+
+void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat rotation) {
+    SetPosition(world);
+    SetRotation(rotation);
+}
+
+glm::vec3 Transform::forward() const { return rotation() * kForward; }
+glm::vec3 Transform::right() const { return rotation() * kRight; }
+glm::vec3 Transform::up() const { return rotation() * kUp; }
+
+void Transform::LookAt(glm::vec3 worldPoint) {
+    const glm::vec3 direction = worldPoint - position();
+    if (glm::length(direction) > 1e-9f) SetRotation(LookRotation(direction));
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this) return;
+    if (parent != nullptr && parent->IsChildOf(*this)) return;  // would make a cycle
+    const glm::vec3 worldPosition = position();
+    const glm::quat worldRotation = rotation();
+    if (parent_ != nullptr) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_ != nullptr) parent_->children_.push_back(this);
+    if (keepWorld) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+    }
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#pragma once
+namespace engine {
+class TweenSystem {
+public:
+    void Step(float dt);
+};
+}  // namespace engine

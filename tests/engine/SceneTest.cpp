@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using engine::Behaviour;
+using engine::GameObject;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::vector<std::string>* g_journal = nullptr;
+
+class Journal : public engine::Cloneable<Journal, Behaviour> {
+public:
+    std::string tag = "j";
+    GameObject* partner = nullptr;  // a reference that may point inside a template
+    int updates = 0;
+    int fixedUpdates = 0;
+
+    void Note(const char* hook) {
+        if (g_journal != nullptr) g_journal->push_back(tag + "." + hook);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        ++updates;
+        Note("Update");
+    }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void RemapReferences(const engine::CloneMap& map) override { partner = map.Map(partner); }
+};
+
+// Creates a new Journal object during its first Update and destroys a victim.
+class Spawner : public Behaviour {
+public:
+    GameObject* victim = nullptr;
+    Journal* spawned = nullptr;
+    void Update() override {
+        if (spawned != nullptr) return;
+        GameObject& made = scene().CreateObject("spawned");
+        spawned = &made.AddComponent<Journal>();
+        spawned->tag = "new";
+        if (victim != nullptr) scene().Destroy(*victim);
+    }
+};
+
+class Manager : public Behaviour {
+public:
+    int value = 0;
+    static Manager& instance() { return engine::Scene::Current().Instance<Manager>(); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    std::vector<std::string> journal;
+    engine::Runtime runtime;
+    engine::Scene& scene = runtime.CreateScene("test");
+
+    void SetUp() override { g_journal = &journal; }
+    void TearDown() override { g_journal = nullptr; }
+};
+
+TEST_F(SceneTest, BuiltSceneWakesInCreationOrderAndStartsBeforeFirstUpdate) {
+    scene.CreateObject("a").AddComponent<Journal>().tag = "a";
+    scene.CreateObject("b").AddComponent<Journal>().tag = "b";
+    EXPECT_TRUE(journal.empty());  // nothing is called while the scene is being built
+    scene.Begin();
+    runtime.Frame(kFrame);
+    const std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start",
+                                               "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                               "b.LateUpdate"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(SceneTest, ObjectCreatedInactiveWakesOnFirstActivation) {
+    GameObject& object = scene.CreateObject("late");
+    object.SetActive(false);
+    Journal& j = object.AddComponent<Journal>();
+    scene.Begin();
+    runtime.Frame(kFrame);
+    EXPECT_TRUE(journal.empty());
+    object.SetActive(true);
+    runtime.Frame(kFrame);
+    EXPECT_EQ(journal.front(), "j.Awake");
+    EXPECT_EQ(j.updates, 1);
+}
+
+TEST_F(SceneTest, AddingAndDestroyingDuringUpdateIsDeferred) {
+    GameObject& victim = scene.CreateObject("victim");
+    Journal& victimJournal = victim.AddComponent<Journal>();
+    victimJournal.tag = "victim";
+    Spawner& spawner = scene.CreateObject("spawner").AddComponent<Spawner>();
+    spawner.victim = &victim;
+    // The victim is created before the spawner, so it updates in this frame before being
+    // destroyed; destruction happens only at the end of the frame.
+    scene.Begin();
+    runtime.Frame(kFrame);
+    EXPECT_EQ(spawner.spawned->updates, 0);  // made during the walk: updates from the next frame
+    EXPECT_EQ(scene.Find("victim"), nullptr);
+    const auto destroyed = std::find(journal.begin(), journal.end(), "victim.OnDestroy");
+    const auto lateUpdate = std::find(journal.begin(), journal.end(), "victim.LateUpdate");
+    EXPECT_NE(destroyed, journal.end());
+    EXPECT_LT(lateUpdate - journal.begin(), destroyed - journal.begin());
+    runtime.Frame(kFrame);
+    EXPECT_EQ(spawner.spawned->updates, 1);
+}
+
+TEST_F(SceneTest, FixedStepsFollowGameTimeThroughTheAccumulator) {
+    Journal& j = scene.CreateObject("j").AddComponent<Journal>();
+    scene.Begin();
+    for (int i = 0; i < 60; ++i) runtime.Frame(kFrame);
+    EXPECT_EQ(j.fixedUpdates, 50);  // one second at 0.02 s per step
+    runtime.time().SetTimeScale(0.0f);
+    for (int i = 0; i < 60; ++i) runtime.Frame(kFrame);
+    EXPECT_EQ(j.fixedUpdates, 50);
+    runtime.time().SetTimeScale(1.0f);
+    runtime.Frame(5.0f);  // a stall is clamped, not caught up
+    EXPECT_EQ(j.fixedUpdates, 55);
+}
+
+TEST_F(SceneTest, InstanceIsFoundOnFirstUseAndFreshInANewScene) {
+    GameObject& holder = scene.CreateObject("managers");
+    Manager& placed = holder.AddComponent<Manager>();
+    scene.Begin();
+    EXPECT_EQ(&Manager::instance(), &placed);
+    Manager::instance().value = 7;
+
+    engine::Scene& next = runtime.CreateScene("next");
+    next.Begin();
+    EXPECT_EQ(Manager::instance().value, 0);  // created on demand in the new scene
+    EXPECT_EQ(&Manager::instance(), &Manager::instance());
+}
+
+TEST_F(SceneTest, CloneCopiesTheTreeAndRemapsInnerReferences) {
+    GameObject& original = scene.CreateObject("bullet");
+    GameObject& muzzleFlash = scene.CreateObject("flash", &original);
+    GameObject& outside = scene.CreateObject("outside");
+    Journal& j = original.AddComponent<Journal>();
+    j.tag = "bullet";
+    j.partner = &muzzleFlash;
+    original.SetActive(false);  // templates wait hidden
+    scene.Begin();
+
+    GameObject& clone = scene.Instantiate(original, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0));
+    clone.SetActive(true);
+    Journal* copy = clone.GetComponent<Journal>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->tag, "bullet");
+    ASSERT_EQ(clone.transform().childCount(), 1);
+    EXPECT_EQ(copy->partner, &clone.transform().GetChild(0)->gameObject());
+    EXPECT_EQ(clone.transform().position(), glm::vec3(1, 2, 3));
+
+    j.partner = &outside;
+    GameObject& second = scene.Instantiate(original, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(second.GetComponent<Journal>()->partner, &outside);  // outside references stay
+}
+
+TEST_F(SceneTest, DestroyedCloneIsReusedAsANewObject) {
+    GameObject& original = scene.CreateObject("bullet");
+    original.AddComponent<Journal>().tag = "bullet";
+    scene.Begin();
+    runtime.Frame(kFrame);
+
+    GameObject& first = scene.Instantiate(original, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+    first.GetComponent<Journal>()->tag = "changed";
+    scene.Destroy(first);
+    runtime.Frame(kFrame);
+    const int objects = scene.objectCount();
+    journal.clear();
+
+    GameObject& second = scene.Instantiate(original, glm::vec3(0, 0, 9), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(&second, &first);
+    EXPECT_EQ(scene.objectCount(), objects);
+    EXPECT_EQ(second.GetComponent<Journal>()->tag, "bullet");  // settings come from the template again
+    EXPECT_EQ(second.transform().position(), glm::vec3(0, 0, 9));
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.front(), "bullet.Awake");
+}
+
+TEST_F(SceneTest, DelayedDestroyTakesTheEarliestTime) {
+    GameObject& object = scene.CreateObject("shot");
+    scene.Begin();
+    scene.Destroy(object, 3.0f);
+    scene.Destroy(object, 0.5f);
+    scene.Destroy(object, 1.0f);
+    for (int i = 0; i < 27; ++i) runtime.Frame(kFrame);
+    EXPECT_NE(scene.Find("shot"), nullptr);
+    for (int i = 0; i < 6; ++i) runtime.Frame(kFrame);
+    EXPECT_EQ(scene.Find("shot"), nullptr);
+}
+
+}  // namespace
