@@ -1,5 +1,6 @@
 #include "engine/Runtime.h"
 
+#include "engine/HeadlessAdvertising.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -9,7 +10,9 @@ namespace {
 Runtime* g_runtime = nullptr;
 }
 
-Runtime::Runtime() : previous_(g_runtime) { g_runtime = this; }
+Runtime::Runtime() : advertising_(std::make_unique<HeadlessAdvertising>(*this)), previous_(g_runtime) {
+    g_runtime = this;
+}
 
 Runtime::~Runtime() {
     scene_.reset();
@@ -42,6 +45,10 @@ Scene& Runtime::LoadSceneNow(const std::string& name) {
 }
 
 void Runtime::Frame(float realSeconds) {
+    running_.clear();
+    std::swap(running_, posted_);
+    for (auto& call : running_) call();
+    running_.clear();
     time_.BeginFrame(realSeconds);
     if (scene_ != nullptr) scene_->RunFrame();
     input_.EndFrame();

@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
+#include "engine/Advertising.h"
 #include "engine/Device.h"
 #include "engine/GameTime.h"
 #include "engine/Input.h"
@@ -50,6 +52,15 @@ public:
     float listenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float volume) { listenerVolume_ = volume; }
 
+    // The rewarded-video service (headless unless the front end installs another).
+    AdvertisingService& advertising() { return *advertising_; }
+    void SetAdvertising(std::unique_ptr<AdvertisingService> service) { advertising_ = std::move(service); }
+
+    // Queues a call for the main thread at the start of the next frame: how answers of outside
+    // services reach the game. Calls posted while the queue runs wait for the frame after.
+    void Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
+    int postedCount() const { return static_cast<int>(posted_.size()); }
+
     using SceneBuilder = std::function<void(Scene&)>;
     void RegisterScene(const std::string& name, SceneBuilder builder);
     // Builds and begins a scene now, replacing the current one.
@@ -61,8 +72,8 @@ public:
     // Adopts a scene built by hand (tests); it becomes the current scene.
     Scene& CreateScene(const std::string& name);
 
-    // One frame of `realSeconds`: the clock, the current scene's frame, then the end of the
-    // frame (input reset, pending scene load).
+    // One frame of `realSeconds`: posted calls, the clock, the current scene's frame, then the
+    // end of the frame (input reset, pending scene load).
     void Frame(float realSeconds);
 
 private:
@@ -73,6 +84,9 @@ private:
     QualitySettings quality_;
     ScreenSize screen_;
     float listenerVolume_ = 1.0f;
+    std::unique_ptr<AdvertisingService> advertising_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> running_;
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;

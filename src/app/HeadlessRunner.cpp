@@ -1,0 +1,39 @@
+#include "app/HeadlessRunner.h"
+
+#include <string>
+
+#include "core/Currency.h"
+#include "core/CurrencyManager.h"
+#include "core/GameStores.h"
+#include "core/StoreKeys.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "stages/StageManager.h"
+
+void HeadlessRunner::Run(std::optional<std::int64_t> frames, std::optional<double> seconds,
+                         const std::atomic<bool>& stop) {
+    const double start = runtime_->time().time();
+    while (!stop.load(std::memory_order_relaxed) && !runtime_->device().quitRequested()) {
+        if (frames && frames_ >= *frames) break;
+        // Stop once the next frame would pass the asked time (half a frame of tolerance for the
+        // sum of float frame times).
+        if (seconds && runtime_->time().time() - start + kFrameSeconds * 0.5 > *seconds) break;
+        runtime_->Frame(kFrameSeconds);
+        ++frames_;
+    }
+    seconds_ = runtime_->time().time() - start;
+}
+
+nlohmann::json HeadlessRunner::Summary() const {
+    nlohmann::json summary;
+    summary["frames"] = frames_;
+    summary["seconds"] = seconds_;
+    nlohmann::json currencies = nlohmann::json::object();
+    for (Currency currency : kAllCurrencies) {
+        currencies[std::string(CurrencyStoreKey(currency))] = CurrencyManager::instance().GetValue(currency);
+    }
+    summary["currencies"] = currencies;
+    summary["stage"] = StageManager::instance().currentStage;
+    summary["bestStage"] = GameStores::progress().GetInt(StoreKey::BestStage, 0);
+    return summary;
+}

@@ -1,0 +1,95 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ParseInteger(const std::string& text, std::int64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty() && text[0] != '-';
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: outpost [options]\n"
+           "\n"
+           "Outpost: a soldier beside his base holds off zombies; kills pay for research,\n"
+           "training and textbooks that make him stronger.\n"
+           "\n"
+           "Options:\n"
+           "  --headless          run without a window, in fixed frame steps of 1/60 s\n"
+           "  --frames N          stop after N frames (N >= 0)\n"
+           "  --seconds S         stop after S seconds of game time (S >= 0)\n"
+           "  --summary json      print one JSON object with the run's results at the end\n"
+           "  --data-dir DIR      keep the progress and settings stores in DIR\n"
+           "                      (default: $XDG_DATA_HOME/outpost, or ~/.local/share/outpost)\n"
+           "  --content-dir DIR   read the game's content from DIR (default: the installed content)\n"
+           "  --seed S            seed of the game's random draws (a whole number >= 0; default 1)\n"
+           "  --help              show this text and exit\n"
+           "\n"
+           "Without --frames or --seconds the game runs until it is closed (Ctrl+C headless).\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= arguments.size()) return false;
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
+            std::int64_t frames = 0;
+            if (!value(text)) return {std::nullopt, "--frames needs a number of frames"};
+            if (!ParseInteger(text, frames) || frames < 0)
+                return {std::nullopt, "--frames: '" + text + "' is not a whole number of frames >= 0"};
+            options.frames = frames;
+        } else if (arg == "--seconds") {
+            double seconds = 0;
+            if (!value(text)) return {std::nullopt, "--seconds needs a number of seconds"};
+            if (!ParseSeconds(text, seconds) || seconds < 0)
+                return {std::nullopt, "--seconds: '" + text + "' is not a number of seconds >= 0"};
+            options.seconds = seconds;
+        } else if (arg == "--summary") {
+            if (!value(text)) return {std::nullopt, "--summary needs a format (json)"};
+            if (text != "json") return {std::nullopt, "--summary: unknown format '" + text + "' (only json)"};
+            options.summaryJson = true;
+        } else if (arg == "--data-dir") {
+            if (!value(text) || text.empty()) return {std::nullopt, "--data-dir needs a folder"};
+            options.dataDir = std::filesystem::path(text);
+        } else if (arg == "--content-dir") {
+            if (!value(text) || text.empty()) return {std::nullopt, "--content-dir needs a folder"};
+            options.contentDir = std::filesystem::path(text);
+        } else if (arg == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(text)) return {std::nullopt, "--seed needs a number"};
+            if (!ParseUnsigned(text, seed)) return {std::nullopt, "--seed: '" + text + "' is not a whole number >= 0"};
+            options.seed = seed;
+        } else {
+            return {std::nullopt, "unknown option '" + arg + "'"};
+        }
+    }
+    if (options.frames && options.seconds) return {std::nullopt, "give --frames or --seconds, not both"};
+    return {options, {}};
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the game program: what to run (headless or windowed), for how long,
+// where the stores and the content live, the seed of chance, and whether to print a summary.
+// Parsing never exits the program itself: it reports a message and a status for main() to use.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    std::optional<std::int64_t> frames;     // run this many frames, then stop
+    std::optional<double> seconds;          // or this much game time
+    bool summaryJson = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> contentDir;
+    std::uint64_t seed = 1;
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // set when the command line is good
+    std::string error;               // otherwise what is wrong with it
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments);
+
+// The text of --help: every option described.
+std::string UsageText();

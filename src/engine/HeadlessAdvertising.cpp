@@ -1,0 +1,31 @@
+#include "engine/HeadlessAdvertising.h"
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace engine {
+
+void HeadlessAdvertising::Initialize(const std::string& gameId, bool testMode) {
+    initialized_ = true;
+    gameId_ = gameId;
+    testMode_ = testMode;
+}
+
+bool HeadlessAdvertising::IsReady(const std::string& /*placementId*/) const { return initialized_ && ready_; }
+
+void HeadlessAdvertising::Show(const std::string& placementId, std::function<void(ShowResult)> done) {
+    ++showCount_;
+    lastPlacement_ = placementId;
+    ShowResult result = ShowResult::Finished;
+    if (!IsReady(placementId)) {
+        result = ShowResult::Failed;
+    } else if (!results_.empty()) {
+        result = results_.front();
+        results_.pop_front();
+    }
+    runtime_->Post([done = std::move(done), result] {
+        if (done) done(result);
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "scenes/MainScene.h"
+
+#include <array>
+#include <string>
+
+#include "core/Currency.h"
+#include "core/CurrencyManager.h"
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Light.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "scenes/UiBuilder.h"
+#include "stages/StageManager.h"
+#include "ui/GameSystem.h"
+#include "ui/SaveFileNotice.h"
+#include "ui/ToastTimer.h"
+#include "ui/WarningController.h"
+#include "ui/WarningManager.h"
+
+namespace {
+
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.94f};
+constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
+constexpr glm::vec4 kBarColor{0.05f, 0.06f, 0.08f, 0.85f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+
+// The battle camera trails the field from behind and above the base.
+constexpr glm::vec3 kCameraPosition{0.0f, 9.0f, -11.0f};
+constexpr float kCameraPitchDegrees = 35.0f;
+
+void BuildCamera(engine::Scene& scene, GameSystem& system) {
+    engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.transform().SetPosition(kCameraPosition);
+    cameraObject.transform().SetRotation(glm::angleAxis(glm::radians(kCameraPitchDegrees), glm::vec3(1, 0, 0)));
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    scene.SetMainCamera(&camera);
+    system.mainCam = &camera;
+
+    engine::GameObject& lightObject = scene.CreateObject("Directional Light");
+    lightObject.transform().SetRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
+    lightObject.AddComponent<engine::Light>();
+}
+
+void BuildCurrencyBar(UiBuilder& ui, engine::GameObject& canvas, CurrencyManager& ledger) {
+    engine::GameObject& bar = ui.Panel("CurrencyBar", canvas, kTop, glm::vec2(0.0f, -28.0f), glm::vec2(1280.0f, 56.0f),
+                                       kBarColor);
+    const std::array<std::vector<engine::Text*>*, kCurrencyCount> lists = {
+        &ledger.t_Golds,   &ledger.t_Crital,   &ledger.t_Blood,         &ledger.t_Force,
+        &ledger.t_BossMap, &ledger.t_Insignia, &ledger.t_DamagePotion,  &ledger.t_Iron,
+    };
+    constexpr float kSlotWidth = 156.0f;
+    for (int i = 0; i < kCurrencyCount; ++i) {
+        const Currency currency = kAllCurrencies[static_cast<std::size_t>(i)];
+        const float x = (static_cast<float>(i) - 3.5f) * kSlotWidth;
+        ui.Label(std::string(CurrencyStoreKey(currency)) + "Name", bar, std::string(CurrencyName(currency)),
+                 glm::vec2(0.5f), glm::vec2(x, 12.0f), glm::vec2(kSlotWidth, 24.0f), 14);
+        engine::Text& amount = ui.Label(std::string(CurrencyStoreKey(currency)) + "Amount", bar, "0", glm::vec2(0.5f),
+                                        glm::vec2(x, -12.0f), glm::vec2(kSlotWidth, 26.0f), 20);
+        lists[static_cast<std::size_t>(i)]->push_back(&amount);
+    }
+}
+
+StageManager::zombieUI BuildInfoColumn(UiBuilder& ui, engine::GameObject& popup, const std::string& name,
+                                       const std::string& heading, float x) {
+    engine::GameObject& column = ui.Node(name, popup, kCentre, glm::vec2(x, -20.0f), glm::vec2(300.0f, 260.0f));
+    ui.Label(name + "Heading", column, heading, kTop, glm::vec2(0.0f, -20.0f), glm::vec2(300.0f, 36.0f), 24);
+    StageManager::zombieUI texts;
+    engine::Text** fields[] = {&texts.t_MaxHp, &texts.t_Damage, &texts.t_RunSpeed, &texts.t_TakeGold, &texts.t_TakeExp};
+    float y = -64.0f;
+    for (engine::Text** field : fields) {
+        *field = &ui.Label(name + "Line", column, "", kTop, glm::vec2(0.0f, y), glm::vec2(300.0f, 32.0f), 20);
+        y -= 40.0f;
+    }
+    return texts;
+}
+
+void BuildStageSelection(UiBuilder& ui, engine::GameObject& canvas, StageManager& stages) {
+    engine::GameObject& panel = ui.Panel("StageSelect", canvas, kBottom, glm::vec2(0.0f, 60.0f),
+                                         glm::vec2(520.0f, 72.0f), kBarColor);
+    ui.Button("PrevStage", panel, "◀", glm::vec2(0.0f, 0.5f), glm::vec2(40.0f, 0.0f), glm::vec2(64.0f, 56.0f),
+              [&stages] { stages.PrevButton(); });
+    stages.t_CurrentStage = &ui.Label("CurrentStage", panel, "", kCentre, glm::vec2(-40.0f, 0.0f),
+                                      glm::vec2(240.0f, 56.0f), 28);
+    ui.Button("StageInfo", panel, "정보", kCentre, glm::vec2(120.0f, 0.0f), glm::vec2(88.0f, 56.0f), [&stages] {
+        GameSystem::instance().ButtonSound();
+        stages.StageInfomation();
+    });
+    ui.Button("NextStage", panel, "▶", glm::vec2(1.0f, 0.5f), glm::vec2(-40.0f, 0.0f), glm::vec2(64.0f, 56.0f),
+              [&stages] { stages.NextButton(); });
+
+    engine::GameObject& popup = ui.Panel("StageInfoPopup", canvas, kCentre, glm::vec2(0.0f), glm::vec2(700.0f, 420.0f),
+                                         kPanelColor);
+    stages.info_Popup = &popup;
+    stages.t_Info_Title = &ui.Label("InfoTitle", popup, "", kTop, glm::vec2(0.0f, -36.0f), glm::vec2(600.0f, 48.0f), 32);
+    stages.zombie_Info = BuildInfoColumn(ui, popup, "ZombieInfo", "좀비", -170.0f);
+    stages.boss_Info = BuildInfoColumn(ui, popup, "BossInfo", "보스", 170.0f);
+    engine::GameObject* popupPtr = &popup;
+    ui.Button("InfoClose", popup, "닫기", kBottom, glm::vec2(0.0f, 40.0f), glm::vec2(160.0f, 52.0f), [popupPtr] {
+        GameSystem::instance().ButtonSound();
+        popupPtr->SetActive(false);
+    });
+    popup.SetActive(false);
+}
+
+void BuildMessages(UiBuilder& ui, engine::GameObject& canvas, WarningManager& warnings, WarningController& alerts) {
+    engine::GameObject& toast = ui.Panel("WarningToast", canvas, kTop, glm::vec2(0.0f, -140.0f),
+                                         glm::vec2(760.0f, 64.0f), kToastColor);
+    warnings.toast = &toast;
+    warnings.label = &ui.Label("WarningText", toast, "", kCentre, glm::vec2(0.0f), glm::vec2(740.0f, 60.0f), 24);
+    toast.AddComponent<ToastTimer>();
+    toast.SetActive(false);
+
+    engine::GameObject& popup = ui.Panel("AlertPopup", canvas, kCentre, glm::vec2(0.0f), glm::vec2(640.0f, 300.0f),
+                                         kPanelColor);
+    alerts.popup = &popup;
+    alerts.label = &ui.Label("AlertText", popup, "", kCentre, glm::vec2(0.0f, 30.0f), glm::vec2(600.0f, 180.0f), 24);
+    WarningController* alertsPtr = &alerts;
+    ui.Button("AlertOk", popup, "확인", kBottom, glm::vec2(0.0f, 44.0f), glm::vec2(160.0f, 52.0f),
+              [alertsPtr] { alertsPtr->Close(); });
+    popup.SetActive(false);
+}
+
+}  // namespace
+
+void MainScene::Build(engine::Scene& scene) {
+    UiBuilder ui(scene);
+
+    // Wake order: the game system and the messages first (every manager may refuse something at
+    // creation), then the ledger, then the stage manager, whose start-up reads the stores.
+    engine::GameObject& systemObject = scene.CreateObject("GameSystem");
+    GameSystem& system = systemObject.AddComponent<GameSystem>();
+    auto& click = systemObject.AddComponent<engine::AudioSource>();
+    click.SetClip("button_click");
+    system.audioSource = &click;
+    BuildCamera(scene, system);
+
+    engine::GameObject& managers = scene.CreateObject("Managers");
+    WarningManager& warnings = managers.AddComponent<WarningManager>();
+    WarningController& alerts = managers.AddComponent<WarningController>();
+    CurrencyManager& ledger = managers.AddComponent<CurrencyManager>();
+    StageManager& stages = managers.AddComponent<StageManager>();
+    managers.AddComponent<SaveFileNotice>();
+
+    engine::GameObject& baseCanvas = ui.Canvas("BaseCanvas", 0);
+    BuildCurrencyBar(ui, baseCanvas, ledger);
+    BuildStageSelection(ui, baseCanvas, stages);
+
+    engine::GameObject& messageCanvas = ui.Canvas("MessageCanvas", 10);
+    BuildMessages(ui, messageCanvas, warnings, alerts);
+}

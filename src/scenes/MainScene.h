@@ -1,0 +1,18 @@
+#pragma once
+// Builds the main scene: the managers, the base screen with its currency bar and stage
+// selection, the stage information popup, the warning toast and the alert popup, and the
+// references between them, in the order in which they must wake. It is the scene editor of the
+// game written in code; the values it places come from content/.
+
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+class MainScene {
+public:
+    static constexpr const char* kName = "MainScene";
+
+    static void Build(engine::Scene& scene);
+};

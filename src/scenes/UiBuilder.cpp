@@ -1,0 +1,63 @@
+#include "scenes/UiBuilder.h"
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+
+namespace {
+constexpr glm::vec4 kButtonColor{0.18f, 0.20f, 0.24f, 0.92f};
+constexpr glm::vec4 kCaptionColor{1.0f, 1.0f, 1.0f, 1.0f};
+}  // namespace
+
+engine::GameObject& UiBuilder::Canvas(const std::string& name, int sortOrder) {
+    engine::GameObject& object = scene_->CreateObject(name);
+    object.AddComponent<engine::Canvas>().SetSortOrder(sortOrder);
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    rect.SetAnchorMin(glm::vec2(0.0f));
+    rect.SetAnchorMax(glm::vec2(1.0f));
+    rect.SetSizeDelta(glm::vec2(0.0f));
+    return object;
+}
+
+engine::GameObject& UiBuilder::Node(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
+                                    glm::vec2 position, glm::vec2 size) {
+    engine::GameObject& object = scene_->CreateObject(name, &parent);
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    rect.SetAnchorMin(anchor);
+    rect.SetAnchorMax(anchor);
+    rect.SetPivot(glm::vec2(0.5f));
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return object;
+}
+
+engine::GameObject& UiBuilder::Panel(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
+                                     glm::vec2 position, glm::vec2 size, glm::vec4 color) {
+    engine::GameObject& object = Node(name, parent, anchor, position, size);
+    object.AddComponent<engine::Image>().SetColor(color);
+    return object;
+}
+
+engine::Text& UiBuilder::Label(const std::string& name, engine::GameObject& parent, const std::string& text,
+                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size, int fontSize) {
+    engine::GameObject& object = Node(name, parent, anchor, position, size);
+    auto& label = object.AddComponent<engine::Text>();
+    label.SetText(text);
+    label.SetFontSize(fontSize);
+    label.SetAlignment(engine::Text::Alignment::MiddleCenter);
+    return label;
+}
+
+engine::GameObject& UiBuilder::Button(const std::string& name, engine::GameObject& parent, const std::string& caption,
+                                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                                      std::function<void()> onClick) {
+    engine::GameObject& object = Panel(name, parent, anchor, position, size, kButtonColor);
+    object.AddComponent<engine::Button>().SetOnClick(std::move(onClick));
+    engine::Text& label = Label(name + "Caption", object, caption, glm::vec2(0.5f), glm::vec2(0.0f), size, 24);
+    label.SetColor(kCaptionColor);
+    return object;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers that lay out UI objects the way a scene editor would: a node with a rectangle,
+// a label, an image, a button with its caption. Positions are in pixels of the 1280 x 720
+// reference screen, relative to the anchors. It only builds; the managers own the behaviour.
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class GameObject;
+class Scene;
+class Text;
+}  // namespace engine
+
+class UiBuilder {
+public:
+    explicit UiBuilder(engine::Scene& scene) : scene_(&scene) {}
+
+    // A canvas object covering the screen.
+    engine::GameObject& Canvas(const std::string& name, int sortOrder);
+    // An empty node anchored at `anchor` (0..1 of the parent), its centre `position` pixels away.
+    engine::GameObject& Node(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
+                             glm::vec2 position, glm::vec2 size);
+    // A node with a background image of the given colour.
+    engine::GameObject& Panel(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
+                              glm::vec2 position, glm::vec2 size, glm::vec4 color);
+    engine::Text& Label(const std::string& name, engine::GameObject& parent, const std::string& text,
+                        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, int fontSize);
+    // A button: a panel with a centred caption; the handler runs on a click.
+    engine::GameObject& Button(const std::string& name, engine::GameObject& parent, const std::string& caption,
+                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                               std::function<void()> onClick);
+
+private:
+    engine::Scene* scene_;
+};

@@ -1,0 +1,16 @@
+#include "ui/SaveFileNotice.h"
+
+#include <string>
+
+#include "core/GameStores.h"
+#include "ui/WarningController.h"
+
+void SaveFileNotice::Start() {
+    std::string message;
+    for (const KeyValueStore* store : {&GameStores::progress(), &GameStores::settings()}) {
+        if (!store->recoveryNotice()) continue;
+        if (!message.empty()) message += "\n";
+        message += *store->recoveryNotice();
+    }
+    if (!message.empty()) WarningController::instance().Alert(message);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Tells the player, in the alert popup, when a store file was found damaged at start and put
+// aside (or could not be used at all), so a fresh start never goes unexplained.
+
+#include "engine/Behaviour.h"
+
+class SaveFileNotice : public engine::Behaviour {
+public:
+    void Start() override;
+};
