@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+TEST(OptionsTest, GoodCommandLines) {
+    const ParseResult r = ParseOptions({"--headless", "--seconds", "600", "--seed", "7", "--summary", "json",
+                                        "--data-dir", "/tmp/x", "--content-dir", "c"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->headless);
+    EXPECT_EQ(r.options->seconds, 600.0);
+    EXPECT_EQ(r.options->seed, 7u);
+    EXPECT_TRUE(r.options->summaryJson);
+    EXPECT_EQ(r.options->dataDir, std::filesystem::path("/tmp/x"));
+    EXPECT_EQ(r.options->contentDir, std::filesystem::path("c"));
+    EXPECT_FALSE(r.options->frames);
+
+    const ParseResult frames = ParseOptions({"--frames", "0"});
+    ASSERT_TRUE(frames.options);
+    EXPECT_EQ(frames.options->frames, 0);
+    EXPECT_EQ(frames.options->seed, 1u);
+}
+
+TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--frames", "-1"},
+        {"--frames", "5x"},
+        {"--seconds", "-2"},
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--summary", "xml"},
+        {"--seed", "-4"},
+        {"--seed", "1.5"},
+        {"--data-dir"},
+        {"--frames", "10", "--seconds", "1"},
+    };
+    for (const auto& args : bad) {
+        const ParseResult r = ParseOptions(args);
+        EXPECT_FALSE(r.options) << args.front();
+        EXPECT_FALSE(r.error.empty()) << args.front();
+    }
+}
+
+TEST(OptionsTest, HelpDescribesEveryOption) {
+    const std::string usage = UsageText();
+    for (const char* option : {"--headless", "--frames", "--seconds", "--summary", "--data-dir", "--content-dir",
+                               "--seed", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
