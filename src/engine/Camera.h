@@ -1,5 +1,48 @@
 #pragma once
+// A camera looking along its object's +z axis with y up, as every object of the game faces. It
+// gives the view and perspective matrices the front end draws with (clip space as OpenGL takes
+// it, depth -1 at the near plane and 1 at the far plane) and maps world points to screen
+// pixels for UI that follows the battle field. The first camera attached to a scene becomes its
+// main camera; a disabled camera draws nothing but still maps points.
+
+#include <glm/glm.hpp>
+
 #include "engine/Component.h"
+
 namespace engine {
-class Camera : public Component {};
+
+class Camera : public Cloneable<Camera> {
+public:
+    // The main camera of the current scene, or null.
+    static Camera* main();
+
+    // Vertical field of view in degrees.
+    float fieldOfView() const { return fieldOfView_; }
+    void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    // Distances of the clipping planes in front of the camera, in world units.
+    float nearClip() const { return nearClip_; }
+    float farClip() const { return farClip_; }
+    void SetNearClip(float distance) { nearClip_ = distance; }
+    void SetFarClip(float distance) { farClip_ = distance; }
+    // Width over height of the current screen (1 for a screen without height).
+    float aspect() const;
+
+    glm::mat4 projection() const;
+    // World to camera space (x right, y up, z forward) from the object's world position and
+    // rotation; the object's scale plays no part.
+    glm::mat4 view() const;
+
+    // x and y in screen pixels, origin at the bottom left; z is the distance in front of the
+    // camera, negative for a point behind it (whose x and y are then mirrored, so check z).
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+
+protected:
+    void OnAttached() override;
+
+private:
+    float fieldOfView_ = 60.0f;
+    float nearClip_ = 0.3f;
+    float farClip_ = 1000.0f;
+};
+
 }  // namespace engine

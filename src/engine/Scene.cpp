@@ -44,16 +44,18 @@ Scene::~Scene() {
             }
         }
     }
-    for (auto& object : objects_) {
+    for (std::size_t o = 0; o < objects_.size(); ++o) {
+        GameObject* object = objects_[o].get();
         if (object == nullptr) continue;
-        for (auto& component : object->components_) {
-            auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        for (std::size_t i = 0; i < object->components_.size(); ++i) {
+            auto* behaviour = dynamic_cast<Behaviour*>(object->components_[i].get());
             if (behaviour != nullptr && behaviour->awoken_) behaviour->OnDestroy();
         }
     }
-    for (auto& object : objects_) {
+    for (std::size_t o = 0; o < objects_.size(); ++o) {
+        GameObject* object = objects_[o].get();
         if (object == nullptr) continue;
-        for (auto& component : object->components_) component->OnDetaching();
+        for (std::size_t i = 0; i < object->components_.size(); ++i) object->components_[i]->OnDetaching();
     }
     scheduler_.Clear();
     objects_.clear();
@@ -273,13 +275,14 @@ void Scene::TearDown(GameObject& object) {
     // Children go first, deepest first.
     const std::vector<Transform*> kids = object.transform().children();
     for (Transform* child : kids) TearDown(child->gameObject());
-    for (auto& component : object.components_) {
-        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+    // By index: a hook may add a component to the object it is tearing down.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        auto* behaviour = dynamic_cast<Behaviour*>(object.components_[i].get());
         if (behaviour != nullptr && behaviour->awoken_) behaviour->OnDestroy();
     }
-    for (auto& component : object.components_) {
-        component->OnDetaching();
-        OnComponentRemoved(*component);
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        object.components_[i]->OnDetaching();
+        OnComponentRemoved(*object.components_[i]);
     }
     object.transform().SetParent(nullptr, false);
     delayedDestroys_.erase(std::remove(delayedDestroys_.begin(), delayedDestroys_.end(), &object),

@@ -9,6 +9,7 @@ void SaveFileNotice::Start() {
     std::string message;
     for (const KeyValueStore* store : {&GameStores::progress(), &GameStores::settings()}) {
         if (!store->recoveryNotice()) continue;
+        if (message.find(*store->recoveryNotice()) != std::string::npos) continue;  // both stores, one cause
         if (!message.empty()) message += "\n";
         message += *store->recoveryNotice();
     }

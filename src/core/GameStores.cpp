@@ -1,0 +1,53 @@
+#include "core/GameStores.h"
+
+#include "engine/Log.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Destroyed at exit like any static, so stores that nobody closed are still saved.
+std::unique_ptr<KeyValueStore> g_progress;
+std::unique_ptr<KeyValueStore> g_settings;
+
+void EnsureOpen() {
+    if (g_progress != nullptr) return;
+    engine::Log::Error("the game stores were used before GameStores::Open; keeping them in memory only");
+    g_progress = std::make_unique<KeyValueStore>();
+    g_settings = std::make_unique<KeyValueStore>();
+}
+
+const char* NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+}  // namespace
+
+void GameStores::Open(const std::filesystem::path& dataDir) {
+    Close();
+    g_progress = std::make_unique<KeyValueStore>(dataDir / kProgressFileName);
+    g_settings = std::make_unique<KeyValueStore>(dataDir / kSettingsFileName);
+}
+
+KeyValueStore& GameStores::progress() {
+    EnsureOpen();
+    return *g_progress;
+}
+
+KeyValueStore& GameStores::settings() {
+    EnsureOpen();
+    return *g_settings;
+}
+
+void GameStores::Close() {
+    g_progress.reset();
+    g_settings.reset();
+}
+
+std::filesystem::path GameStores::DefaultDataDir() {
+    if (const char* dataHome = NonEmptyEnv("XDG_DATA_HOME")) return std::filesystem::path(dataHome) / "outpost";
+    if (const char* home = NonEmptyEnv("HOME")) return std::filesystem::path(home) / ".local" / "share" / "outpost";
+    return "outpost";
+}

@@ -1,0 +1,423 @@
+#include "core/NumberFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace {
+
+constexpr int kDoubleDigits = 15;  // significant digits the runtime keeps of a 64-bit float
+constexpr int kFloatDigits = 7;    // significant digits it keeps of a 32-bit float
+
+// A 64-bit float's binary value written out in full has at most 767 significant digits; this
+// many decimals in exponent form therefore show it exactly.
+constexpr int kExactDecimals = 770;
+
+constexpr int kCurrencyMantissaDecimals = 6;  // the short form starts from "d.ddddddE+eee"
+constexpr int kCurrencyDecimals = 2;          // decimals shown beside a unit ("1.23B")
+constexpr int kExponentsPerUnit = 3;          // a unit letter covers three decimal exponents
+constexpr int kLettersPerUnitDigit = 26;      // unit labels count in letters A to Z
+
+constexpr int kExponentFormDigits = 3;  // the exponent form pads its exponent to three digits
+constexpr int kGeneralExponentDigits = 2;
+// The general form writes plain decimals down to 0.0001 and switches to the exponent below it.
+constexpr int kGeneralLowestPlainScale = -3;
+
+constexpr int kGroupSize = 3;  // digits between two commas of the comma form
+
+constexpr std::string_view kNaN = "NaN";
+constexpr std::string_view kInfinity = "Infinity";
+constexpr std::string_view kNegativeInfinity = "-Infinity";
+
+// The significant digits of a number as the formats work on them: the value is
+// ±0.d1 d2 ... dn × 10^scale with no trailing zeros; zero has no digits.
+struct Decimal {
+    std::array<char, kDoubleDigits + 2> digits{};
+    int count = 0;
+    int scale = 0;
+    bool negative = false;
+};
+
+// The digit at index `index` of d (0 is the first significant digit); digits before the first
+// or after the last are zeros.
+char DigitAt(const Decimal& d, int index) { return index >= 0 && index < d.count ? d.digits[index] : '0'; }
+
+// In "d.ddd...e±xx" text, digit `index` sits after the point from index 1 on.
+char DigitInExponentText(const char* text, int index) { return index == 0 ? text[0] : text[index + 1]; }
+
+// Whether the exact binary value's digit after its first `precision` digits is 5 or more.
+bool ExactDigitRoundsUp(double magnitude, int precision) {
+    std::array<char, kExactDecimals + 16> text;
+    std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, kExactDecimals);
+    return DigitInExponentText(text.data(), precision) >= '5';
+}
+
+// The value rounded half away from zero to `precision` significant digits, the way the runtime
+// reads a float before formatting it.
+Decimal ToDecimal(double value, int precision) {
+    Decimal d;
+    d.negative = value < 0;
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0) return d;
+
+    // Two digits more than wanted, correctly rounded, decide the rounding, unless they read
+    // exactly "50": the binary value may then lie just below or above the half, and only its
+    // exact digits can tell.
+    std::array<char, 48> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                    std::chars_format::scientific, precision + 1)
+                          .ptr;
+    for (int i = 0; i < precision; ++i) d.digits[i] = DigitInExponentText(text.data(), i);
+    const char firstExtra = DigitInExponentText(text.data(), precision);
+    const char secondExtra = DigitInExponentText(text.data(), precision + 1);
+    const bool roundUp = firstExtra == '5' && secondExtra == '0' ? ExactDigitRoundsUp(magnitude, precision)
+                                                                 : firstExtra >= '5';
+
+    // One digit, the point and precision + 1 decimals come before the 'e'.
+    const char* exponentSign = text.data() + precision + 4;
+    int exponent = 0;
+    std::from_chars(exponentSign + 1, end, exponent);
+    if (*exponentSign == '-') exponent = -exponent;
+
+    d.count = precision;
+    d.scale = exponent + 1;
+    if (roundUp) {
+        int i = precision - 1;
+        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            d.digits[0] = '1';
+            ++d.scale;
+        }
+    }
+    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
+// Keeps the first `position` significant digits, rounding half away from zero. A position of
+// zero or below drops every digit (only the digit at position zero can still round up). A result
+// of zero loses its sign, so nothing prints as "-0".
+void RoundAt(Decimal& d, int position) {
+    if (position < 0) {
+        d.count = 0;
+    } else if (position < d.count) {
+        int i = position;
+        if (d.digits[position] >= '5') {
+            while (i > 0 && d.digits[i - 1] == '9') --i;
+            if (i > 0) {
+                ++d.digits[i - 1];
+            } else {
+                d.digits[0] = '1';
+                ++d.scale;
+                i = 1;
+            }
+        } else {
+            while (i > 0 && d.digits[i - 1] == '0') --i;
+        }
+        d.count = i;
+    }
+    if (d.count == 0) {
+        d.scale = 0;
+        d.negative = false;
+    }
+}
+
+void AppendExponent(std::string& out, int exponent, int minimumDigits) {
+    out += 'E';
+    out += exponent < 0 ? '-' : '+';
+    std::array<char, 12> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), std::abs(exponent)).ptr;
+    const int length = static_cast<int>(end - text.data());
+    out.append(static_cast<std::size_t>(std::max(0, minimumDigits - length)), '0');
+    out.append(text.data(), end);
+}
+
+std::string FormatFixed(Decimal d, int decimals) {
+    RoundAt(d, d.scale + decimals);
+    std::string out;
+    if (d.negative) out += '-';
+    if (d.scale > 0) {
+        for (int i = 0; i < d.scale; ++i) out += DigitAt(d, i);
+    } else {
+        out += '0';
+    }
+    if (decimals > 0) {
+        out += '.';
+        for (int place = 1; place <= decimals; ++place) out += DigitAt(d, d.scale + place - 1);
+    }
+    return out;
+}
+
+std::string FormatGeneral(Decimal d, int precision) {
+    RoundAt(d, precision);
+    if (d.count == 0) return "0";
+    std::string out;
+    if (d.negative) out += '-';
+    const bool exponentForm = d.scale > precision || d.scale < kGeneralLowestPlainScale;
+    const int wholeDigits = exponentForm ? 1 : d.scale;
+    if (wholeDigits > 0) {
+        for (int i = 0; i < wholeDigits; ++i) out += DigitAt(d, i);
+    } else {
+        out += '0';
+    }
+    if (d.count > wholeDigits) {
+        out += '.';
+        for (int i = wholeDigits; i < d.count; ++i) out += DigitAt(d, i);
+    }
+    if (exponentForm) AppendExponent(out, d.scale - 1, kGeneralExponentDigits);
+    return out;
+}
+
+std::string FormatExponential(Decimal d, int decimals) {
+    RoundAt(d, decimals + 1);
+    std::string out;
+    if (d.negative) out += '-';
+    out += DigitAt(d, 0);
+    if (decimals > 0) {
+        out += '.';
+        for (int i = 1; i <= decimals; ++i) out += DigitAt(d, i);
+    }
+    AppendExponent(out, d.count == 0 ? 0 : d.scale - 1, kExponentFormDigits);
+    return out;
+}
+
+// The runtime's texts for values without digits; nullopt for finite values.
+std::optional<std::string_view> SpecialText(double value) {
+    if (std::isnan(value)) return kNaN;
+    if (std::isinf(value)) return value > 0 ? kInfinity : kNegativeInfinity;
+    return std::nullopt;
+}
+
+// Reads a plain mantissa such as "1.234560" (digits around one point).
+Decimal DecimalFromText(std::string_view text) {
+    Decimal d;
+    bool seenPoint = false;
+    for (const char c : text) {
+        if (c == '.') {
+            seenPoint = true;
+            continue;
+        }
+        if (!seenPoint) ++d.scale;
+        if (d.count < static_cast<int>(d.digits.size())) d.digits[d.count++] = c;
+    }
+    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
+void EraseAll(std::string& text, std::string_view piece) {
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at)) {
+        text.erase(at, piece.size());
+    }
+}
+
+void AppendPadded(std::string& out, int64_t value, int width) {
+    std::array<char, 24> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    const int length = static_cast<int>(end - text.data());
+    out.append(static_cast<std::size_t>(std::max(0, width - length)), '0');
+    out.append(text.data(), end);
+}
+
+// The number in `length` digits at `offset`; the caller has checked that they are digits.
+int ReadDigits(std::string_view text, std::size_t offset, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = offset; i < offset + length; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+}  // namespace
+
+const std::array<std::string, NumberFormat::kCurrencyUnitCount>& NumberFormat::CurrencyUnits() {
+    static const std::array<std::string, kCurrencyUnitCount> units = [] {
+        std::array<std::string, kCurrencyUnitCount> table;
+        for (int n = 1; n < kCurrencyUnitCount; ++n) {
+            // Bijective base 26: after Z comes AA, as in spreadsheet columns.
+            for (int rest = n; rest > 0; rest = (rest - 1) / kLettersPerUnitDigit) {
+                table[n].insert(table[n].begin(), static_cast<char>('A' + (rest - 1) % kLettersPerUnitDigit));
+            }
+        }
+        return table;
+    }();
+    return units;
+}
+
+std::string NumberFormat::ToCurrencyString(double number) {
+    if (number > -1.0 && number < 1.0) return std::string(Zero);
+    if (std::isinf(number)) return std::string(kInfinity);
+    const std::string_view sign = number < 0 ? "-" : "";
+    const double magnitude = std::fabs(number);
+
+    // The unit follows the exponent of the rounded mantissa, so 999.9999999 becomes 1.000000E+003
+    // and reads "1A" rather than "999".
+    const std::string scientific = Exponential(magnitude, kCurrencyMantissaDecimals);
+    const std::size_t plus = scientific.find('+');
+    if (plus == std::string::npos) {
+        engine::Log::Warning("Failed - ToCurrencyString(" + General(number) + ")");
+        return std::string(Zero);
+    }
+    const std::string_view mantissaPart = std::string_view(scientific).substr(0, plus);
+    std::string_view exponentPart = std::string_view(scientific).substr(plus + 1);
+    exponentPart = exponentPart.substr(0, exponentPart.find('+'));
+
+    // The exponent form always writes digits here; the check keeps a malformed text from ever
+    // becoming a unit index.
+    int32_t exponent = 0;
+    const auto parsed = std::from_chars(exponentPart.data(), exponentPart.data() + exponentPart.size(), exponent);
+    if (parsed.ec != std::errc{} || parsed.ptr != exponentPart.data() + exponentPart.size()) {
+        engine::Log::Warning("Failed - ToCurrencyString(" + General(number) + ") : partsSplit[1] = " +
+                             std::string(exponentPart));
+        return std::string(Zero);
+    }
+
+    std::string text;
+    if (exponent < kExponentsPerUnit) {
+        text = Integer(static_cast<int64_t>(magnitude));
+    } else {
+        // The mantissa times 10^(e mod 3), taken to 15 significant digits, is exactly the mantissa's
+        // seven digits with the point moved, so the point is moved on the digits themselves.
+        Decimal shifted = DecimalFromText(mantissaPart.substr(0, mantissaPart.size() - 1));
+        shifted.scale += exponent % kExponentsPerUnit;
+        text = FormatFixed(shifted, kCurrencyDecimals);
+        EraseAll(text, ".00");
+    }
+    // A finite double's exponent is at most 308, so the unit index stays within the table.
+    std::string result;
+    result.reserve(sign.size() + text.size() + 2);
+    result.append(sign).append(text).append(CurrencyUnits()[exponent / kExponentsPerUnit]);
+    return result;
+}
+
+std::string NumberFormat::Comma_Set(double value) {
+    if (const auto special = SpecialText(value)) return std::string(*special);
+
+    // Rounds the exact value: the fraction below 2^52 is exact in a double, and from 2^52 on every
+    // double is already whole, so whole ± 1 never loses a digit.
+    double whole = std::trunc(value);
+    if (std::fabs(value - whole) >= 0.5) whole += value < 0 ? -1.0 : 1.0;
+    if (whole == 0) return "0";
+
+    // The largest double has 309 integer digits.
+    std::array<char, 320> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(whole),
+                                    std::chars_format::fixed, 0)
+                          .ptr;
+    const int count = static_cast<int>(end - digits.data());
+
+    std::string out;
+    out.reserve(static_cast<std::size_t>(count + count / kGroupSize + 1));
+    if (whole < 0) out += '-';
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % kGroupSize == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string NumberFormat::Fixed(double value, int decimals) {
+    if (const auto special = SpecialText(value)) return std::string(*special);
+    return FormatFixed(ToDecimal(value, kDoubleDigits), decimals);
+}
+
+std::string NumberFormat::Fixed(float value, int decimals) {
+    if (const auto special = SpecialText(value)) return std::string(*special);
+    return FormatFixed(ToDecimal(value, kFloatDigits), decimals);
+}
+
+std::string NumberFormat::Exponential(double value, int decimals) {
+    if (const auto special = SpecialText(value)) return std::string(*special);
+    return FormatExponential(ToDecimal(value, kDoubleDigits), decimals);
+}
+
+std::string NumberFormat::General(double value) {
+    if (const auto special = SpecialText(value)) return std::string(*special);
+    return FormatGeneral(ToDecimal(value, kDoubleDigits), kDoubleDigits);
+}
+
+std::string NumberFormat::General(float value) {
+    if (const auto special = SpecialText(value)) return std::string(*special);
+    return FormatGeneral(ToDecimal(value, kFloatDigits), kFloatDigits);
+}
+
+std::string NumberFormat::Integer(int64_t value) {
+    std::array<char, 24> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
+}
+
+std::string NumberFormat::HoursMinutes(int hours, int minutes) {
+    std::string out;
+    AppendPadded(out, hours, 2);
+    out += ':';
+    AppendPadded(out, minutes, 2);
+    return out;
+}
+
+std::string NumberFormat::HoursMinutesSeconds(int hours, int minutes, int seconds) {
+    std::string out = HoursMinutes(hours, minutes);
+    out += ':';
+    AppendPadded(out, seconds, 2);
+    return out;
+}
+
+std::string NumberFormat::FormatDateTime(const LocalDateTime& value) {
+    std::string out;
+    out.reserve(19);
+    AppendPadded(out, value.year, 4);
+    out += '-';
+    AppendPadded(out, value.month, 2);
+    out += '-';
+    AppendPadded(out, value.day, 2);
+    out += ' ';
+    out += HoursMinutesSeconds(value.hour, value.minute, value.second);
+    return out;
+}
+
+std::optional<LocalDateTime> NumberFormat::ParseDateTime(std::string_view text) {
+    constexpr std::string_view kPattern = "dddd-dd-dd dd:dd:dd";  // d: one decimal digit
+    if (text.size() != kPattern.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kPattern.size(); ++i) {
+        const bool matches = kPattern[i] == 'd' ? text[i] >= '0' && text[i] <= '9' : text[i] == kPattern[i];
+        if (!matches) return std::nullopt;
+    }
+    const LocalDateTime value{ReadDigits(text, 0, 4),  ReadDigits(text, 5, 2),  ReadDigits(text, 8, 2),
+                              ReadDigits(text, 11, 2), ReadDigits(text, 14, 2), ReadDigits(text, 17, 2)};
+    const std::chrono::year_month_day date{std::chrono::year{value.year},
+                                           std::chrono::month{static_cast<unsigned>(value.month)},
+                                           std::chrono::day{static_cast<unsigned>(value.day)}};
+    if (value.year < 1 || !date.ok() || value.hour > 23 || value.minute > 59 || value.second > 59) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::chrono::sys_seconds NumberFormat::ToSysSeconds(const LocalDateTime& value) {
+    const std::chrono::sys_days date{std::chrono::year{value.year} /
+                                     std::chrono::month{static_cast<unsigned>(value.month)} /
+                                     std::chrono::day{static_cast<unsigned>(value.day)}};
+    return date + std::chrono::hours{value.hour} + std::chrono::minutes{value.minute} +
+           std::chrono::seconds{value.second};
+}
+
+LocalDateTime NumberFormat::FromSysSeconds(std::chrono::sys_seconds time) {
+    const auto days = std::chrono::floor<std::chrono::days>(time);
+    const std::chrono::year_month_day date{days};
+    const std::chrono::hh_mm_ss clock{time - days};
+    return LocalDateTime{static_cast<int>(date.year()),
+                         static_cast<int>(static_cast<unsigned>(date.month())),
+                         static_cast<int>(static_cast<unsigned>(date.day())),
+                         static_cast<int>(clock.hours().count()),
+                         static_cast<int>(clock.minutes().count()),
+                         static_cast<int>(clock.seconds().count())};
+}
+
+LocalDateTime NumberFormat::AddSeconds(const LocalDateTime& value, int64_t seconds) {
+    return FromSysSeconds(ToSysSeconds(value) + std::chrono::seconds{seconds});
+}
+
+LocalDateTime NumberFormat::DatePart(const LocalDateTime& value) {
+    return LocalDateTime{value.year, value.month, value.day, 0, 0, 0};
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The animation state of one object: the values of its controller's parameters, the state it
+// is in and how far that state's clip has played. Each animation step it takes the first
+// transition that holds, advances the clip, calls OnAnimationEvent on the object's behaviours
+// for the clip events passed, and carries the object forward by the clip's root motion. The
+// state machine itself (states, clips, transitions) is the shared AnimatorController.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/AnimatorController.h"
+#include "engine/Component.h"
+
+namespace engine {
+
+class Animator : public Cloneable<Animator> {
+public:
+    // Starts in the controller's default state with every parameter at its default. A null
+    // controller behaves as one without parameters or states.
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+
+    const AnimatorController& controller() const { return *controller_; }
+    const std::shared_ptr<const AnimatorController>& sharedController() const { return controller_; }
+
+    // Parameters by name. An unknown name, or one of the other kind, is logged once and changes
+    // nothing; reading it gives false or 0.
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+
+    // Jumps to the state and plays it from the start, also when it is the current state.
+    void Play(std::string_view stateName);
+
+    // Empty when the controller has no states.
+    const std::string& currentStateName() const;
+    // Plays of the current state's clip so far: 0 at the start, 1 after one play; keeps growing
+    // over the laps of a looping clip and past the end of one that does not loop.
+    float normalizedTime() const;
+    // Seconds into the current clip: wrapped for a looping clip, held at the end otherwise.
+    float clipTime() const;
+    // Clip seconds per game second in the current state.
+    float effectiveSpeed() const;
+
+    bool applyRootMotion() const { return applyRootMotion_; }
+    void SetApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
+
+    // One animation step of `dt` game seconds (called by the AnimationSystem).
+    void Step(float dt);
+
+protected:
+    void OnAttached() override;
+    void OnDetaching() override;
+
+private:
+    void EnterState(int state);
+    int FindParameter(std::string_view name, AnimatorParameterKind kind, std::string_view problem) const;
+    // Fires the clip's events in (from, to] of state time, [from, to] on the state's first
+    // step. Stops as soon as a handler changed the state or switched the animator off.
+    void FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom);
+    bool Dispatch(std::string_view eventName, std::uint32_t serial);
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<float> values_;  // one per controller parameter; bools as 0 or 1
+    int state_ = AnimatorController::kNone;
+    double stateTime_ = 0.0;  // clip seconds played in the current state, not wrapped
+    bool stateStarted_ = false;  // the current state has had its first step
+    std::uint32_t stateSerial_ = 0;  // counts state entries, so an event handler's Play is seen
+    bool applyRootMotion_ = true;
+};
+
+}  // namespace engine

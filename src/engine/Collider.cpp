@@ -1,0 +1,34 @@
+#include "engine/Collider.h"
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/PhysicsWorld.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+glm::vec3 Collider::worldCenter() const { return transform().TransformPoint(center); }
+
+glm::vec3 Collider::boundsMin() const {
+    const Shape shape = worldShape();
+    return glm::min(shape.a, shape.b) - glm::vec3(shape.radius);
+}
+
+glm::vec3 Collider::boundsMax() const {
+    const Shape shape = worldShape();
+    return glm::max(shape.a, shape.b) + glm::vec3(shape.radius);
+}
+
+float Collider::radiusScale() const {
+    const glm::vec3 scale = glm::abs(transform().lossyScale());
+    return std::fmax(scale.x, std::fmax(scale.y, scale.z));
+}
+
+void Collider::OnAttached() { scene().physics().AddCollider(*this); }
+
+void Collider::OnDetaching() { scene().physics().RemoveCollider(*this); }
+
+void Collider::OnEnabledChanged(bool /*enabled*/) { scene().physics().RestartCollider(*this); }
+
+}  // namespace engine

@@ -1,0 +1,565 @@
+#include "core/KeyValueStore.h"
+
+#include "core/StoreKeys.h"
+#include "engine/Log.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+
+const std::string kDamagedNotice = "저장 데이터가 손상되어 새로 시작합니다. 이전 파일은 보관되었습니다: ";
+const std::string kMemoryOnlyNotice = "저장 파일을 사용할 수 없어 이번 진행 상황은 저장되지 않습니다.";
+
+StoreFile::Clock FixedClock() {
+    return [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)); };
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Bytes that no SQLite file starts with, the same on every run.
+std::string Garbage(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed * 17 + 7) % 251);
+    return bytes;
+}
+
+// Runs SQL on a file through a connection of its own, as another program would.
+void RawSql(const fs::path& path, const std::vector<std::string>& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    for (const std::string& sql : statements) {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+}
+
+std::string IntegrityCheck(const fs::path& path) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+        result = sqlite3_step(statement) == SQLITE_ROW
+                     ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                     : sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// Ends the process by SIGKILL, as when the system kills the game: no destructor and no exit
+// handler runs.
+[[noreturn]] void DieAbruptly() {
+    raise(SIGKILL);
+    _exit(1);
+}
+
+// Runs body in a child process; the body must end by calling DieAbruptly() and must not use the
+// test framework.
+void RunInChild(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        body();
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    fs::path File() const { return dir_.path() / "progress.db"; }
+
+    // Names of the files that were moved aside, without their log companions.
+    std::vector<std::string> AsideNames() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("progress.db.damaged-", 0) == 0 && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    testing_support::TempDir dir_;
+};
+
+TEST_F(KeyValueStoreTest, EntryKeepsTheTypeLastWrittenAndOtherReadsFail) {
+    const std::function<void(KeyValueStore&)> writes[] = {
+        [](KeyValueStore& s) { s.SetInt("entry", 7); },
+        [](KeyValueStore& s) { s.SetLong("entry", 7); },
+        [](KeyValueStore& s) { s.SetDouble("entry", 7.0); },
+        [](KeyValueStore& s) { s.SetString("entry", "7"); },
+    };
+    for (int written = 0; written < 4; ++written) {
+        SCOPED_TRACE(StoreTypeName(static_cast<StoreType>(written)));
+        {
+            KeyValueStore store(File());
+            // Every other type first, so the entry's type really changes on the last write.
+            for (int other = 0; other < 4; ++other) writes[other](store);
+            writes[written](store);
+        }
+        const KeyValueStore store(File());
+        const StoreType stored = static_cast<StoreType>(written);
+        const StoreRead<std::int32_t> asInt = store.TryGetInt("entry");
+        const StoreRead<std::int64_t> asLong = store.TryGetLong("entry");
+        const StoreRead<double> asDouble = store.TryGetDouble("entry");
+        const StoreRead<std::string> asString = store.TryGetString("entry");
+        EXPECT_EQ(asInt.ok(), stored == StoreType::Int);
+        EXPECT_EQ(asLong.ok(), stored == StoreType::Long);
+        EXPECT_EQ(asDouble.ok(), stored == StoreType::Double);
+        EXPECT_EQ(asString.ok(), stored == StoreType::String);
+        EXPECT_EQ(asInt.wrongType(), !asInt.ok());
+        EXPECT_EQ(asLong.wrongType(), !asLong.ok());
+        EXPECT_EQ(asDouble.wrongType(), !asDouble.ok());
+        EXPECT_EQ(asString.wrongType(), !asString.ok());
+        EXPECT_EQ(asInt.storedType(), stored);
+        EXPECT_EQ(asString.storedType(), stored);
+        // A Get of the wrong type gives the caller's default, never a converted value.
+        EXPECT_EQ(store.GetInt("entry", -1), stored == StoreType::Int ? 7 : -1);
+        EXPECT_EQ(store.GetDouble("entry", -1.0), stored == StoreType::Double ? 7.0 : -1.0);
+        EXPECT_EQ(store.GetString("entry", "none"), stored == StoreType::String ? "7" : "none");
+    }
+}
+
+TEST_F(KeyValueStoreTest, IronWrittenAsIntIsAFailedDoubleReadUntilRewritten) {
+    KeyValueStore store(File());
+    store.SetInt(StoreKey::Iron, 12);
+
+    const StoreRead<double> iron = store.TryGetDouble(StoreKey::Iron);
+    EXPECT_TRUE(iron.wrongType());
+    EXPECT_FALSE(iron.absent());
+    EXPECT_EQ(iron.storedType(), StoreType::Int);
+    EXPECT_EQ(store.TryGetInt(StoreKey::Iron).value(), 12);
+    EXPECT_TRUE(store.TryGetDouble(StoreKey::Gold).absent());
+    EXPECT_TRUE(store.HasKey(StoreKey::Iron));
+
+    store.SetDouble(StoreKey::Iron, 12.0);
+    ASSERT_TRUE(store.TryGetDouble(StoreKey::Iron).ok());
+    EXPECT_EQ(store.TryGetDouble(StoreKey::Iron).value(), 12.0);
+    EXPECT_TRUE(store.TryGetInt(StoreKey::Iron).wrongType());
+}
+
+TEST_F(KeyValueStoreTest, SavedValuesComeBackExactlyAfterReopening) {
+    const double nanWithPayload = std::bit_cast<double>(std::uint64_t{0x7FF8'0000'0000'1234});
+    const std::string longText(100'000, 'z');
+    const std::string withNul("a\0b", 3);
+    {
+        KeyValueStore store(File());
+        store.SetInt("int.min", std::numeric_limits<std::int32_t>::min());
+        store.SetInt("int.max", std::numeric_limits<std::int32_t>::max());
+        store.SetLong("long.min", std::numeric_limits<std::int64_t>::min());
+        store.SetLong("long.max", std::numeric_limits<std::int64_t>::max());
+        store.SetDouble("double.max", std::numeric_limits<double>::max());
+        store.SetDouble("double.lowest", std::numeric_limits<double>::lowest());
+        store.SetDouble("double.denorm", std::numeric_limits<double>::denorm_min());
+        store.SetDouble("double.-0", -0.0);
+        store.SetDouble("double.inf", std::numeric_limits<double>::infinity());
+        store.SetDouble("double.nan", nanWithPayload);
+        store.SetDouble("double.tenth", 0.1);
+        store.SetString("text.korean", "저장 데이터 한글 닉네임");
+        store.SetString("text.emoji", "🧟‍♂️🔫");
+        store.SetString("text.empty", "");
+        store.SetString("text.nul", withNul);
+        store.SetString("text.long", longText);
+        store.SetString("text.sql", "'); DROP TABLE entries; --");
+        store.SetInt("Gold", 1);
+        store.SetInt("gold", 2);
+        store.SetInt("골드", 3);
+        store.SetInt("", 4);
+        ASSERT_TRUE(store.Save());
+    }
+    const KeyValueStore store(File());
+    EXPECT_FALSE(store.recoveryNotice().has_value());
+    EXPECT_EQ(store.GetInt("int.min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(store.GetInt("int.max"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.GetLong("long.min"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(store.GetLong("long.max"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Bits(store.GetDouble("double.max")), Bits(std::numeric_limits<double>::max()));
+    EXPECT_EQ(Bits(store.GetDouble("double.lowest")), Bits(std::numeric_limits<double>::lowest()));
+    EXPECT_EQ(Bits(store.GetDouble("double.denorm")), Bits(std::numeric_limits<double>::denorm_min()));
+    EXPECT_EQ(Bits(store.GetDouble("double.-0")), Bits(-0.0));
+    EXPECT_EQ(Bits(store.GetDouble("double.inf")), Bits(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(Bits(store.GetDouble("double.nan")), Bits(nanWithPayload));
+    EXPECT_EQ(Bits(store.GetDouble("double.tenth")), Bits(0.1));
+    EXPECT_EQ(store.GetString("text.korean"), "저장 데이터 한글 닉네임");
+    EXPECT_EQ(store.GetString("text.emoji"), "🧟‍♂️🔫");
+    EXPECT_TRUE(store.TryGetString("text.empty").ok());
+    EXPECT_EQ(store.GetString("text.empty", "fallback"), "");
+    EXPECT_EQ(store.GetString("text.nul"), withNul);
+    EXPECT_EQ(store.GetString("text.long"), longText);
+    EXPECT_EQ(store.GetString("text.sql"), "'); DROP TABLE entries; --");
+    EXPECT_EQ(store.GetInt("Gold"), 1);
+    EXPECT_EQ(store.GetInt("gold"), 2);
+    EXPECT_EQ(store.GetInt("골드"), 3);
+    EXPECT_EQ(store.GetInt(""), 4);
+    EXPECT_FALSE(store.HasKey("GOLD"));
+}
+
+TEST_F(KeyValueStoreTest, AbruptEndKeepsWhatWasSavedAndLosesOnlyLaterWrites) {
+    {
+        KeyValueStore store(File());
+        store.SetDouble(StoreKey::Gold, 500.0);
+        store.SetInt(StoreKey::Level, 3);
+        store.SetString(StoreKey::Nickname, "생존자");
+    }
+    RunInChild([this] {
+        KeyValueStore store(File());
+        store.DeleteKey(StoreKey::Nickname);
+        store.SetInt(StoreKey::Level, 4);
+        store.Save();
+        store.SetInt(StoreKey::Level, 5);
+        store.SetDouble(StoreKey::Gold, 900.0);
+        store.SetInt(StoreKey::BossCount, 1);
+        DieAbruptly();
+    });
+    const KeyValueStore store(File());
+    EXPECT_FALSE(store.HasKey(StoreKey::Nickname));
+    EXPECT_EQ(store.GetInt(StoreKey::Level), 4);
+    EXPECT_EQ(store.GetDouble(StoreKey::Gold), 500.0);
+    EXPECT_FALSE(store.HasKey(StoreKey::BossCount));
+}
+
+TEST_F(KeyValueStoreTest, DestructorSavesEveryPendingWrite) {
+    {
+        KeyValueStore store(File());
+        store.SetInt(StoreKey::Stage, 2);
+        store.SetString(StoreKey::SaveTime, "2024-05-01 10:00:00");
+    }
+    {
+        KeyValueStore store(File());
+        store.DeleteKey(StoreKey::SaveTime);
+        store.SetInt(StoreKey::Stage, 3);
+    }
+    const KeyValueStore store(File());
+    EXPECT_EQ(store.GetInt(StoreKey::Stage), 3);
+    EXPECT_FALSE(store.HasKey(StoreKey::SaveTime));
+}
+
+TEST_F(KeyValueStoreTest, FailedSaveKeepsItsChangesForTheNextSave) {
+    KeyValueStore store(File());
+    store.SetInt(StoreKey::Level, 1);
+    ASSERT_TRUE(store.Save());
+
+    // Another connection holds the write lock, so this Save cannot commit.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_prepare_v2(other, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    ASSERT_EQ(sqlite3_step(begin), SQLITE_DONE);
+    sqlite3_finalize(begin);
+
+    store.SetInt(StoreKey::Level, 2);
+    store.DeleteKey(StoreKey::Level);
+    store.SetInt(StoreKey::StatPoint, 5);
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(store.Save());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, File().string()));
+    }
+    sqlite3_close(other);  // ends the other transaction
+
+    EXPECT_TRUE(store.Save());
+    // Read while the first store is still open, so its destructor cannot have saved anything.
+    const KeyValueStore reopened(File());
+    EXPECT_FALSE(reopened.HasKey(StoreKey::Level));
+    EXPECT_EQ(reopened.GetInt(StoreKey::StatPoint), 5);
+}
+
+struct DamageCase {
+    const char* name;
+    // Leaves a damaged store file at the path.
+    std::function<void(const fs::path&)> damage;
+};
+
+void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedStoreTest : public KeyValueStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideUntouchedAndAFreshStoreWorks) {
+    GetParam().damage(File());
+    const std::string damagedBytes = ReadBytes(File());
+    const fs::path log = fs::path(File().string() + "-wal");
+    const bool hadLog = fs::exists(log);
+    const std::string logBytes = hadLog ? ReadBytes(log) : "";
+
+    engine::LogCapture capture;
+    std::string asideName;
+    {
+        KeyValueStore store(File(), FixedClock());
+        ASSERT_TRUE(store.persistent());
+        ASSERT_TRUE(store.recoveryNotice().has_value());
+        const std::vector<std::string> aside = AsideNames();
+        ASSERT_EQ(aside.size(), 1u);
+        asideName = aside.front();
+        EXPECT_EQ(*store.recoveryNotice(), kDamagedNotice + asideName);
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, File().string()));
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, (dir_.path() / asideName).string()));
+        EXPECT_FALSE(store.HasKey(StoreKey::Gold));
+        store.SetDouble(StoreKey::Gold, 42.0);
+        EXPECT_TRUE(store.Save());
+    }
+    EXPECT_EQ(ReadBytes(dir_.path() / asideName), damagedBytes);
+    if (hadLog) {
+        EXPECT_EQ(ReadBytes(dir_.path() / (asideName + "-wal")), logBytes);
+    }
+
+    const KeyValueStore reopened(File());
+    EXPECT_FALSE(reopened.recoveryNotice().has_value());
+    EXPECT_EQ(reopened.GetDouble(StoreKey::Gold), 42.0);
+}
+
+// A store file large enough to span many pages.
+void WriteFullStore(const fs::path& path) {
+    KeyValueStore store(path);
+    for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedStoreTest,
+    ::testing::Values(
+        DamageCase{"GarbageWithAStaleLog",
+                   [](const fs::path& path) {
+                       WriteBytes(path, Garbage(8192, 1));
+                       WriteBytes(path.string() + "-wal", Garbage(4096, 2));
+                   }},
+        DamageCase{"TruncatedToHalf",
+                   [](const fs::path& path) {
+                       WriteFullStore(path);
+                       fs::resize_file(path, fs::file_size(path) / 2);
+                   }},
+        DamageCase{"GarbageOverTheFirstPage",
+                   [](const fs::path& path) {
+                       WriteFullStore(path);
+                       std::string bytes = ReadBytes(path);
+                       bytes.replace(0, 4096, Garbage(4096, 3));
+                       WriteBytes(path, bytes);
+                   }},
+        DamageCase{"ForeignDatabase",
+                   [](const fs::path& path) {
+                       RawSql(path, {"CREATE TABLE scores (name TEXT, points INTEGER)",
+                                     "INSERT INTO scores VALUES ('a', 1)"});
+                   }},
+        DamageCase{"EntryOfTheWrongShape",
+                   [](const fs::path& path) {
+                       { KeyValueStore store(path); store.SetInt(StoreKey::Level, 1); }
+                       RawSql(path, {"INSERT INTO entries VALUES ('Gold', 0, 'a lot')"});
+                   }},
+        DamageCase{"IntEntryOutOfRange",
+                   [](const fs::path& path) {
+                       { KeyValueStore store(path); store.SetInt(StoreKey::Level, 1); }
+                       RawSql(path, {"UPDATE entries SET value = 4294967296 WHERE key = 'Level'"});
+                   }}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeyValueStoreTest, SecondDamageInTheSameSecondGetsItsOwnName) {
+    WriteBytes(File(), Garbage(4096, 4));
+    std::string firstNotice;
+    { firstNotice = KeyValueStore(File(), FixedClock()).recoveryNotice().value_or(""); }
+    WriteBytes(File(), Garbage(4096, 5));
+    const std::string secondNotice = KeyValueStore(File(), FixedClock()).recoveryNotice().value_or("");
+
+    ASSERT_EQ(firstNotice.rfind(kDamagedNotice, 0), 0u);
+    const std::string first = firstNotice.substr(kDamagedNotice.size());
+    EXPECT_EQ(secondNotice, kDamagedNotice + first + "-1");
+    EXPECT_EQ(ReadBytes(dir_.path() / first), Garbage(4096, 4));
+    EXPECT_EQ(ReadBytes(dir_.path() / (first + "-1")), Garbage(4096, 5));
+}
+
+TEST_F(KeyValueStoreTest, UnusableFolderGivesAMemoryOnlyStore) {
+    WriteBytes(dir_.path() / "blocker", "a file where the data folder should be");
+    const fs::path file = dir_.path() / "blocker" / "progress.db";
+    engine::LogCapture capture;
+    KeyValueStore store(file);
+
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.recoveryNotice().value_or(""), kMemoryOnlyNotice);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, file.string()));
+    store.SetInt(StoreKey::Level, 9);
+    EXPECT_EQ(store.GetInt(StoreKey::Level), 9);
+    EXPECT_FALSE(store.Save());
+}
+
+TEST_F(KeyValueStoreTest, FileLockedByAnotherProgramIsLeftInPlace) {
+    { KeyValueStore(File()).SetInt(StoreKey::Level, 7); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE"}) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(other, sql, -1, &statement, nullptr);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    }
+    {
+        engine::LogCapture capture;
+        const KeyValueStore store(File());
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(store.recoveryNotice().value_or(""), kMemoryOnlyNotice);
+        EXPECT_TRUE(AsideNames().empty());
+    }
+    sqlite3_close(other);
+    const KeyValueStore store(File());
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.GetInt(StoreKey::Level), 7);
+}
+
+// The crash test runs several rounds. In each, a child process opens the store (the first round
+// also makes the first Save), makes later Saves, and is killed by SIGKILL while it is inside one
+// of them, after a fixed delay that differs per round so the kill falls at different moments of
+// the writes and the commit. Every later Save rewrites the same keys with values of its own, so a
+// torn Save would show as a mix. After each kill the file must be sound, hold the first Save, and
+// hold the last Save that committed, whole.
+constexpr int kKillRounds = 5;
+// later Saves the child starts in a round; the kill comes during the last of them
+constexpr int kSavesPerRound = 30;
+// microseconds from the start of that Save to the kill, one per round
+constexpr int kKillDelaysUs[kKillRounds] = {0, 100, 300, 1000, 3000};
+constexpr int kKeysPerLaterSave = 25;
+// milliseconds to wait for a report of the child before calling it hung
+constexpr int kHangGuardMs = 20'000;
+
+std::string LaterKey(int k) { return "later." + std::to_string(k); }
+// Large enough that the log fills and is checkpointed into the main file during a round.
+std::string LaterText(int save, int k) { return std::string(12'000, static_cast<char>('a' + (save + k) % 26)); }
+std::int64_t LaterNumber(int save, int k) { return std::int64_t{save} * 1000 + k; }
+
+void WriteFirstSave(KeyValueStore& store) {
+    store.SetDouble(StoreKey::Gold, 1.5e300);
+    store.SetDouble(StoreKey::Exp, -0.0);
+    store.SetInt(StoreKey::Level, std::numeric_limits<std::int32_t>::max());
+    store.SetLong("cloud.long", std::numeric_limits<std::int64_t>::min());
+    store.SetString(StoreKey::Nickname, "좀비사냥꾼");
+    for (int i = 0; i < 50; ++i) store.SetInt("first." + std::to_string(i), i * i);
+}
+
+void ExpectFirstSave(const KeyValueStore& store) {
+    EXPECT_EQ(store.GetDouble(StoreKey::Gold), 1.5e300);
+    EXPECT_EQ(Bits(store.GetDouble(StoreKey::Exp, 1.0)), Bits(-0.0));
+    EXPECT_EQ(store.GetInt(StoreKey::Level), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.GetLong("cloud.long"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(store.GetString(StoreKey::Nickname), "좀비사냥꾼");
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(store.GetInt("first." + std::to_string(i), -1), i * i) << i;
+}
+
+// The child's side of a round. It reports on the pipe: 'F' once the store is open (and, in the
+// first round, the first Save made), 'S' as each later Save starts, 'E' when a Save fails.
+[[noreturn]] void RunSavingChild(const fs::path& file, bool firstRound, int reportFd) {
+    const auto report = [reportFd](char c) {
+        if (write(reportFd, &c, 1) != 1) _exit(2);
+    };
+    KeyValueStore store(file);
+    if (firstRound) {
+        WriteFirstSave(store);
+        if (!store.Save()) report('E');
+    }
+    report('F');
+    for (int save = store.GetInt("later.count") + 1;; ++save) {
+        for (int k = 0; k < kKeysPerLaterSave; ++k) {
+            if (k % 2 == 0) store.SetString(LaterKey(k), LaterText(save, k));
+            else store.SetLong(LaterKey(k), LaterNumber(save, k));
+        }
+        store.SetInt("later.count", save);
+        report('S');
+        if (!store.Save()) report('E');
+    }
+}
+
+// Runs one round and returns what went wrong on the child's side, or "".
+std::string KillChildDuringASave(const fs::path& file, bool firstRound, int delayUs) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == -1) return "no fork";
+    if (pid == 0) {
+        close(fds[0]);
+        RunSavingChild(file, firstRound, fds[1]);
+    }
+    close(fds[1]);
+
+    std::string failure;
+    bool opened = false;
+    int saves = 0;
+    while (saves < kSavesPerRound && failure.empty()) {
+        pollfd waitFor{fds[0], POLLIN, 0};
+        char c = 0;
+        if (poll(&waitFor, 1, kHangGuardMs) != 1 || read(fds[0], &c, 1) != 1) failure = "child went silent";
+        else if (c == 'E') failure = "a Save failed in the child";
+        else if (c == 'F') opened = true;
+        else if (c == 'S') ++saves;
+    }
+    if (failure.empty() && !opened) failure = "child never reported its first step";
+    if (delayUs > 0) usleep(static_cast<useconds_t>(delayUs));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    if (failure.empty() && !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) failure = "child ended by itself";
+    return failure;
+}
+
+TEST_F(KeyValueStoreTest, KillDuringLaterSavesKeepsTheFirstSaveAndWholeLaterSaves) {
+    int expectedAtLeast = 0;
+    for (int round = 0; round < kKillRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(KillChildDuringASave(File(), round == 0, kKillDelaysUs[round]), "");
+        // Every Save before the one that was interrupted had returned.
+        expectedAtLeast += kSavesPerRound - 1;
+
+        ASSERT_EQ(IntegrityCheck(File()), "ok");
+        const KeyValueStore store(File());
+        ASSERT_FALSE(store.recoveryNotice().has_value());
+        ExpectFirstSave(store);
+
+        // Every key holds the value of the last counted Save: nothing of the interrupted one.
+        const int lastSave = store.GetInt("later.count");
+        EXPECT_GE(lastSave, expectedAtLeast);
+        for (int k = 0; k < kKeysPerLaterSave; ++k) {
+            if (k % 2 == 0) EXPECT_EQ(store.GetString(LaterKey(k)), LaterText(lastSave, k)) << k;
+            else EXPECT_EQ(store.GetLong(LaterKey(k)), LaterNumber(lastSave, k)) << k;
+        }
+        expectedAtLeast = lastSave;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/HeadlessAdvertising.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using engine::ShowResult;
+
+class HeadlessAdvertisingTest : public ::testing::Test {
+protected:
+    engine::Runtime runtime;
+    engine::Scene& scene = runtime.CreateScene("ads");
+    engine::HeadlessAdvertising& ads = static_cast<engine::HeadlessAdvertising&>(runtime.advertising());
+    std::vector<ShowResult> results;
+
+    void Show() {
+        ads.Show("rewardedVideo", [this](ShowResult r) { results.push_back(r); });
+    }
+};
+
+TEST_F(HeadlessAdvertisingTest, NothingIsReadyBeforeInitialisation) {
+    EXPECT_FALSE(ads.IsReady("rewardedVideo"));
+    ads.Initialize("1234", false);
+    EXPECT_TRUE(ads.IsReady("rewardedVideo"));
+}
+
+TEST_F(HeadlessAdvertisingTest, AnswerArrivesInTheNextFrameOnce) {
+    ads.Initialize("1234", false);
+    Show();
+    EXPECT_TRUE(results.empty());  // never inside the call
+    runtime.Frame(1.0f / 60.0f);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], ShowResult::Finished);
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_EQ(ads.lastPlacement(), "rewardedVideo");
+}
+
+TEST_F(HeadlessAdvertisingTest, ScriptedResultsAndReadiness) {
+    ads.Initialize("1234", false);
+    ads.QueueResult(ShowResult::Skipped);
+    ads.QueueResult(ShowResult::Failed);
+    Show();
+    Show();
+    Show();
+    ads.SetReady(false);
+    Show();
+    runtime.Frame(1.0f / 60.0f);
+    const std::vector<ShowResult> expected = {ShowResult::Skipped, ShowResult::Failed, ShowResult::Finished,
+                                              ShowResult::Failed};
+    EXPECT_EQ(results, expected);
+    EXPECT_EQ(ads.showCount(), 4);
+}
+
+TEST_F(HeadlessAdvertisingTest, CallsPostedWhilePostedCallsRunWaitAFrame) {
+    int first = 0;
+    int second = 0;
+    runtime.Post([&] {
+        ++first;
+        runtime.Post([&] { ++second; });
+    });
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(second, 1);
+}
+
+}  // namespace
