@@ -10,11 +10,20 @@ GameObject::GameObject(Scene& scene, std::string name, std::uint32_t id)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
-        if (!t->gameObject().activeSelf_) return false;
-    }
-    return true;
+void GameObject::RefreshHierarchyFlags() {
+    const Transform* up = transform_.parent();
+    activeInHierarchy_ = activeSelf_ && (up == nullptr || up->gameObject().activeInHierarchy_);
+    for (Transform* child : transform_.children()) child->gameObject().RefreshHierarchyFlags();
+}
+
+void GameObject::SetActiveSilently(bool active) {
+    activeSelf_ = active;
+    RefreshHierarchyFlags();
+}
+
+void GameObject::SetParentSilently(GameObject* parent) {
+    transform_.SetParent(parent != nullptr ? &parent->transform() : nullptr, false);
+    RefreshHierarchyFlags();
 }
 
 GameObject* GameObject::parent() const {
@@ -25,6 +34,7 @@ GameObject* GameObject::parent() const {
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     const bool wasActive = activeInHierarchy();
     transform_.SetParent(parent != nullptr ? &parent->transform() : nullptr, keepWorld);
+    RefreshHierarchyFlags();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
 }
@@ -40,6 +50,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    RefreshHierarchyFlags();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
 }

@@ -37,7 +37,8 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Its own flag and every ancestor's are on (kept up to date, not walked).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     GameObject* parent() const;
@@ -82,9 +83,15 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
     void Attach(std::unique_ptr<Component> component);
     // Activation walk: called for this object and its subtree when the hierarchy state flips.
     void PropagateActivation(bool nowActive);
+    // Sets the own flag or the parent without calling any hook (the scene's cloning and
+    // recycling), keeping the hierarchy flags of the subtree right.
+    void SetActiveSilently(bool active);
+    void SetParentSilently(GameObject* parent);
+    void RefreshHierarchyFlags();
 
     Scene* scene_;
     std::string name_;
@@ -92,6 +99,7 @@ private:
     Transform transform_;
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     double destroyDue_ = -1;  // game time of a delayed destroy, -1 when none
     const GameObject* template_ = nullptr;

@@ -101,6 +101,7 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     bodies_.reserve(512);
     hits_.reserve(256);
     pairs_.reserve(256);
+    live_.reserve(1024);
 }
 
 float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, const Collider::Shape& still) {
@@ -241,6 +242,7 @@ Rigidbody* PhysicsWorld::FindBody(const GameObject& object) const {
 void PhysicsWorld::AddCollider(Collider& collider) {
     Entry entry;
     entry.collider = &collider;
+    entry.object = &collider.gameObject();
     entry.body = FindBody(collider.gameObject());
     entries_.push_back(entry);
 }
@@ -340,9 +342,12 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::PrepareEntries() {
-    for (Entry& entry : entries_) {
+    live_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
         entry.active = entry.collider != nullptr && TakesPart(*entry.collider);
         if (!entry.active) continue;
+        live_.push_back(static_cast<std::uint32_t>(i));
         entry.moving = entry.body != nullptr && entry.body->isActiveAndEnabled();
         entry.layer = entry.collider->gameObject().layer();
         entry.shape = entry.collider->worldShape();
@@ -356,15 +361,14 @@ void PhysicsWorld::PrepareEntries() {
 
 void PhysicsWorld::FindHits() {
     hits_.clear();
-    const std::size_t count = entries_.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (const std::uint32_t i : live_) {
         const Entry& mover = entries_[i];
-        if (!mover.active || !mover.moving) continue;
-        for (std::size_t j = 0; j < count; ++j) {
+        if (!mover.moving) continue;
+        for (const std::uint32_t j : live_) {
             const Entry& other = entries_[j];
             // Two bodies pair once, from the first of them.
-            if (j == i || !other.active || (other.moving && j < i)) continue;
-            if (&mover.collider->gameObject() == &other.collider->gameObject()) continue;
+            if (j == i || (other.moving && j < i)) continue;
+            if (mover.object == other.object) continue;
             if (!LayersCollide(mover.layer, other.layer)) continue;
             const float reach = mover.boundRadius + other.boundRadius + kContactSlop;
             const glm::vec3 gap = mover.boundCenter - other.boundCenter;

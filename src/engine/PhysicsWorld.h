@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class GameObject;
 class Rigidbody;
 class Scene;
 
@@ -63,6 +64,7 @@ private:
     // during a step, until the step ends.
     struct Entry {
         Collider* collider = nullptr;
+        const GameObject* object = nullptr;  // the collider's object
         Rigidbody* body = nullptr;       // a body on the same object, if any
         glm::vec3 previous{0.0f};        // centre where its sweep starts
         bool hasPrevious = false;
@@ -113,6 +115,7 @@ private:
 
     std::array<std::uint32_t, kLayerCount> layerMasks_;
     std::vector<Entry> entries_;
+    std::vector<std::uint32_t> live_;  // entries taking part in the current step, in order
     std::vector<Rigidbody*> bodies_;  // null once removed during a step
     std::vector<Hit> hits_;
     std::vector<Pair> pairs_;

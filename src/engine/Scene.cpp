@@ -69,7 +69,7 @@ void Scene::MakeCurrent() { g_current = this; }
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextId_++));
     GameObject& object = *objects_.back();
-    if (parent != nullptr) object.transform().SetParent(&parent->transform(), false);
+    if (parent != nullptr) object.SetParentSilently(parent);
     return object;
 }
 
@@ -316,7 +316,7 @@ GameObject& Scene::CloneTree(const GameObject& original, GameObject* parent, Clo
     map.Add(&original, &copy);
     map.Add(&original.transform(), &copy.transform());
     copy.layer_ = original.layer_;
-    copy.activeSelf_ = original.activeSelf_;
+    copy.SetActiveSilently(original.activeSelf_);
     copy.transform().SetLocalPosition(original.transform().localPosition());
     copy.transform().SetLocalRotation(original.transform().localRotation());
     copy.transform().SetLocalScale(original.transform().localScale());
@@ -337,7 +337,7 @@ GameObject& Scene::CloneTree(const GameObject& original, GameObject* parent, Clo
 void Scene::ResetFromTemplate(GameObject& clone, const GameObject& original) {
     clone.SetName(original.name());
     clone.layer_ = original.layer_;
-    clone.activeSelf_ = original.activeSelf_;
+    clone.SetActiveSilently(original.activeSelf_);
     clone.transform().SetLocalPosition(original.transform().localPosition());
     clone.transform().SetLocalRotation(original.transform().localRotation());
     clone.transform().SetLocalScale(original.transform().localScale());
@@ -359,7 +359,7 @@ void Scene::ResetFromTemplate(GameObject& clone, const GameObject& original) {
 
 void Scene::ActivateNew(GameObject& root) {
     if (!begun_ || !root.activeInHierarchy()) return;
-    root.activeSelf_ = false;
+    root.SetActiveSilently(false);
     root.SetActive(true);  // wakes the tree in order, as an activation would
 }
 
@@ -374,8 +374,8 @@ GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, g
         waiting->second.pop_back();
         const bool active = original.activeSelf_;
         ResetFromTemplate(clone, original);
-        clone.activeSelf_ = false;
-        if (parent != nullptr) clone.transform().SetParent(&parent->transform(), false);
+        clone.SetActiveSilently(false);
+        if (parent != nullptr) clone.SetParentSilently(parent);
         clone.transform().SetPosition(position);
         clone.transform().SetRotation(rotation);
         if (active) clone.SetActive(true);
@@ -392,14 +392,14 @@ GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, g
     }
     // Attach in creation order; waking waits until the whole tree exists.
     const bool active = root.activeSelf_;
-    root.activeSelf_ = false;
+    root.SetActiveSilently(false);
     for (GameObject* object : created) {
         for (auto& component : object->components_) {
             component->OnAttached();
             if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) behaviours_.push_back(behaviour);
         }
     }
-    root.activeSelf_ = active;
+    root.SetActiveSilently(active);
     ActivateNew(root);
     return root;
 }

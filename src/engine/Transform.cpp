@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/GameObject.h"
 #include "engine/MathUtil.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ glm::mat4 Transform::localToWorld() const {
 
 glm::vec3 Transform::position() const {
     if (parent_ == nullptr) return localPosition_;
-    return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f));
+    return parent_->TransformPoint(localPosition_);
 }
 
 glm::quat Transform::rotation() const {
@@ -60,7 +61,10 @@ void Transform::LookAt(glm::vec3 worldPoint) {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+    // Scale, rotate, translate, then the same for each parent: the matrix product without
+    // building the matrices (this runs for every collider in every physics step).
+    const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
@@ -78,6 +82,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    owner_->RefreshHierarchyFlags();
     if (keepWorld) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);

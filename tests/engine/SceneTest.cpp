@@ -187,6 +187,33 @@ TEST_F(SceneTest, DestroyedCloneIsReusedAsANewObject) {
     EXPECT_EQ(journal.front(), "bullet.Awake");
 }
 
+TEST_F(SceneTest, HierarchyActivityFollowsParentsThroughEveryKindOfMove) {
+    GameObject& off = scene.CreateObject("off");
+    off.SetActive(false);
+    GameObject& on = scene.CreateObject("on");
+    GameObject& child = scene.CreateObject("child", &off);
+    GameObject& grandchild = scene.CreateObject("grandchild", &child);
+    Journal& j = grandchild.AddComponent<Journal>();
+    scene.Begin();
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+
+    child.transform().SetParent(&on.transform());  // a bare transform move
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+    child.SetParent(&off);
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+    child.SetParent(&on);  // the object move also wakes what it brings into an active tree
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+    EXPECT_EQ(journal.front(), "j.Awake");
+    runtime.Frame(kFrame);
+    EXPECT_EQ(j.updates, 1);
+
+    on.SetActive(false);
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+    GameObject& clone = scene.Instantiate(child, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    EXPECT_TRUE(clone.activeInHierarchy());  // a clone stands at the root
+    EXPECT_TRUE(clone.transform().GetChild(0)->gameObject().activeInHierarchy());
+}
+
 TEST_F(SceneTest, DelayedDestroyTakesTheEarliestTime) {
     GameObject& object = scene.CreateObject("shot");
     scene.Begin();
