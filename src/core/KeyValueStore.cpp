@@ -52,11 +52,7 @@ double KeyValueStore::GetDouble(std::string_view key, double fallback) const {
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {
-    const auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
-    }
-    return std::string(fallback);
+    return TryGetString(key).valueOr(std::string(fallback));
 }
 
 void KeyValueStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }

@@ -38,6 +38,6 @@ void Behaviour::InvokeRepeating(std::string_view key, std::function<void()> call
 
 void Behaviour::CancelInvoke(std::string_view key) { scene().scheduler().CancelInvoke(this, key); }
 void Behaviour::CancelInvoke() { scene().scheduler().CancelInvokes(this); }
-bool Behaviour::IsInvoking(std::string_view key) const { return scene().scheduler().IsInvoking(const_cast<Behaviour*>(this), key); }
+bool Behaviour::IsInvoking(std::string_view key) const { return scene().scheduler().IsInvoking(this, key); }
 
 }  // namespace engine

@@ -21,10 +21,6 @@ void GameObject::SetActiveSilently(bool active) {
     RefreshHierarchyFlags();
 }
 
-void GameObject::SetParentSilently(GameObject* parent) {
-    transform_.SetParent(parent != nullptr ? &parent->transform() : nullptr, false);
-    RefreshHierarchyFlags();
-}
 
 GameObject* GameObject::parent() const {
     Transform* p = transform_.parent();
@@ -34,7 +30,6 @@ GameObject* GameObject::parent() const {
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     const bool wasActive = activeInHierarchy();
     transform_.SetParent(parent != nullptr ? &parent->transform() : nullptr, keepWorld);
-    RefreshHierarchyFlags();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
 }

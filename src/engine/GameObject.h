@@ -87,10 +87,9 @@ private:
     void Attach(std::unique_ptr<Component> component);
     // Activation walk: called for this object and its subtree when the hierarchy state flips.
     void PropagateActivation(bool nowActive);
-    // Sets the own flag or the parent without calling any hook (the scene's cloning and
-    // recycling), keeping the hierarchy flags of the subtree right.
+    // Sets the own flag without calling any hook (the scene's cloning and recycling), keeping
+    // the hierarchy flags of the subtree right.
     void SetActiveSilently(bool active);
-    void SetParentSilently(GameObject* parent);
     void RefreshHierarchyFlags();
 
     Scene* scene_;

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the UI elements that show something in a colour: texts and images. It holds the
 // colour (RGBA, each 0 to 1) that the front end tints the element with and that colour fades
-// animate. When the element leaves with its object, the fades running on it end with it.
+// animate.
 
 #include <glm/glm.hpp>
 
@@ -18,8 +18,6 @@ protected:
     Graphic() = default;
     Graphic(const Graphic& other) = default;
     Graphic& operator=(const Graphic& other) = default;
-
-    void OnDetaching() override;
 
 private:
     glm::vec4 color_{1.0f};

@@ -345,8 +345,7 @@ void PhysicsWorld::PrepareEntries() {
     live_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
-        entry.active = entry.collider != nullptr && TakesPart(*entry.collider);
-        if (!entry.active) continue;
+        if (entry.collider == nullptr || !TakesPart(*entry.collider)) continue;
         live_.push_back(static_cast<std::uint32_t>(i));
         entry.moving = entry.body != nullptr && entry.body->isActiveAndEnabled();
         entry.layer = entry.collider->gameObject().layer();

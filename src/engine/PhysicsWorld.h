@@ -69,7 +69,6 @@ private:
         glm::vec3 previous{0.0f};        // centre where its sweep starts
         bool hasPrevious = false;
         // Filled at the start of each step.
-        bool active = false;
         bool moving = false;             // has an enabled body
         int layer = 0;
         Collider::Shape shape;

@@ -182,7 +182,7 @@ void RoutineScheduler::CancelInvoke(Behaviour* owner, std::string_view key) {
     }
 }
 
-bool RoutineScheduler::IsInvoking(Behaviour* owner, std::string_view key) const {
+bool RoutineScheduler::IsInvoking(const Behaviour* owner, std::string_view key) const {
     const std::uint64_t hash = HashKey(key);
     for (const Slot& slot : slots_) {
         if (slot.kind == SlotKind::Call && slot.owner == owner && slot.keyHash == hash) return true;

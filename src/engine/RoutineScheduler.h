@@ -42,7 +42,7 @@ public:
     void InvokeRepeating(Behaviour* owner, std::string_view key, std::function<void()> call, float delay,
                          float period);
     void CancelInvoke(Behaviour* owner, std::string_view key);
-    bool IsInvoking(Behaviour* owner, std::string_view key) const;
+    bool IsInvoking(const Behaviour* owner, std::string_view key) const;
     int PendingCallCount() const;
 
     // Ends every routine and cancels every call of this owner.

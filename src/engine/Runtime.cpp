@@ -45,7 +45,6 @@ Scene& Runtime::LoadSceneNow(const std::string& name) {
 }
 
 void Runtime::Frame(float realSeconds) {
-    running_.clear();
     std::swap(running_, posted_);
     for (auto& call : running_) call();
     running_.clear();

@@ -69,7 +69,7 @@ void Scene::MakeCurrent() { g_current = this; }
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextId_++));
     GameObject& object = *objects_.back();
-    if (parent != nullptr) object.SetParentSilently(parent);
+    if (parent != nullptr) object.transform().SetParent(&parent->transform(), false);
     return object;
 }
 
@@ -146,9 +146,8 @@ void Scene::RunPendingStarts() {
         behaviour->started_ = true;
         behaviour->Start();
     }
+    // Behaviours switched off before their Start keep their place (and their queued flag).
     pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), nullptr), pendingStarts_.end());
-    // Behaviours that were switched off before their Start keep their place in the queue.
-    for (Behaviour* behaviour : pendingStarts_) behaviour->startQueued_ = true;
 }
 
 // The frame ------------------------------------------------------------------------------------
@@ -263,11 +262,17 @@ void Scene::Recycle(GameObject& object) {
     // A destroyed clone waits, inactive and detached, for the next Instantiate of its template.
     object.SetActive(false);
     object.SetParent(nullptr, false);
+    ForgetTweens(object);
     object.destroyPending_ = false;
     object.destroyDue_ = -1;
     delayedDestroys_.erase(std::remove(delayedDestroys_.begin(), delayedDestroys_.end(), &object),
                            delayedDestroys_.end());
     recycled_[object.template_].push_back(&object);
+}
+
+void Scene::ForgetTweens(const GameObject& object) {
+    tweens_->Forget(object);
+    for (const Transform* child : object.transform().children()) ForgetTweens(child->gameObject());
 }
 
 void Scene::TearDown(GameObject& object) {
@@ -284,6 +289,7 @@ void Scene::TearDown(GameObject& object) {
         object.components_[i]->OnDetaching();
         OnComponentRemoved(*object.components_[i]);
     }
+    tweens_->Forget(object);
     object.transform().SetParent(nullptr, false);
     delayedDestroys_.erase(std::remove(delayedDestroys_.begin(), delayedDestroys_.end(), &object),
                            delayedDestroys_.end());
@@ -375,7 +381,7 @@ GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, g
         const bool active = original.activeSelf_;
         ResetFromTemplate(clone, original);
         clone.SetActiveSilently(false);
-        if (parent != nullptr) clone.SetParentSilently(parent);
+        if (parent != nullptr) clone.transform().SetParent(&parent->transform(), false);
         clone.transform().SetPosition(position);
         clone.transform().SetRotation(rotation);
         if (active) clone.SetActive(true);

@@ -109,6 +109,7 @@ private:
     void FlushDestroyed();
     void TearDown(GameObject& object);
     void Recycle(GameObject& object);
+    void ForgetTweens(const GameObject& object);
     GameObject& CloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
                           std::vector<GameObject*>& created);
     void ResetFromTemplate(GameObject& clone, const GameObject& original);

@@ -3,7 +3,6 @@
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/Transform.h"
-#include "engine/TweenTarget.h"
 
 namespace engine {
 
@@ -49,8 +48,6 @@ TweenId TweenSystem::ShakePosition(Transform& transform, glm::vec3 strength, flo
             End(tween, false);
         }
     }
-    // The transform cannot tell when its object goes; the marker component can.
-    if (object.GetComponent<TweenTarget>() == nullptr) object.AddComponent<TweenTarget>();
     Tween& tween = tweens_.emplace_back();
     tween.id = NextId();
     tween.kind = Kind::Shake;
@@ -87,7 +84,10 @@ void TweenSystem::Kill(const Transform& transform) {
 
 void TweenSystem::Forget(const GameObject& object) {
     for (Tween& tween : tweens_) {
-        if (tween.alive && tween.transform == &object.transform()) End(tween, false);
+        if (!tween.alive) continue;
+        const bool onObject = tween.kind == Kind::ColorFade ? &tween.graphic->gameObject() == &object
+                                                            : tween.transform == &object.transform();
+        if (onObject) End(tween, false);
     }
 }
 

@@ -37,8 +37,7 @@ public:
     TweenId ColorFade(Graphic& graphic, glm::vec4 to, float seconds, std::function<void()> onComplete = {});
     // Shakes the local position by up to `strength` on each axis, fading out over `seconds`. A
     // new shake of a transform already shaking starts over around the original rest position.
-    // Nothing starts for a duration of 0 or less, or on an object that is being destroyed. The
-    // object gets a TweenTarget on its first shake.
+    // Nothing starts for a duration of 0 or less, or on an object that is being destroyed.
     TweenId ShakePosition(Transform& transform, glm::vec3 strength, float seconds);
 
     // Ends tweens early without their completion. A killed shake puts its object back at rest;
@@ -48,14 +47,15 @@ public:
     void Kill(const Transform& transform);
     bool IsActive(TweenId id) const;
     int activeCount() const;
+    // The object is leaving the scene (destroyed, or put back for reuse): its fades and shakes
+    // end without touching it.
+    void Forget(const GameObject& object);
 
     // Advances every tween by `dt` game seconds. Tweens started during the step (by a
     // completion) take their first step in the next one.
     void Step(float dt);
 
 private:
-    friend class TweenTarget;
-
     enum class Kind { ColorFade, Shake };
     struct Tween {
         TweenId id = kNoTween;
@@ -72,8 +72,6 @@ private:
         std::function<void()> onComplete;
     };
 
-    // The object is going away: its shakes end without moving it (TweenTarget).
-    void Forget(const GameObject& object);
     TweenId NextId();
     void End(Tween& tween, bool restore);
     void StepShake(Tween& tween, float dt, bool done);
