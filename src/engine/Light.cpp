@@ -1,30 +1,13 @@
 #include "engine/Light.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/Scene.h"
 
 namespace engine {
 
-namespace {
-
-// Every attached light in attach order. A light leaves when its object is destroyed or its
-// scene ends, so no entry outlives its light.
-std::vector<Light*>& AttachedLights() {
-    static std::vector<Light*> lights;
-    return lights;
-}
-
-}  // namespace
-
 Light* Light::main() {
     if (!Scene::HasCurrent()) return nullptr;
-    const Scene* current = &Scene::Current();
-    for (Light* light : AttachedLights()) {
-        if (&light->scene() == current && light->type() == LightType::Directional) return light;
-    }
-    return nullptr;
+    return Scene::Current().FindComponent<Light>(
+        [](const Light& light) { return light.type() == LightType::Directional; });
 }
 
 int Light::ShadowMapSize(ShadowResolution resolution) {
@@ -35,13 +18,6 @@ int Light::ShadowMapSize(ShadowResolution resolution) {
         case ShadowResolution::VeryHigh: return 4096;
     }
     return 1024;
-}
-
-void Light::OnAttached() { AttachedLights().push_back(this); }
-
-void Light::OnDetaching() {
-    auto& lights = AttachedLights();
-    lights.erase(std::remove(lights.begin(), lights.end(), this), lights.end());
 }
 
 }  // namespace engine

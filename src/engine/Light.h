@@ -16,7 +16,7 @@ enum class ShadowResolution { Low, Medium, High, VeryHigh };
 
 class Light : public Cloneable<Light> {
 public:
-    // The first directional light attached to the current scene, or null.
+    // The first directional light of the current scene, in creation order, or null.
     static Light* main();
     // Side of the square shadow map in texels: 512, 1024, 2048 or 4096 from Low to VeryHigh.
     static int ShadowMapSize(ShadowResolution resolution);
@@ -37,10 +37,6 @@ public:
     ShadowResolution shadowResolution() const { return shadowResolution_; }
     void SetShadowResolution(ShadowResolution resolution) { shadowResolution_ = resolution; }
     int shadowMapSize() const { return ShadowMapSize(shadowResolution_); }
-
-protected:
-    void OnAttached() override;
-    void OnDetaching() override;
 
 private:
     LightType type_ = LightType::Directional;

@@ -72,9 +72,17 @@ public:
     }
     template <class T>
     T* FindComponent() const {
+        return FindComponent<T>([](const T&) { return true; });
+    }
+    // The first component of the type, in object creation order, that the test accepts.
+    template <class T, class Test>
+    T* FindComponent(Test accepts) const {
         for (const auto& object : objects_) {
             if (object == nullptr) continue;
-            if (T* t = object->GetComponent<T>()) return t;
+            for (const auto& component : object->components()) {
+                auto* t = dynamic_cast<T*>(component.get());
+                if (t != nullptr && accepts(*t)) return t;
+            }
         }
         return nullptr;
     }
