@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "app/AutoplayBot.h"
 #include "core/Currency.h"
 #include "core/CurrencyManager.h"
 #include "core/GameStores.h"
+#include "core/LevelSystem.h"
 #include "core/StoreKeys.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -18,7 +20,9 @@ void HeadlessRunner::Run(std::optional<std::int64_t> frames, std::optional<doubl
         // Stop once the next frame would pass the asked time (half a frame of tolerance for the
         // sum of float frame times).
         if (seconds && runtime_->time().time() - start + kFrameSeconds * 0.5 > *seconds) break;
+        if (bot_ != nullptr) bot_->BeforeFrame();
         runtime_->Frame(kFrameSeconds);
+        if (bot_ != nullptr) bot_->AfterFrame();
         ++frames_;
     }
     seconds_ = runtime_->time().time() - start;
@@ -35,5 +39,11 @@ nlohmann::json HeadlessRunner::Summary() const {
     summary["currencies"] = currencies;
     summary["stage"] = StageManager::instance().currentStage;
     summary["bestStage"] = GameStores::progress().GetInt(StoreKey::BestStage, 0);
+    summary["exp"] = LevelSystem::instance().exp;
+    if (bot_ != nullptr) {
+        summary["kills"] = bot_->kills();
+        summary["bossKills"] = bot_->bossKills();
+        summary["deaths"] = bot_->deaths();
+    }
     return summary;
 }

@@ -12,12 +12,14 @@
 namespace engine {
 class Runtime;
 }
+class AutoplayBot;
 
 class HeadlessRunner {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-    explicit HeadlessRunner(engine::Runtime& runtime) : runtime_(&runtime) {}
+    // With a bot the game is played; without one it idles.
+    explicit HeadlessRunner(engine::Runtime& runtime, AutoplayBot* bot = nullptr) : runtime_(&runtime), bot_(bot) {}
 
     // Runs until the frame count or the game time is reached, the device asks to quit, or
     // `stop` becomes true. With neither limit it runs until stopped.
@@ -26,12 +28,14 @@ public:
     std::int64_t framesRun() const { return frames_; }
     double secondsRun() const { return seconds_; }
 
-    // frames, seconds, currencies (store key -> amount) and the stage values, read from the
-    // current scene and the progress store.
+    // frames, seconds, currencies (store key -> amount), the stage values and the experience,
+    // read from the current scene and the progress store; with a bot also its kills, boss kills
+    // and deaths.
     nlohmann::json Summary() const;
 
 private:
     engine::Runtime* runtime_;
+    AutoplayBot* bot_;
     std::int64_t frames_ = 0;
     double seconds_ = 0;
 };

@@ -33,6 +33,7 @@ std::string UsageText() {
            "\n"
            "Options:\n"
            "  --headless          run without a window, in fixed frame steps of 1/60 s\n"
+           "  --autoplay          let the game play itself: normal battles, as a player would\n"
            "  --frames N          stop after N frames (N >= 0)\n"
            "  --seconds S         stop after S seconds of game time (S >= 0)\n"
            "  --summary json      print one JSON object with the run's results at the end\n"
@@ -59,6 +60,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
         } else if (arg == "--frames") {
             std::int64_t frames = 0;
             if (!value(text)) return {std::nullopt, "--frames needs a number of frames"};

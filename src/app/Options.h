@@ -11,6 +11,7 @@
 
 struct Options {
     bool headless = false;
+    bool autoplay = false;                   // the bot plays; otherwise the game idles
     std::optional<std::int64_t> frames;     // run this many frames, then stop
     std::optional<double> seconds;          // or this much game time
     bool summaryJson = false;

@@ -5,12 +5,15 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/AutoplayBot.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "core/GameConfig.h"
+#include "core/GameContent.h"
 #include "core/GameStores.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -23,6 +26,7 @@ std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop.store(true); }
 
 constexpr int kExitUsage = 2;
+constexpr int kExitContent = 3;
 
 }  // namespace
 
@@ -47,18 +51,25 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path contentDir = options.contentDir.value_or(OUTPOST_CONTENT_DIR);
     GameConfig::Set(GameConfig::Load(contentDir / "config.json"));
+    GameContent::SetDirectory(contentDir);
     GameStores::Open(options.dataDir.value_or(GameStores::DefaultDataDir()));
 
-    {
+    int exitCode = 0;
+    try {
         engine::Runtime runtime;
         runtime.random().Seed(options.seed);
         runtime.RegisterScene(MainScene::kName, MainScene::Build);
         runtime.LoadSceneNow(MainScene::kName);
 
-        HeadlessRunner runner(runtime);
+        std::optional<AutoplayBot> bot;
+        if (options.autoplay) bot.emplace(runtime, BattleContent::Load().newPlayer);
+        HeadlessRunner runner(runtime, bot ? &*bot : nullptr);
         runner.Run(options.frames, options.seconds, g_stop);
         if (options.summaryJson) std::cout << runner.Summary().dump() << std::endl;
+    } catch (const ContentError& error) {
+        std::cerr << "outpost: the game content is broken: " << error.what() << "\n";
+        exitCode = kExitContent;
     }
     GameStores::Close();
-    return 0;
+    return exitCode;
 }

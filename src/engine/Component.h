@@ -5,7 +5,8 @@
 // derive from Cloneable<T> so that the scene can copy them into clones and recycled objects.
 
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -13,20 +14,25 @@ class GameObject;
 class Transform;
 class Scene;
 
-// Maps the objects and components of a template to their copies while a clone is made, so a
-// copied reference that pointed inside the template points inside the clone.
+// Maps the objects and components of a template to their copies while a clone is made (or a
+// recycled clone is reset), so a copied reference that pointed inside the template points
+// inside the clone. A template tree is small, so the map is a flat list that keeps its storage
+// when cleared: resetting a recycled clone allocates nothing.
 class CloneMap {
 public:
-    void Add(const void* original, void* copy) { map_[original] = copy; }
+    void Add(const void* original, void* copy) { pairs_.emplace_back(original, copy); }
+    void Clear() { pairs_.clear(); }
     // The copy of `original` when it belongs to the template, else `original` itself.
     template <class T>
     T* Map(T* original) const {
-        auto it = map_.find(original);
-        return it == map_.end() ? original : static_cast<T*>(it->second);
+        for (const auto& [from, to] : pairs_) {
+            if (from == original) return static_cast<T*>(to);
+        }
+        return original;
     }
 
 private:
-    std::unordered_map<const void*, void*> map_;
+    std::vector<std::pair<const void*, void*>> pairs_;
 };
 
 class Component {

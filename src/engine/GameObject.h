@@ -26,7 +26,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string_view name) { name_.assign(name); }
     std::uint32_t id() const { return id_; }
     Scene& scene() const { return *scene_; }
     Transform& transform() { return transform_; }

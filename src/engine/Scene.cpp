@@ -156,6 +156,8 @@ void Scene::RunFrame() {
     MakeCurrent();
     GameTime& time = runtime_->time();
     const float dt = time.deltaTime();
+    // Routines and delayed calls started anywhere in this frame count from this frame's time.
+    scheduler_.SetNow(time.time());
 
     // 1. Input was written by the front end or the bot before this frame.
     // 2. Fixed physics steps: FixedUpdate, move bodies, report new contacts.
@@ -172,7 +174,6 @@ void Scene::RunFrame() {
     }
 
     // 4. Routines, delayed calls and delayed destroys whose time has come; tweens.
-    scheduler_.SetNow(time.time());
     scheduler_.RunDue();
     ProcessDelayedDestroys();
     tweens_->Step(dt);
@@ -340,7 +341,9 @@ GameObject& Scene::CloneTree(const GameObject& original, GameObject* parent, Clo
     return copy;
 }
 
-void Scene::ResetFromTemplate(GameObject& clone, const GameObject& original) {
+void Scene::ResetFromTemplate(GameObject& clone, const GameObject& original, CloneMap& map) {
+    map.Add(&original, &clone);
+    map.Add(&original.transform(), &clone.transform());
     clone.SetName(original.name());
     clone.layer_ = original.layer_;
     clone.SetActiveSilently(original.activeSelf_);
@@ -350,6 +353,7 @@ void Scene::ResetFromTemplate(GameObject& clone, const GameObject& original) {
     const std::size_t n = std::min(clone.components_.size(), original.components_.size());
     for (std::size_t i = 0; i < n; ++i) {
         clone.components_[i]->CopyFrom(*original.components_[i]);
+        map.Add(original.components_[i].get(), clone.components_[i].get());
         if (auto* behaviour = dynamic_cast<Behaviour*>(clone.components_[i].get())) {
             // A reused clone lives again as a new object: it wakes and starts anew.
             behaviour->awoken_ = false;
@@ -359,8 +363,13 @@ void Scene::ResetFromTemplate(GameObject& clone, const GameObject& original) {
     const auto& kids = clone.transform().children();
     const auto& originals = original.transform().children();
     for (std::size_t i = 0; i < std::min(kids.size(), originals.size()); ++i) {
-        ResetFromTemplate(kids[i]->gameObject(), originals[i]->gameObject());
+        ResetFromTemplate(kids[i]->gameObject(), originals[i]->gameObject(), map);
     }
+}
+
+void Scene::RemapTree(GameObject& root, const CloneMap& map) {
+    for (auto& component : root.components_) component->RemapReferences(map);
+    for (Transform* child : root.transform().children()) RemapTree(child->gameObject(), map);
 }
 
 void Scene::ActivateNew(GameObject& root) {
@@ -379,7 +388,11 @@ GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, g
         GameObject& clone = *waiting->second.back();
         waiting->second.pop_back();
         const bool active = original.activeSelf_;
-        ResetFromTemplate(clone, original);
+        // The settings copied from the template point into the template; point them into the
+        // clone again, as a fresh clone's are.
+        recycleMap_.Clear();
+        ResetFromTemplate(clone, original, recycleMap_);
+        RemapTree(clone, recycleMap_);
         clone.SetActiveSilently(false);
         if (parent != nullptr) clone.transform().SetParent(&parent->transform(), false);
         clone.transform().SetPosition(position);

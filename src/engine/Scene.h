@@ -120,7 +120,8 @@ private:
     void ForgetTweens(const GameObject& object);
     GameObject& CloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
                           std::vector<GameObject*>& created);
-    void ResetFromTemplate(GameObject& clone, const GameObject& original);
+    void ResetFromTemplate(GameObject& clone, const GameObject& original, CloneMap& map);
+    void RemapTree(GameObject& root, const CloneMap& map);
     void ActivateNew(GameObject& root);
 
     Runtime* runtime_;
@@ -136,6 +137,7 @@ private:
     std::vector<GameObject*> pendingDestroys_;
     std::vector<GameObject*> delayedDestroys_;
     std::unordered_map<const GameObject*, std::vector<GameObject*>> recycled_;
+    CloneMap recycleMap_;  // reused for every reset of a recycled clone
     std::unordered_map<std::type_index, Component*> instances_;
 
     RoutineScheduler scheduler_;

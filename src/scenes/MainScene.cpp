@@ -5,13 +5,19 @@
 
 #include "core/Currency.h"
 #include "core/CurrencyManager.h"
+#include "core/LevelSystem.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Light.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "scenes/BattleField.h"
+#include "scenes/MissionContent.h"
 #include "scenes/UiBuilder.h"
+#include "stages/BaseDefenseManager.h"
+#include "stages/MissionManager.h"
+#include "stages/UnknownManager.h"
 #include "stages/StageManager.h"
 #include "ui/GameSystem.h"
 #include "ui/SaveFileNotice.h"
@@ -28,15 +34,11 @@ constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 
-// The battle camera trails the field from behind and above the base.
-constexpr glm::vec3 kCameraPosition{0.0f, 9.0f, -11.0f};
-constexpr float kCameraPitchDegrees = 35.0f;
-
 void BuildCamera(engine::Scene& scene, GameSystem& system) {
+    // The battle field places the camera at its offset from the player; it is off at the base.
     engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.transform().SetPosition(kCameraPosition);
-    cameraObject.transform().SetRotation(glm::angleAxis(glm::radians(kCameraPitchDegrees), glm::vec3(1, 0, 0)));
     auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.SetEnabled(false);
     scene.SetMainCamera(&camera);
     system.mainCam = &camera;
 
@@ -133,6 +135,8 @@ void MainScene::Build(engine::Scene& scene) {
     // creation), then the ledger, then the stage manager, whose start-up reads the stores.
     engine::GameObject& systemObject = scene.CreateObject("GameSystem");
     GameSystem& system = systemObject.AddComponent<GameSystem>();
+    // The game opens at the base, where the battle field stands still.
+    system.Pause();
     auto& click = systemObject.AddComponent<engine::AudioSource>();
     click.SetClip("button_click");
     system.audioSource = &click;
@@ -142,12 +146,18 @@ void MainScene::Build(engine::Scene& scene) {
     WarningManager& warnings = managers.AddComponent<WarningManager>();
     WarningController& alerts = managers.AddComponent<WarningController>();
     CurrencyManager& ledger = managers.AddComponent<CurrencyManager>();
+    managers.AddComponent<LevelSystem>();
     StageManager& stages = managers.AddComponent<StageManager>();
+    managers.AddComponent<UnknownManager>();
+    managers.AddComponent<BaseDefenseManager>();
+    managers.AddComponent<MissionManager>().Missions = MissionContent::Load();
     managers.AddComponent<SaveFileNotice>();
 
     engine::GameObject& baseCanvas = ui.Canvas("BaseCanvas", 0);
     BuildCurrencyBar(ui, baseCanvas, ledger);
     BuildStageSelection(ui, baseCanvas, stages);
+
+    BattleField::Build(scene, ui, BattleContent::Load());
 
     engine::GameObject& messageCanvas = ui.Canvas("MessageCanvas", 10);
     BuildMessages(ui, messageCanvas, warnings, alerts);

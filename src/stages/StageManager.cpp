@@ -11,6 +11,8 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "stages/BaseDefenseManager.h"
+#include "stages/UnknownManager.h"
 #include "ui/GameSystem.h"
 #include "ui/WarningManager.h"
 
@@ -119,4 +121,29 @@ void StageManager::NextButton() {
     }
     WarningManager::instance().Warning("제" + NumberFormat::Integer(static_cast<std::int64_t>(bestStage) + 1) +
                                        "구역의 보스를 처치해야합니다");
+}
+
+void StageManager::ReturnToBase_Popup(std::int32_t type) {
+    // The other modes have popups of their own, whatever brought the player here.
+    if (currentType == StageType::미확인구역) {
+        UnknownManager::instance().ReturnToBase_Popup(2);
+        return;
+    }
+    if (currentType == StageType::기지방어전) {
+        BaseDefenseManager::instance().ReturnToBase_Popup(1);
+        return;
+    }
+    if (type == 1) {
+        SetText(t_ReturnTitle, "임무를 중단하고 베이스로 복귀하시겠습니까?");
+        if (returnCloseButton != nullptr) returnCloseButton->SetActive(true);
+    } else if (type == 0) {
+        // A dead player cannot go on: no close button.
+        SetText(t_ReturnTitle, "부상을 당해 베이스로 복귀합니다");
+        if (returnCloseButton != nullptr) returnCloseButton->SetActive(false);
+    }
+    SetText(t_ReturnGold, CurrencyManager::ToCurrencyString(total_TakeGold));
+    SetText(t_ReturnBlood, CurrencyManager::ToCurrencyString(total_TakeBlood));
+    SetText(t_ReturnInsignia, CurrencyManager::ToCurrencyString(total_TakeInsignia));
+    SetText(t_ReturMap, CurrencyManager::ToCurrencyString(total_TakeMap));
+    if (returnPopup != nullptr) returnPopup->SetActive(true);
 }

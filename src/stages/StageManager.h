@@ -49,6 +49,20 @@ public:
     zombieUI zombie_Info;
     zombieUI boss_Info;
 
+    // Rewards of the normal battle in progress, summed as the enemies credit them; the return
+    // popup shows them and the advertisement bonus credits them again.
+    double total_TakeGold = 0;
+    double total_TakeBlood = 0;
+    double total_TakeInsignia = 0;  // condensed force
+    double total_TakeMap = 0;
+    engine::GameObject* returnPopup = nullptr;
+    engine::Text* t_ReturnTitle = nullptr;
+    engine::Text* t_ReturnGold = nullptr;
+    engine::Text* t_ReturnBlood = nullptr;
+    engine::Text* t_ReturnInsignia = nullptr;
+    engine::Text* t_ReturMap = nullptr;
+    engine::GameObject* returnCloseButton = nullptr;
+
     // At creation: starts the advertising service, selects the stage of the last normal battle.
     void Awake() override;
 
@@ -56,6 +70,8 @@ public:
     void StageInfomation();
     void PrevButton();
     void NextButton();
+    // The return popup of the current mode: type 1 the player asks to leave, 0 he died.
+    void ReturnToBase_Popup(std::int32_t type);
 
     // "제 N 구역" for a 0-based stage index.
     static std::string StageTitle(std::int32_t stageIndex);

@@ -9,6 +9,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "core/CurrencyManager.h"
+#include "core/GameContent.h"
 #include "core/StoreKeys.h"
 #include "scenes/MainScene.h"
 #include "support/GameHarness.h"
@@ -102,6 +103,7 @@ TEST(HeadlessRunTest, DamagedSaveFileIsKeptAsideAndThePlayerIsTold) {
         std::fclose(file);
     }
     GameStores::Open(data.path());
+    GameContent::SetDirectory(OUTPOST_CONTENT_DIR);
     {
         engine::Runtime runtime;
         engine::Scene& scene = runtime.CreateScene(MainScene::kName);

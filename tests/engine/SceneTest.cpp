@@ -167,7 +167,10 @@ TEST_F(SceneTest, CloneCopiesTheTreeAndRemapsInnerReferences) {
 
 TEST_F(SceneTest, DestroyedCloneIsReusedAsANewObject) {
     GameObject& original = scene.CreateObject("bullet");
-    original.AddComponent<Journal>().tag = "bullet";
+    GameObject& trail = scene.CreateObject("trail", &original);
+    Journal& settings = original.AddComponent<Journal>();
+    settings.tag = "bullet";
+    settings.partner = &trail;
     scene.Begin();
     runtime.Frame(kFrame);
 
@@ -182,6 +185,8 @@ TEST_F(SceneTest, DestroyedCloneIsReusedAsANewObject) {
     EXPECT_EQ(&second, &first);
     EXPECT_EQ(scene.objectCount(), objects);
     EXPECT_EQ(second.GetComponent<Journal>()->tag, "bullet");  // settings come from the template again
+    // ... and references inside the template point inside the reused clone, not the template.
+    EXPECT_EQ(second.GetComponent<Journal>()->partner, &second.transform().GetChild(0)->gameObject());
     EXPECT_EQ(second.transform().position(), glm::vec3(0, 0, 9));
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.front(), "bullet.Awake");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/GameContent.h"
 #include "core/GameStores.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
@@ -20,6 +21,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     GameHarness() {
+        GameContent::SetDirectory(OUTPOST_CONTENT_DIR);
         GameStores::Open(dir_.path());
         runtime_.random().Seed(1);
         // 2026-12-22 12:00:00 UTC, Korea time.

@@ -1,0 +1,19 @@
+#pragma once
+// Keeps a screen-space element (an enemy's health bar) hovering above a world object, seen
+// through the battle camera. Without a target it stays where it is.
+
+#include "engine/Behaviour.h"
+
+namespace engine {
+class Transform;
+}
+
+class Billboard : public engine::Cloneable<Billboard, engine::Behaviour> {
+public:
+    // Height above the target's origin at which the bar hovers, in world units.
+    static constexpr float kHoverHeight = 1.15f;
+
+    engine::Transform* target = nullptr;
+
+    void LateUpdate() override;
+};

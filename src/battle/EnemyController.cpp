@@ -1,0 +1,312 @@
+#include "battle/EnemyController.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "battle/Billboard.h"
+#include "battle/EnemyHpBar.h"
+#include "battle/PlayerController.h"
+#include "battle/ProjectileMover.h"
+#include "battle/SoftBar.h"
+#include "battle/SoldierController.h"
+#include "battle/Spawner.h"
+#include "battle/TurretController.h"
+#include "battle/Users.h"
+#include "battle/WeaponController.h"
+#include "core/Currency.h"
+#include "core/CurrencyManager.h"
+#include "core/GameStores.h"
+#include "core/LevelSystem.h"
+#include "core/StoreKeys.h"
+#include "engine/Animator.h"
+#include "engine/Collider.h"
+#include "engine/FloatingText.h"
+#include "engine/GameObject.h"
+#include "engine/MathUtil.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "stages/BaseDefenseManager.h"
+#include "stages/MissionManager.h"
+#include "stages/StageManager.h"
+#include "stages/StageType.h"
+#include "stages/UnknownManager.h"
+#include "ui/GameSystem.h"
+
+namespace {
+
+// Seconds a penetrating bullet flies on after its first contact, hitting whatever it meets.
+constexpr float kPenetrationLinger = 0.5f;
+// Turning rate per unit of rotSpeed, in interpolation factor per second.
+constexpr float kTurnRatePerSpeed = 3.0f;
+// Percentages are applied through the single-precision 0.01 that the critical rule has always
+// used, so a 150 % critical is 1.4999999664723873 times, not exactly 1.5.
+constexpr double kPercent = static_cast<double>(0.01f);
+// Draws of the drop rolls: 0 to 100 inclusive.
+constexpr int kRollTopExclusive = 101;
+
+constexpr std::string_view kRun = "Run";
+constexpr std::string_view kAttack = "Attack";
+constexpr std::string_view kRunSpeed = "RunSpeed";
+
+void SetBoolIfDiffers(engine::Animator& anim, std::string_view name, bool value) {
+    if (anim.GetBool(name) != value) anim.SetBool(name, value);
+}
+
+// The doubling items act only when their flag is exactly 1; other values are not ownership.
+bool Doubled(const char* flagKey) { return GameStores::progress().GetInt(flagKey, 0) == 1; }
+
+}  // namespace
+
+void EnemyController::RemapReferences(const engine::CloneMap& map) {
+    hpBar = map.Map(hpBar);
+    for (engine::GameObject*& costume : Cloths) costume = map.Map(costume);
+    anim = map.Map(anim);
+    targetUI = map.Map(targetUI);
+    collider = map.Map(collider);
+}
+
+void EnemyController::Initialize() {
+    currentHp = maxHp;
+    if (anim != nullptr) anim->SetFloat(kRunSpeed, runSpeed);
+    if (Cloths.empty()) return;
+    if (cloth >= 0 && cloth < static_cast<std::int32_t>(Cloths.size())) {
+        engine::GameObject* shown = Cloths[static_cast<std::size_t>(cloth)];
+        if (shown != nullptr && shown->activeSelf()) shown->SetActive(false);
+    }
+    cloth = engine::Runtime::Get().random().Range(0, static_cast<int>(Cloths.size()));
+    if (engine::GameObject* costume = Cloths[static_cast<std::size_t>(cloth)]) costume->SetActive(true);
+}
+
+void EnemyController::Update() {
+    if (anim == nullptr) return;
+    PlayerController* player = Spawner::instance().target;
+    if (death || player == nullptr || player->death || GameSystem::instance().pause) {
+        SetBoolIfDiffers(*anim, kAttack, false);
+        SetBoolIfDiffers(*anim, kRun, false);
+        return;
+    }
+
+    const glm::vec3 here = transform().position();
+    const glm::vec3 there = player->transform().position();
+    const float turn = rotSpeed * kTurnRatePerSpeed * engine::Runtime::Get().time().deltaTime();
+    const glm::quat facing = engine::LookRotation(there - here);
+    if (engine::Distance(here, there) > attackDistance) {
+        SetBoolIfDiffers(*anim, kAttack, false);
+        SetBoolIfDiffers(*anim, kRun, true);
+        transform().SetRotation(engine::Slerp(transform().rotation(), facing, turn));
+    } else {
+        transform().SetRotation(engine::Slerp(transform().rotation(), facing, turn));
+        SetBoolIfDiffers(*anim, kAttack, true);
+    }
+}
+
+void EnemyController::OnContact(const engine::Contact& contact) {
+    if (death || contact.otherObject == nullptr) return;
+    if (auto* projectile = contact.otherObject->GetComponent<ProjectileMover>()) HitBy(*projectile);
+}
+
+void EnemyController::OnAnimationEvent(std::string_view name) {
+    if (name == kAttack) Attack();
+}
+
+void EnemyController::Attack() {
+    if (PlayerController* player = Spawner::instance().target) player->TakeDamage(damage);
+}
+
+void EnemyController::HitBy(ProjectileMover& projectile) {
+    PlayerController& player = PlayerController::instance();
+    WeaponController* weapon = nullptr;
+    switch (projectile.user) {
+        case Users::터렛:
+            if (player.turret != nullptr) weapon = player.turret->weapon;
+            break;
+        case Users::부관2:
+            if (player.soldier_2 != nullptr) weapon = player.soldier_2->weapon;
+            break;
+        case Users::부관:
+            if (player.soldier != nullptr) weapon = player.soldier->weapon;
+            break;
+        default:
+            weapon = player.weapon;
+            break;
+    }
+    if (weapon == nullptr) return;
+
+    // Weapon damage is read now, so an upgrade bought while a bullet flies already counts.
+    const double hitDamage = weapon->damage;
+    // Only the player rolls criticals that count; allies' bullets carry the flag but never crit.
+    const bool critical = projectile.user == Users::플레이어 && projectile.critical;
+
+    if (weapon->penetration) {
+        scene().Destroy(projectile.gameObject(), kPenetrationLinger);
+        if (!weapon->chain) {
+            TakeDamage(hitDamage, critical);
+            return;
+        }
+    } else if (!weapon->chain) {
+        // A plain bullet spends itself on the first enemy, even when a second contact is
+        // reported before its destruction takes effect.
+        if (projectile.hit) return;
+        TakeDamage(hitDamage, critical);
+        projectile.hit = true;
+        scene().Destroy(projectile.gameObject());
+        return;
+    }
+
+    const std::vector<EnemyController*>& living = Spawner::instance().UsingEnemyList;
+    if (!living.empty()) {
+        const int pick = engine::Runtime::Get().random().Range(0, static_cast<int>(living.size()));
+        projectile.DirectionChange(living[static_cast<std::size_t>(pick)]->transform().position());
+    }
+    TakeDamage(hitDamage, critical);
+}
+
+void EnemyController::TakeDamage(double damage, bool critical) {
+    PlayerController& player = PlayerController::instance();
+    Spawner& spawner = Spawner::instance();
+
+    if (critical) damage = (player.criticalDamage * kPercent) * damage;
+    if (player.damageX2) damage = damage + damage;
+
+    // A bar appears with the first hit the enemy survives; one that kills at once shows none.
+    if (!hit && damage < currentHp) {
+        hit = true;
+        if (boss) {
+            if (spawner.bossHpBar != nullptr) {
+                spawner.bossHpBar->Initialize(maxHp, currentHp);
+                spawner.bossHpBar->gameObject().SetActive(true);
+            }
+        } else {
+            hpBar = EnemyHpBar::instance().HpBarSet(*this);
+            if (hpBar != nullptr && hpBar->follow != nullptr) hpBar->follow->target = &transform();
+        }
+    }
+
+    if (boss) {
+        if (spawner.bossHpBar != nullptr) spawner.bossHpBar->DirectValueChange(maxHp, currentHp, damage);
+    } else if (hpBar != nullptr) {
+        hpBar->DirectValueChange(maxHp, currentHp, damage);
+    }
+
+    currentHp -= damage;
+    scene().floatingTexts().Add(CurrencyManager::ToCurrencyString(damage), transform().position(),
+                                critical ? "critical" : "default");
+    if (currentHp > 0) return;
+
+    death = true;
+    if (boss) {
+        if (spawner.bossHpBar != nullptr) spawner.bossHpBar->gameObject().SetActive(false);
+    } else if (hpBar != nullptr) {
+        // The reference stays until the pool takes the enemy back, so clearing the field
+        // early can still hand the bar back (a free bar stays free).
+        EnemyHpBar::instance().ObjectReUse(hpBar->gameObject());
+    }
+
+    switch (StageManager::instance().currentType) {
+        case StageType::일반:
+            RewardNormal();
+            break;
+        case StageType::미확인구역:
+            RewardUnknown();
+            break;
+        case StageType::기지방어전:
+            RewardBaseDefense();
+            break;
+    }
+
+    if (player.soldier != nullptr) player.soldier->TargetCheck(*this);
+    if (player.soldier_2 != nullptr) player.soldier_2->TargetCheck(*this);
+    if (player.turret != nullptr) player.turret->TargetCheck(*this);
+
+    if (anim != nullptr) anim->Play("Death");
+    if (collider != nullptr) collider->SetEnabled(false);
+    std::vector<EnemyController*>& living = spawner.UsingEnemyList;
+    living.erase(std::remove(living.begin(), living.end(), this), living.end());
+    player.DeathEnemy();
+    if (targetUI != nullptr) targetUI->SetActive(false);
+
+    if (IsRunning(Post_Processing)) StopRoutine(Post_Processing);
+    Post_Processing = StartRoutine(_Post_Processing());
+}
+
+engine::Routine EnemyController::_Post_Processing() {
+    co_await engine::Wait(kReturnDelay);
+    Spawner::instance().ObjectReUse(*this, boss);
+}
+
+void EnemyController::RewardNormal() {
+    KeyValueStore& progress = GameStores::progress();
+    CurrencyManager& ledger = CurrencyManager::instance();
+    StageManager& stage = StageManager::instance();
+    engine::Random& random = engine::Runtime::Get().random();
+    const std::int32_t s = stage.currentStage;
+    const std::int32_t mark = s + 1;
+
+    if (boss && progress.GetInt(StoreKey::BestStage, 0) < mark) progress.SetInt(StoreKey::BestStage, mark);
+
+    // The blood and force marks compare the balance after the credit, not the stored mark; no
+    // screen reads them, they only note the stage of a drop for a poor player.
+    if (random.Range(0, kRollTopExclusive) <= kDropRollMax) {
+        const double amount = Doubled(StoreKey::blood_x2) ? 2.0 * s + 2.0 : s + 1.0;
+        stage.total_TakeBlood += amount;
+        ledger.Increase(Currency::혈액샘플, amount);
+        if (ledger.GetValue(Currency::혈액샘플) < static_cast<double>(mark)) progress.SetInt(StoreKey::BestBlood, mark);
+    }
+
+    if (random.Range(0, kRollTopExclusive) <= kDropRollMax) {
+        const double amount = Doubled(StoreKey::force_x2) ? 2.0 * s + 2.0 : s + 1.0;
+        stage.total_TakeInsignia += amount;
+        ledger.Increase(Currency::응축된힘, amount);
+        if (ledger.GetValue(Currency::응축된힘) < static_cast<double>(mark)) progress.SetInt(StoreKey::BestForce, mark);
+    }
+
+    const double gold = Doubled(StoreKey::gold_x2) ? takeGold * 2.0 : takeGold;
+    stage.total_TakeGold += gold;
+    ledger.Increase(Currency::골드, gold);
+    // The best-gold record follows zombies only: a boss pays many times a zombie and would
+    // lift the gold offers that read this record far above what ordinary play earns.
+    if (!boss && gold > progress.GetDouble(StoreKey::BestTakeGold, 0.0)) progress.SetDouble(StoreKey::BestTakeGold, gold);
+
+    if (LevelSystem::instance().level <= kExpLevelCap) LevelSystem::instance().OnEnemyKilled(takeExp);
+
+    const char* counterKey = boss ? StoreKey::BossCount : StoreKey::ZombieCount;
+    const std::int32_t cap =
+        MissionManager::instance().FinalTarget(boss ? MissionManager::kBossMission : MissionManager::kZombieMission);
+    const std::int32_t count = progress.GetInt(counterKey, 0);
+    if (count < cap) progress.SetInt(counterKey, count + 1);
+}
+
+void EnemyController::RewardUnknown() {
+    CurrencyManager& ledger = CurrencyManager::instance();
+    UnknownManager& unknown = UnknownManager::instance();
+
+    const double blood = Doubled(StoreKey::blood_x2) ? takeBlood * 2.0 : takeBlood;
+    unknown.total_TakeBlood += blood;
+    ledger.Increase(Currency::혈액샘플, blood);
+
+    const double force = Doubled(StoreKey::force_x2) ? takeForce * 2.0 : takeForce;
+    unknown.total_TakeForce += force;
+    ledger.Increase(Currency::응축된힘, force);
+
+    if (boss) {
+        const double insignia = Doubled(StoreKey::insignia_x2) ? takeInsignia * 2.0 : takeInsignia;
+        unknown.total_TakeInsignia += insignia;
+        ledger.Increase(Currency::주인의휘장, insignia);
+        Spawner::instance().UnknownBossKill();
+    } else {
+        Spawner::instance().UnknownZombieKill();
+    }
+}
+
+void EnemyController::RewardBaseDefense() {
+    BaseDefenseManager& defense = BaseDefenseManager::instance();
+    const std::int32_t wave = defense.currentWave;
+    const std::int32_t iron = boss ? wave * 100 + 100 : wave + 1;
+    defense.total_TakeIron += static_cast<double>(iron);
+    CurrencyManager::instance().Increase(Currency::철광석, static_cast<double>(iron));
+    if (boss) {
+        defense.BossClear();
+    } else {
+        defense.zombieKill();
+    }
+}

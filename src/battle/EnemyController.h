@@ -1,0 +1,77 @@
+#pragma once
+// One zombie or boss of the battle field. The spawner places it with the statistics and
+// rewards of the current mode; from then on it turns toward the player character and runs at
+// him (its run clip carries it), attacks when close, takes the hits of projectiles, shows its
+// health, and at zero health pays the rewards of the mode, updates the records and counters,
+// releases every shooter's aim and goes back to the pool 1.2 seconds later. It does not place
+// or pool itself: the spawner does.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Animator;
+class Collider;
+class GameObject;
+}  // namespace engine
+class SoftBar;
+class ProjectileMover;
+
+class EnemyController : public engine::Cloneable<EnemyController, engine::Behaviour> {
+public:
+    // Seconds from death to the return to the spawner's pool.
+    static constexpr float kReturnDelay = 1.2f;
+    // Chances of a blood or force drop: a draw of 0 … 100 at most this value.
+    static constexpr int kDropRollMax = 4;
+    // Experience stops at this level.
+    static constexpr std::int32_t kExpLevelCap = 219;
+
+    bool boss = false;
+    bool death = false;
+    bool hit = false;
+    float attackDistance = 1.0f;
+    float runSpeed = 1.0f;
+    float rotSpeed = 1.0f;
+    std::int32_t cloth = 0;
+    SoftBar* hpBar = nullptr;
+    std::vector<engine::GameObject*> Cloths;
+    double maxHp = 10.0;
+    double currentHp = 0.0;
+    double damage = 0.0;
+    double takeGold = 0.0;
+    double takeExp = 0.0;
+    double takeBlood = 0.0;
+    double takeForce = 0.0;
+    double takeInsignia = 0.0;
+    engine::Animator* anim = nullptr;
+    engine::GameObject* targetUI = nullptr;
+    engine::Collider* collider = nullptr;
+    engine::RoutineHandle Post_Processing;
+
+    void RemapReferences(const engine::CloneMap& map) override;
+
+    // Called by the spawner after it has written the statistics and rewards.
+    void Initialize();
+    // The chase and attack state machine.
+    void Update() override;
+    // Projectile contacts, as collisions or trigger overlaps alike.
+    void OnContact(const engine::Contact& contact) override;
+    // Attack clip event: "Attack".
+    void OnAnimationEvent(std::string_view name) override;
+
+    // The attack clip's hit: the player character takes `damage`, wherever he is by now.
+    void Attack();
+    // One hit of `damage`; `critical` only for the player's critical shots.
+    void TakeDamage(double damage, bool critical);
+    // Waits the return delay, then hands the enemy back to the spawner's pool.
+    engine::Routine _Post_Processing();
+
+private:
+    void HitBy(ProjectileMover& projectile);
+    void RewardNormal();
+    void RewardUnknown();
+    void RewardBaseDefense();
+};

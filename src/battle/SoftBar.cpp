@@ -1,0 +1,47 @@
+#include "battle/SoftBar.h"
+
+#include <string>
+
+#include "core/CurrencyManager.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+
+namespace {
+
+// "value / maximum" in the short currency form.
+std::string ValueLabel(const std::string& value, double maxValue) {
+    std::string label = value;
+    label += " / ";
+    label += CurrencyManager::ToCurrencyString(maxValue);
+    return label;
+}
+
+}  // namespace
+
+void SoftBar::RemapReferences(const engine::CloneMap& map) {
+    mainBar = map.Map(mainBar);
+    t_Value = map.Map(t_Value);
+    follow = map.Map(follow);
+}
+
+void SoftBar::Initialize(double maxValue, double value) {
+    if (IsRunning(valueChanging)) StopRoutine(valueChanging);
+    mainBar->SetFillAmount(static_cast<float>(value / maxValue));
+    if (t_Value != nullptr) t_Value->SetText(ValueLabel(CurrencyManager::ToCurrencyString(value), maxValue));
+}
+
+void SoftBar::DirectValueChange(double maxValue, double value, double decreaseValue) {
+    if (value > decreaseValue) {
+        const double remaining = value - decreaseValue;
+        mainBar->SetFillAmount(static_cast<float>(remaining / maxValue));
+        if (t_Value != nullptr) t_Value->SetText(ValueLabel(CurrencyManager::ToCurrencyString(remaining), maxValue));
+        return;
+    }
+    mainBar->SetFillAmount(0.0f);
+    if (t_Value != nullptr) t_Value->SetText(ValueLabel(std::string(CurrencyManager::Zero), maxValue));
+}
+
+void SoftBar::DirectRferesh(double maxValue, double value) {
+    mainBar->SetFillAmount(static_cast<float>(value / maxValue));
+    if (t_Value != nullptr) t_Value->SetText(ValueLabel(CurrencyManager::ToCurrencyString(value), maxValue));
+}

@@ -1,0 +1,146 @@
+#include "battle/SoldierController.h"
+
+#include <limits>
+
+#include "battle/EnemyController.h"
+#include "battle/PlayerController.h"
+#include "battle/Spawner.h"
+#include "battle/WeaponController.h"
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+#include "engine/MathUtil.h"
+#include "engine/Runtime.h"
+#include "ui/GameSystem.h"
+
+namespace {
+
+// Turning toward the formation place: rotspeed × this per second.
+constexpr float kTurnRateFactor = 3.0f;
+
+constexpr const char kRun[] = "Run";
+constexpr const char kAttack[] = "Attack";
+constexpr const char kAttackSpeed[] = "AttackSpeed";
+constexpr const char kIdleState[] = "Idle";
+
+void ClearBool(engine::Animator& anim, const char* name) {
+    if (anim.GetBool(name)) anim.SetBool(name, false);
+}
+
+}  // namespace
+
+void SoldierController::Initialize() {
+    target = nullptr;
+    moveSpeed = PlayerController::instance().moveSpeed;
+}
+
+void SoldierController::Update() {
+    PlayerController& player = PlayerController::instance();
+    if (player.death || GameSystem::instance().pause) {
+        ClearBool(*anim, kAttack);
+        ClearBool(*anim, kRun);
+        anim->Play(kIdleState);
+        return;
+    }
+    const float distance = engine::Distance(player.transform().position(), transform().position());
+    if (distance > kFollowStartDistance) {
+        target = nullptr;
+        moveOn = true;
+        Follow();
+    } else if (!moveOn) {
+        Fight();
+    } else {
+        target = nullptr;
+        Follow();
+    }
+}
+
+void SoldierController::Follow() {
+    const glm::vec3 playerPosition = PlayerController::instance().transform().position();
+    const glm::vec3 position = transform().position();
+    // It stops following only well inside the start distance, so it does not flicker between
+    // running and shooting at one distance. It still moves on this frame.
+    if (engine::Distance(playerPosition, position) <= kFollowStopDistance) moveOn = false;
+    anim->SetBool(kAttack, false);
+    anim->SetBool(kRun, true);
+    const glm::vec3 destination = playerPosition + glm::vec3(xDistance, 0.0f, -zDistance);
+    const glm::vec3 direction = destination - position;
+    if (direction == glm::vec3(0.0f)) return;
+    const float dt = engine::Runtime::Get().time().deltaTime();
+    transform().SetRotation(
+        engine::Slerp(transform().rotation(), engine::LookRotation(direction), rotspeed * kTurnRateFactor * dt));
+    transform().SetPosition(position + transform().forward() * (moveSpeed * dt));
+}
+
+void SoldierController::Fight() {
+    ClearBool(*anim, kRun);
+    if (target == nullptr) {
+        ClearBool(*anim, kAttack);
+        getClosestEnemy();
+        return;
+    }
+    const glm::vec3 targetPosition = target->transform().position();
+    if (engine::Distance(transform().position(), targetPosition) <= attackRange) {
+        if (!anim->GetBool(kAttack)) {
+            // The attack clip's speed follows the attack speed from its first play.
+            anim->SetFloat(kAttackSpeed, attackSpeed);
+            anim->SetBool(kAttack, true);
+        }
+        transform().LookAt(targetPosition);
+        return;
+    }
+    // Out of range it keeps the target and waits for it to come closer.
+    ClearBool(*anim, kAttack);
+}
+
+void SoldierController::OnAnimationEvent(std::string_view name) {
+    if (name == "Shooting") {
+        weapon->Shooting();
+    } else if (name == "FootstepSound") {
+        FootstepSound();
+    }
+}
+
+void SoldierController::getClosestEnemy() {
+    const glm::vec3 position = transform().position();
+    EnemyController* closest = nullptr;
+    float closestDistance = std::numeric_limits<float>::infinity();
+    for (EnemyController* enemy : Spawner::instance().UsingEnemyList) {
+        if (enemy->death) continue;
+        const glm::vec3 offset = enemy->transform().position() - position;
+        targetDistance = glm::dot(offset, offset);
+        if (targetDistance < closestDistance) {
+            closest = enemy;
+            closestDistance = targetDistance;
+        }
+    }
+    target = closest;
+}
+
+void SoldierController::DistanceCheck(EnemyController& enemy) {
+    if (target == nullptr) {
+        target = &enemy;
+        return;
+    }
+    if (target == &enemy) return;
+    const glm::vec3 position = transform().position();
+    if (engine::Distance(position, enemy.transform().position()) <
+        engine::Distance(position, target->transform().position())) {
+        target = &enemy;
+    }
+}
+
+void SoldierController::TargetCheck(EnemyController& enemy) {
+    if (!gameObject().activeInHierarchy() || target != &enemy) return;
+    target = nullptr;
+    getClosestEnemy();
+}
+
+void SoldierController::FootstepSound() {
+    if (footStepSources.empty()) return;
+    const auto voice = static_cast<std::size_t>(audioCount);
+    footStepSources[voice]->SetClip(footStepClips[voice]);
+    footStepSources[voice]->Play();
+    ++audioCount;
+    if (static_cast<std::size_t>(audioCount) >= footStepSources.size()) audioCount = 0;
+}

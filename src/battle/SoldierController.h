@@ -1,0 +1,57 @@
+#pragma once
+// An adjutant: follows the player character in a fixed formation place and, once close enough
+// to him, stops, aims at the closest living enemy and shoots it through its attack clip. It
+// starts following when more than 3.5 units away and stops within 2.5, so it does not
+// oscillate at one distance. Its kind and statistics are the soldier lab's.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/SoldierType.h"
+#include "engine/Behaviour.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+}  // namespace engine
+class EnemyController;
+class WeaponController;
+
+class SoldierController : public engine::Behaviour {
+public:
+    // Distances to the player character, in world units: start and stop following.
+    static constexpr float kFollowStartDistance = 3.5f;
+    static constexpr float kFollowStopDistance = 2.5f;
+
+    WeaponController* weapon = nullptr;
+    SoldierType soldierType = SoldierType::RifleMan;
+    float attackRange = 5.0f;
+    float attackSpeed = 1.0f;
+    float rotspeed = 5.0f;
+    float moveSpeed = 0.5f;
+    bool moveOn = false;
+    float zDistance = 1.5f;
+    float xDistance = -1.5f;
+    std::int32_t audioCount = 0;
+    std::vector<engine::AudioSource*> footStepSources;
+    std::vector<std::string> footStepClips;
+    engine::Animator* anim = nullptr;
+    EnemyController* target = nullptr;
+    float targetDistance = 0.0f;
+
+    void Initialize();
+    // Follow and fight.
+    void Update() override;
+    // Clip events: "Shooting" (attack) and "FootstepSound" (run).
+    void OnAnimationEvent(std::string_view name) override;
+
+    void getClosestEnemy();
+    void DistanceCheck(EnemyController& enemy);
+    void TargetCheck(EnemyController& enemy);
+    void FootstepSound();
+
+private:
+    void Follow();
+    void Fight();
+};

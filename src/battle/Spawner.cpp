@@ -1,0 +1,360 @@
+#include "battle/Spawner.h"
+
+#include <string>
+
+#include "battle/EnemyController.h"
+#include "battle/EnemyHpBar.h"
+#include "battle/PlayerController.h"
+#include "battle/SoftBar.h"
+#include "battle/SoldierController.h"
+#include "battle/TurretController.h"
+#include "core/GameStores.h"
+#include "core/NumberFormat.h"
+#include "core/StoreKeys.h"
+#include "engine/Animator.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "stages/BaseDefenseManager.h"
+#include "stages/StageManager.h"
+#include "stages/StageType.h"
+#include "stages/UnknownManager.h"
+#include "ui/GameSystem.h"
+
+namespace {
+
+// Where zombies come in, relative to the player: a band behind the field's far edge, in world
+// units. Bosses enter at one fixed depth.
+constexpr float kSpawnHalfWidth = 15.0f;
+constexpr float kZombieDepthNear = 5.0f;
+constexpr float kZombieDepthFar = 12.0f;
+constexpr float kBossDepth = 15.0f;
+// Base-defence waves gather in a narrower band in front of the base.
+constexpr float kWaveHalfWidth = 7.0f;
+constexpr float kWaveDepthNear = 10.0f;
+constexpr float kWaveDepthFar = 12.0f;
+const glm::vec3 kBaseDefenseBossPosition{0.0f, 0.0f, -15.0f};
+// A placed boss is twice the size and reaches half again as far.
+constexpr float kBossScale = 2.0f;
+constexpr float kBossReachFactor = 1.5f;
+// What a returning boss is reset to.
+constexpr float kPooledAttackDistance = 1.0f;
+
+constexpr const char* kBossSummon = "보스 소환";
+constexpr const char* kBossEnd = "보스 종료";
+
+void SetText(engine::Text* label, const std::string& text) {
+    if (label != nullptr) label->SetText(text);
+}
+
+void SetShown(engine::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+void HideBossBar(SoftBar* bar) {
+    if (bar != nullptr) bar->gameObject().SetActive(false);
+}
+
+}  // namespace
+
+Spawner& Spawner::instance() { return engine::Scene::Current().Instance<Spawner>(); }
+
+void Spawner::Awake() {
+    EnemyList.reserve(static_cast<std::size_t>(pool_Count > 0 ? pool_Count : 0));
+    ReadyEnemyList.reserve(EnemyList.capacity());
+    UsingEnemyList.reserve(EnemyList.capacity());
+    if (zombie == nullptr || zombie->GetComponent<EnemyController>() == nullptr) {
+        engine::Log::Error("Spawner: the zombie template carries no EnemyController; the field stays empty");
+    } else {
+        // Each enemy keeps the template's placement relative to the spawner it hangs under.
+        const engine::Transform& pool = transform();
+        const engine::Transform& shape = zombie->transform();
+        for (std::int32_t i = 0; i < pool_Count; ++i) {
+            engine::GameObject& clone = scene().Instantiate(*zombie, pool.TransformPoint(shape.localPosition()),
+                                                            pool.rotation() * shape.localRotation(), &gameObject());
+            auto* enemy = clone.GetComponent<EnemyController>();
+            EnemyList.push_back(enemy);
+            ReadyEnemyList.push_back(enemy);
+            if (clone.activeSelf()) clone.SetActive(false);
+        }
+    }
+    regenStage = GameStores::progress().GetInt(StoreKey::RegenStage, 0) + 1;
+    WriteRegenLabel();
+}
+
+void Spawner::Update() {
+    if (target == nullptr) return;
+    const glm::vec3 player = target->transform().position();
+    engine::Random& random = engine::Runtime::Get().random();
+    const bool paused = GameSystem::instance().pause;
+
+    if (boss) {
+        if (paused || !UsingEnemyList.empty() || unknownClear) return;
+        const float x = random.Range(player.x - kSpawnHalfWidth, player.x + kSpawnHalfWidth);
+        Place({x, 0.0f, player.z - kBossDepth}, true);
+        return;
+    }
+
+    if (paused || StageManager::instance().currentType == StageType::기지방어전) return;
+    if (static_cast<std::int32_t>(UsingEnemyList.size()) >= regenStage * kZombiesPerRegenLevel) return;
+    const float x = random.Range(player.x - kSpawnHalfWidth, player.x + kSpawnHalfWidth);
+    const float z = random.Range(player.z - kZombieDepthFar, player.z - kZombieDepthNear);
+    Place({x, 0.0f, z}, false);
+}
+
+void Spawner::Place(glm::vec3 position, bool asBoss) {
+    if (ReadyEnemyList.empty()) return;
+    EnemyController& enemy = *ReadyEnemyList.front();
+
+    enemy.transform().SetPosition(position);
+    if (asBoss) {
+        enemy.transform().SetLocalScale(glm::vec3(kBossScale));
+        enemy.boss = true;
+        enemy.attackDistance *= kBossReachFactor;
+    }
+    WriteStatistics(enemy, asBoss);
+    enemy.Initialize();
+    ReadyEnemyList.erase(ReadyEnemyList.begin());
+    UsingEnemyList.push_back(&enemy);
+    enemy.gameObject().SetActive(true);
+
+    // The second adjutant is not told: it finds its targets by itself.
+    if (target == nullptr) return;
+    target->DistanceCheck(enemy);
+    if (target->soldier != nullptr && target->soldier->gameObject().activeInHierarchy()) {
+        target->soldier->DistanceCheck(enemy);
+    }
+    if (target->turret != nullptr && target->turret->gameObject().activeInHierarchy()) {
+        target->turret->DistanceCheck(enemy);
+    }
+}
+
+void Spawner::WriteStatistics(EnemyController& enemy, bool asBoss) const {
+    enemy.takeGold = 0.0;
+    enemy.takeExp = 0.0;
+    enemy.takeBlood = 0.0;
+    enemy.takeForce = 0.0;
+    enemy.takeInsignia = 0.0;
+
+    switch (StageManager::instance().currentType) {
+        case StageType::일반: {
+            const StageManager& stage = StageManager::instance();
+            if (asBoss) {
+                enemy.maxHp = stage.bossMaxHP;
+                enemy.damage = stage.bossDamage;
+                enemy.runSpeed = stage.bossRunSpeed;
+                enemy.takeGold = stage.bossTakeGold;
+                enemy.takeExp = stage.bossTakeExp;
+            } else {
+                enemy.maxHp = stage.zombieMaxHP;
+                enemy.damage = stage.zombieDamage;
+                enemy.runSpeed = stage.zombieRunSpeed;
+                enemy.takeGold = stage.zombieTakeGold;
+                enemy.takeExp = stage.zombieTakeExp;
+            }
+            break;
+        }
+        case StageType::미확인구역: {
+            const UnknownManager& unknown = UnknownManager::instance();
+            if (asBoss) {
+                enemy.maxHp = unknown.bossMaxHP;
+                enemy.damage = unknown.bossDamage;
+                enemy.runSpeed = unknown.bossRunSpeed;
+                enemy.takeBlood = unknown.bossTakeBlood;
+                enemy.takeForce = unknown.bossTakeForce;
+                enemy.takeInsignia = unknown.bossTakeInsignia;
+            } else {
+                enemy.maxHp = unknown.zombieMaxHP;
+                enemy.damage = unknown.zombieDamage;
+                enemy.runSpeed = unknown.zombieRunSpeed;
+                enemy.takeBlood = unknown.zombieTakeBlood;
+                enemy.takeForce = unknown.zombieTakeForce;
+            }
+            break;
+        }
+        case StageType::기지방어전: {
+            // Base defence pays iron by the wave number alone, so every other reward stays 0.
+            const BaseDefenseManager& defense = BaseDefenseManager::instance();
+            if (asBoss) {
+                enemy.maxHp = defense.bossMaxHP;
+                enemy.damage = defense.bossDamage;
+                enemy.runSpeed = defense.bossRunSpeed;
+            } else {
+                enemy.maxHp = defense.zombieMaxHP;
+                enemy.damage = defense.zombieDamage;
+                enemy.runSpeed = defense.zombieRunSpeed;
+            }
+            break;
+        }
+    }
+}
+
+void Spawner::BaseDefSpawn() {
+    if (target == nullptr) return;
+    const glm::vec3 player = target->transform().position();
+    engine::Random& random = engine::Runtime::Get().random();
+    for (std::int32_t i = 0; i < kWaveSize && !ReadyEnemyList.empty(); ++i) {
+        const float x = random.Range(player.x - kWaveHalfWidth, player.x + kWaveHalfWidth);
+        // The depth is drawn around the player's x, not his z, as the waves have always come
+        // in; the base fence keeps him near the origin, so they still gather in front of it.
+        const float z = random.Range(player.x - kWaveDepthFar, player.x - kWaveDepthNear);
+        Place({x, 0.0f, z}, false);
+    }
+}
+
+void Spawner::BaseDefBossSpawn() { Place(kBaseDefenseBossPosition, true); }
+
+void Spawner::RegenStageNext() {
+    GameSystem::instance().ButtonSound();
+    if (regenStage >= kMaxRegenStage) return;
+    ++regenStage;
+    WriteRegenLabel();
+    GameStores::progress().SetInt(StoreKey::RegenStage, regenStage - 1);
+}
+
+void Spawner::RegenStagePrev() {
+    GameSystem::instance().ButtonSound();
+    if (regenStage < 2) return;
+    --regenStage;
+    WriteRegenLabel();
+    GameStores::progress().SetInt(StoreKey::RegenStage, regenStage - 1);
+}
+
+void Spawner::WriteRegenLabel() { SetText(t_RegenStage, NumberFormat::Integer(regenStage) + "단계"); }
+
+void Spawner::MissionOn() {
+    regenStage = GameStores::progress().GetInt(StoreKey::RegenStage, 0) + 1;
+    SetShown(regenStage_Go, true);
+    SetShown(bossButton, true);
+    SetShown(UnknownMissionPopup, false);
+    SetShown(BaseDefenseManager::instance().missionPopup, false);
+}
+
+void Spawner::MissionOff() {
+    // Missions always run at the full field; the player's own level comes back with MissionOn.
+    regenStage = kMaxRegenStage;
+    SetShown(regenStage_Go, false);
+    SetShown(bossButton, false);
+    switch (StageManager::instance().currentType) {
+        case StageType::기지방어전:
+            SetShown(UnknownMissionPopup, false);
+            SetShown(BaseDefenseManager::instance().missionPopup, true);
+            break;
+        case StageType::미확인구역:
+            SetShown(BaseDefenseManager::instance().missionPopup, false);
+            SetShown(UnknownMissionPopup, true);
+            break;
+        case StageType::일반:
+            break;
+    }
+}
+
+void Spawner::UnknownMissionRefresh() {
+    if (unknownZombieCount < kUnknownZombieGoal) {
+        SetShown(UnknownZombieCheckMark, false);
+        SetText(t_UnknownZombieCount, "좀비 처치 ( " + NumberFormat::Integer(unknownZombieCount) + "/100 )");
+    } else {
+        SetShown(UnknownZombieCheckMark, true);
+        SetText(t_UnknownZombieCount, "좀비 처치 ( 100/100 )");
+    }
+    if (unknownBossCount <= 0) {
+        SetShown(UnknownBossCheckMark, false);
+        SetText(t_UnknownBossCount, "보스 좀비 처치 ( " + NumberFormat::Integer(unknownBossCount) + "/1 )");
+    } else {
+        SetShown(UnknownBossCheckMark, true);
+        SetText(t_UnknownBossCount, "보스 좀비 처치 ( 1/1 )");
+    }
+}
+
+void Spawner::UnknownZombieKill() {
+    ++unknownZombieCount;
+    UnknownMissionRefresh();
+    // Zombies still on the field while the toggle clears it count on without a second start.
+    if (unknownZombieCount >= kUnknownZombieGoal && !unknownSubClear) {
+        unknownSubClear = true;
+        StartRoutine(_BossStart());
+    }
+}
+
+void Spawner::UnknownBossKill() {
+    ++unknownBossCount;
+    UnknownMissionRefresh();
+    KeyValueStore& progress = GameStores::progress();
+    const std::int32_t won = UnknownManager::instance().currentStage + 1;
+    if (progress.GetInt(StoreKey::BestUnknownStage, 0) < won) progress.SetInt(StoreKey::BestUnknownStage, won);
+    unknownClear = true;
+    StartRoutine(UnknownClearMotion());
+}
+
+engine::Routine Spawner::UnknownClearMotion() {
+    co_await engine::Wait(kUnknownClearDelay);
+    UnknownManager::instance().ReturnToBase_Popup(1);
+}
+
+void Spawner::BossStart() {
+    GameSystem::instance().ButtonSound();
+    StartRoutine(_BossStart());
+}
+
+engine::Routine Spawner::_BossStart() {
+    // The field is cleared behind the fade while everyone stands still.
+    GameSystem::instance().Pause();
+    SetShown(fade, true);
+    co_await engine::Wait(kBossToggleHalf);
+    if (boss) {
+        RemoveAll();
+        boss = false;
+        HideBossBar(bossHpBar);
+        SetText(bossButtonTitle, kBossSummon);
+    } else {
+        boss = true;
+        SetText(bossButtonTitle, kBossEnd);
+        RemoveAll();
+    }
+    co_await engine::Wait(kBossToggleHalf);
+    SetShown(fade, false);
+    GameSystem::instance().UnPause();
+}
+
+void Spawner::BossClose() {
+    RemoveAll();
+    boss = false;
+    HideBossBar(bossHpBar);
+    SetText(bossButtonTitle, kBossSummon);
+}
+
+void Spawner::RemoveAll() {
+    ReadyEnemyList.clear();
+    UsingEnemyList.clear();
+    for (EnemyController* enemy : EnemyList) {
+        if (enemy->hpBar != nullptr) EnemyHpBar::instance().ObjectReUse(enemy->hpBar->gameObject());
+        // Deactivating a dying enemy ends its pending return, so it is pooled here only once.
+        if (enemy->gameObject().activeSelf()) {
+            ObjectReUse(*enemy, enemy->boss);
+        } else {
+            ReadyEnemyList.push_back(enemy);
+        }
+    }
+    if (target != nullptr) {
+        target->target = nullptr;
+        if (target->soldier != nullptr) target->soldier->target = nullptr;
+    }
+}
+
+void Spawner::ObjectReUse(EnemyController& enemy, bool boss) {
+    if (boss) {
+        enemy.boss = false;
+        enemy.attackDistance = kPooledAttackDistance;
+        enemy.transform().SetLocalScale(glm::vec3(1.0f));
+    }
+    if (enemy.collider != nullptr) enemy.collider->SetEnabled(true);
+    enemy.death = false;
+    enemy.hit = false;
+    enemy.hpBar = nullptr;
+    if (enemy.anim != nullptr) enemy.anim->Play("Idle");
+    ReadyEnemyList.push_back(&enemy);
+    enemy.gameObject().SetActive(false);
+}

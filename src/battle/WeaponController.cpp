@@ -1,0 +1,94 @@
+#include "battle/WeaponController.h"
+
+#include "battle/PlayerController.h"
+#include "battle/ProjectileMover.h"
+#include "battle/SoldierController.h"
+#include "battle/TurretController.h"
+#include "core/GameStores.h"
+#include "core/StoreKeys.h"
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "ui/GameSystem.h"
+
+namespace {
+
+// A critical roll draws 0 … 100 inclusive.
+constexpr int kRollTop = 101;
+
+// The enemy the weapon's owner aims at, or none (an empty ally slot aims at nothing).
+EnemyController* OwnerTarget(Users user) {
+    PlayerController& player = PlayerController::instance();
+    switch (user) {
+        case Users::플레이어:
+            return player.target;
+        case Users::부관:
+            return player.soldier != nullptr ? player.soldier->target : nullptr;
+        case Users::부관2:
+            return player.soldier_2 != nullptr ? player.soldier_2->target : nullptr;
+        default:
+            return player.turret != nullptr ? player.turret->target : nullptr;
+    }
+}
+
+}  // namespace
+
+void WeaponController::RemapReferences(const engine::CloneMap& map) {
+    for (engine::AudioSource*& source : audioSources) source = map.Map(source);
+    FirePoint = map.Map(FirePoint);
+    for (ProjectileMover*& bullet : BulletTemplates) bullet = map.Map(bullet);
+}
+
+void WeaponController::Shooting() {
+    if (OwnerTarget(user) != nullptr) Shoot();
+}
+
+void WeaponController::Shoot() {
+    if (effectNumber < 0 || static_cast<std::size_t>(effectNumber) >= BulletTemplates.size()) {
+        engine::Log::Error("a weapon has no bullet template for its equipped bullet kind; it does not fire");
+        return;
+    }
+    const engine::Transform& muzzle = FirePoint->transform();
+    engine::GameObject& shot =
+        scene().Instantiate(BulletTemplates[static_cast<std::size_t>(effectNumber)]->gameObject(), muzzle.position(),
+                            muzzle.rotation());
+    shot.SetActive(true);
+    ProjectileMover& projectile = *shot.GetComponent<ProjectileMover>();
+    projectile.user = user;
+
+    // Every shooter rolls; only the player's criticals count when the bullet lands.
+    const int draw = engine::Runtime::Get().random().Range(0, kRollTop);
+    if (PlayerController::instance().critical >= static_cast<float>(draw)) projectile.critical = true;
+
+    if (audioSources.empty()) return;
+    const auto voice = static_cast<std::size_t>(audioCount);
+    audioSources[voice]->SetClip(audioClips[voice]);
+    audioSources[voice]->Play();
+    ++audioCount;
+    if (static_cast<std::size_t>(audioCount) >= audioSources.size()) audioCount = 0;
+
+    if (user != Users::플레이어) return;
+    engine::Camera* camera = GameSystem::instance().mainCam;
+    if (camera == nullptr || !camera->isActiveAndEnabled()) return;
+    if (GameStores::settings().GetInt(SettingKey::ScreenMoveSetting, 0) != 0) return;
+    scene().tweens().ShakePosition(camera->transform(), glm::vec3(kShakeAmount, kShakeAmount, 0.0f), kShakeSeconds);
+}
+
+void WeaponController::PenetrationTest() {
+    penetration = true;
+    chain = false;
+}
+
+void WeaponController::ChainTest() {
+    chain = true;
+    penetration = false;
+}
+
+void WeaponController::Test() {
+    penetration = false;
+    chain = false;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The gun of one shooter (the player character, an adjutant or the turret). Firing creates a
+// projectile of the equipped bullet kind at the muzzle, marks it with the shooter and the
+// critical roll, plays the next firing voice and, for the player's shots, shakes the camera.
+// What a hit does is the enemy's contact rule; the weapon only holds the damage and the
+// bullet's flags that the rule reads at the moment of contact.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/Users.h"
+#include "engine/Behaviour.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+}  // namespace engine
+class ProjectileMover;
+
+class WeaponController : public engine::Cloneable<WeaponController, engine::Behaviour> {
+public:
+    // Camera shake of one player shot: world units on x and y, seconds.
+    static constexpr float kShakeAmount = 0.05f;
+    static constexpr float kShakeSeconds = 0.1f;
+
+    Users user = Users::플레이어;
+    double damage = 0.0;
+    std::int32_t audioCount = 0;
+    std::vector<engine::AudioSource*> audioSources;
+    std::vector<std::string> audioClips;
+    bool penetration = false;
+    bool chain = false;
+    std::int32_t effectNumber = 0;
+    engine::GameObject* FirePoint = nullptr;
+    std::vector<ProjectileMover*> BulletTemplates;  // templates: never active themselves
+
+    void RemapReferences(const engine::CloneMap& map) override;
+
+    // Fires when the owner has a target.
+    void Shooting();
+    // Fires unconditionally.
+    void Shoot();
+    void PenetrationTest();
+    void ChainTest();
+    void Test();
+};

@@ -1,0 +1,27 @@
+#include "core/GameContent.h"
+
+#include <fstream>
+
+namespace {
+
+std::filesystem::path& ContentDirectory() {
+    static std::filesystem::path directory = "content";
+    return directory;
+}
+
+}  // namespace
+
+void GameContent::SetDirectory(std::filesystem::path directory) { ContentDirectory() = std::move(directory); }
+
+const std::filesystem::path& GameContent::Directory() { return ContentDirectory(); }
+
+nlohmann::json GameContent::LoadJson(std::string_view name) {
+    const std::filesystem::path file = ContentDirectory() / name;
+    std::ifstream in(file);
+    if (!in) throw ContentError(file.string() + ": cannot be read");
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw ContentError(file.string() + ": not valid JSON (" + error.what() + ")");
+    }
+}

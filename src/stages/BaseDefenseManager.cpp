@@ -1,0 +1,101 @@
+#include "stages/BaseDefenseManager.h"
+
+#include <string>
+
+#include "battle/SoftBar.h"
+#include "battle/Spawner.h"
+#include "core/Currency.h"
+#include "core/CurrencyManager.h"
+#include "core/GameStores.h"
+#include "core/NumberFormat.h"
+#include "core/StoreKeys.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+
+namespace {
+
+void SetText(engine::Text* text, const std::string& value) {
+    if (text != nullptr) text->SetText(value);
+}
+
+std::string WaveNumber(std::int64_t waveIndex) { return NumberFormat::Integer(waveIndex + 1); }
+
+}  // namespace
+
+BaseDefenseManager& BaseDefenseManager::instance() { return engine::Scene::Current().Instance<BaseDefenseManager>(); }
+
+void BaseDefenseManager::Refresh() {
+    const double w = static_cast<double>(currentWave);
+    const std::int32_t m = 50 * currentWave + 31;
+    const double span = 50.0 * w + 31.0;
+    zombieMaxHP = (500.0 * w + 10.0) * span * span + 100.0;
+    zombieDamage = (100.0 * w + 2.0) * span;
+    zombieRunSpeed = static_cast<float>(m) * 0.02f + 3.0f;
+    bossMaxHP = (500.0 * w + 10.0) * span * span * 50.0;
+    bossDamage = (100.0 * w + 2.0) * span * 15.0;
+    bossRunSpeed = static_cast<float>(m) * 0.01f + 3.0f;
+}
+
+void BaseDefenseManager::MissionRefresh() {
+    if (zombieCount >= kWaveZombies) {
+        if (ZombieCheckMark != nullptr) ZombieCheckMark->SetActive(true);
+        SetText(t_ZombieCount, "좀비 처치 ( 20/20 )");
+    } else {
+        if (ZombieCheckMark != nullptr) ZombieCheckMark->SetActive(false);
+        SetText(t_ZombieCount, "좀비 처치 ( " + NumberFormat::Integer(zombieCount) + "/20 )");
+    }
+}
+
+void BaseDefenseManager::zombieKill() {
+    ++zombieCount;
+    MissionRefresh();
+    if (zombieCount >= kWaveZombies) {
+        // Reset without a rewrite: the panel keeps 20/20 while the boss is fought.
+        zombieCount = 0;
+        ZombieClear();
+    }
+}
+
+void BaseDefenseManager::ZombieClear() {
+    SoftBar* bar = Spawner::instance().bossHpBar;
+    if (bar != nullptr) {
+        bar->Initialize(1.0, 1.0);
+        bar->gameObject().SetActive(true);
+    }
+    Invoke("BossSpawn", [this] { BossSpawn(); }, kSpawnDelay);
+}
+
+void BaseDefenseManager::BossClear() {
+    KeyValueStore& progress = GameStores::progress();
+    if (progress.GetInt(StoreKey::BestBaseDefense, 0) < currentWave + 1) {
+        total_TakeCristal += kFirstClearCristal;
+        CurrencyManager::instance().Increase(Currency::크리스탈, kFirstClearCristal);
+        total_TakeMap += kFirstClearMap;
+        CurrencyManager::instance().Increase(Currency::주인의지도, kFirstClearMap);
+        progress.SetInt(StoreKey::BestBaseDefense, currentWave + 1);
+    }
+    SetText(t_MissionTitle, NumberFormat::Integer(static_cast<std::int64_t>(currentWave) + 2) + " 웨이브");
+    ++currentWave;
+    MissionRefresh();
+    Refresh();
+    Invoke("ZombieSpawn", [this] { ZombieSpawn(); }, kSpawnDelay);
+}
+
+void BaseDefenseManager::ZombieSpawn() { Spawner::instance().BaseDefSpawn(); }
+
+void BaseDefenseManager::BossSpawn() { Spawner::instance().BaseDefBossSpawn(); }
+
+void BaseDefenseManager::ReturnToBase_Popup(std::int32_t type) {
+    if (type == 1) {
+        SetText(t_ReturnTitle, "기지 방어전을 포기하고 베이스로 복귀하시겠습니까?");
+        if (closeButton != nullptr) closeButton->SetActive(true);
+    } else if (type == 0) {
+        SetText(t_ReturnTitle, "기지 방어전 " + WaveNumber(currentWave) + "웨이브 방어를 실패했습니다");
+        if (closeButton != nullptr) closeButton->SetActive(false);
+    }
+    SetText(t_ReturnIron, CurrencyManager::ToCurrencyString(total_TakeIron));
+    SetText(t_ReturnMap, CurrencyManager::ToCurrencyString(total_TakeMap));
+    SetText(t_ReturnCristal, CurrencyManager::ToCurrencyString(total_TakeCristal));
+    if (returnPopup != nullptr) returnPopup->SetActive(true);
+}

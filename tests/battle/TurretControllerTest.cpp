@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "battle/EnemyController.h"
+#include "battle/PlayerController.h"
+#include "battle/ProjectileMover.h"
+#include "battle/SoftBar.h"
+#include "battle/Spawner.h"
+#include "battle/TurretController.h"
+#include "battle/WeaponController.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
+#include "engine/AudioSource.h"
+#include "engine/Image.h"
+#include "engine/MathUtil.h"
+#include "engine/Rigidbody.h"
+#include "support/GameHarness.h"
+#include "ui/GameSystem.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+std::shared_ptr<const engine::AnimatorController> SoldierAnimator() {
+    engine::AnimatorControllerDefinition definition("soldier");
+    definition.AddBool("Run").AddBool("Attack").AddFloat("AttackSpeed", 1.0f);
+    definition.AddState("Idle", engine::AnimationClip{"idle", 1.0f, true, 0.0f, {}});
+    return std::make_shared<const engine::AnimatorController>(std::move(definition));
+}
+
+// The turret at the origin with its head and gun, the player character standing by; the test
+// places the enemies in the spawner's living list itself. Each shot plays the gun's one voice,
+// which counts the shots.
+class TurretField : public GameHarness {
+public:
+    TurretField() {
+        engine::GameObject& zombieTemplate = scene().CreateObject("zombie template");
+        zombieTemplate.AddComponent<EnemyController>();
+        zombieTemplate.SetActive(false);
+        spawner = &scene().CreateObject("spawner").AddComponent<Spawner>();
+        spawner->zombie = &zombieTemplate;
+        spawner->pool_Count = 0;
+        spawner->SetEnabled(false);
+
+        engine::GameObject& barObject = scene().CreateObject("hp bar");
+        auto& bar = barObject.AddComponent<SoftBar>();
+        bar.mainBar = &barObject.AddComponent<engine::Image>();
+        engine::GameObject& playerObject = scene().CreateObject("player");
+        playerObject.transform().SetPosition({0.0f, 0.0f, -3.0f});
+        auto& playerAnim = playerObject.AddComponent<engine::Animator>(SoldierAnimator());
+        player = &playerObject.AddComponent<PlayerController>();
+        player->anim = &playerAnim;
+        player->hpBar = &bar;
+        player->SetEnabled(false);
+
+        engine::GameObject& bulletTemplate = scene().CreateObject("bullet");
+        bulletTemplate.AddComponent<engine::Rigidbody>();
+        auto& bullet = bulletTemplate.AddComponent<ProjectileMover>();
+        bulletTemplate.SetActive(false);
+
+        engine::GameObject& turretObject = scene().CreateObject("turret");
+        turret = &turretObject.AddComponent<TurretController>();
+        head = &scene().CreateObject("head", &turretObject);
+        head->transform().SetLocalPosition({0.0f, 1.2f, 0.0f});
+        turret->head = &head->transform();
+        engine::GameObject& gun = scene().CreateObject("gun", head);
+        weapon = &gun.AddComponent<WeaponController>();
+        weapon->user = Users::터렛;
+        turret->weapon = weapon;
+        weapon->FirePoint = &gun;
+        weapon->BulletTemplates = {&bullet};
+        voice = &gun.AddComponent<engine::AudioSource>();
+        weapon->audioSources = {voice};
+        weapon->audioClips = {"turret_shot"};
+        player->turret = turret;
+    }
+
+    EnemyController& AddEnemy(glm::vec3 position) {
+        engine::GameObject& object = scene().CreateObject("enemy");
+        object.transform().SetPosition(position);
+        auto& enemy = object.AddComponent<EnemyController>();
+        spawner->UsingEnemyList.push_back(&enemy);
+        return enemy;
+    }
+    int Shots() const { return static_cast<int>(voice->playCount()); }
+    // Steps frames of at most 50 ms until `seconds` of game time have passed.
+    void Advance(double seconds) {
+        double left = seconds;
+        while (left > 1e-9) {
+            const float step = static_cast<float>(std::min(left, 0.05));
+            runtime().Frame(step);
+            left -= static_cast<double>(step);
+        }
+    }
+
+    Spawner* spawner = nullptr;
+    PlayerController* player = nullptr;
+    TurretController* turret = nullptr;
+    engine::GameObject* head = nullptr;
+    WeaponController* weapon = nullptr;
+    engine::AudioSource* voice = nullptr;
+};
+
+TEST(TurretControllerTest, FiresOnlyAfterAFrameSpentSearching) {
+    TurretField field;
+    EnemyController& enemy = field.AddEnemy({3.0f, 0.0f, 3.0f});
+    field.Begin();
+
+    field.Frames(1);
+    EXPECT_EQ(field.turret->target, &enemy);
+    EXPECT_EQ(field.Shots(), 0);
+    EXPECT_TRUE(field.turret->shootReady);
+
+    field.Frames(1);
+    EXPECT_EQ(field.Shots(), 1);
+    EXPECT_FALSE(field.turret->shootReady);
+    const glm::vec3 facing = field.head->transform().forward();
+    const glm::vec3 wanted = glm::normalize(enemy.transform().position());
+    EXPECT_NEAR(facing.x, wanted.x, 1e-5f);
+    EXPECT_NEAR(facing.z, wanted.z, 1e-5f);
+}
+
+TEST(TurretControllerTest, ReArmsAfterOneMinusATenthOfItsAttackSpeed) {
+    struct Case {
+        float attackSpeed;
+        double delay;
+    };
+    const Case cases[] = {{1.02f, 0.898}, {1.0f, 0.9}, {5.0f, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attackSpeed);
+        TurretField field;
+        field.AddEnemy({0.0f, 0.0f, 4.0f});
+        field.turret->attackSpeed = c.attackSpeed;
+        field.Begin();
+        field.Frames(1);                    // finds its target
+        field.runtime().Frame(0.0001f);     // a short frame that fires
+        ASSERT_EQ(field.Shots(), 1);
+
+        field.Advance(c.delay - 0.0005);
+        EXPECT_FALSE(field.turret->shootReady);
+        EXPECT_EQ(field.Shots(), 1);
+        field.Advance(0.001);
+        EXPECT_TRUE(field.turret->shootReady);
+        field.Frames(1);
+        EXPECT_EQ(field.Shots(), 2);
+    }
+}
+
+TEST(TurretControllerTest, ADelayOfZeroOrLessReArmsForTheNextFrame) {
+    for (const float attackSpeed : {10.0f, 12.0f}) {
+        SCOPED_TRACE(attackSpeed);
+        TurretField field;
+        field.AddEnemy({0.0f, 0.0f, 4.0f});
+        field.turret->attackSpeed = attackSpeed;
+        field.Begin();
+        field.Frames(2);
+        ASSERT_EQ(field.Shots(), 1);
+        field.Frames(1);
+        EXPECT_TRUE(field.turret->shootReady || field.Shots() == 2);
+        field.Frames(9);
+        EXPECT_GE(field.Shots(), 6);
+    }
+}
+
+TEST(TurretControllerTest, KeepsATargetOutOfRangeWithoutFiringOrTurning) {
+    TurretField field;
+    EnemyController& enemy = field.AddEnemy({0.0f, 0.0f, 8.0f});
+    field.Begin();
+    field.Frames(5);
+    EXPECT_EQ(field.turret->target, &enemy);
+    EXPECT_EQ(field.Shots(), 0);
+    EXPECT_EQ(field.head->transform().localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+
+    enemy.transform().SetPosition({0.0f, 0.0f, 5.0f});  // range is inclusive
+    field.Frames(1);
+    EXPECT_EQ(field.Shots(), 1);
+}
+
+TEST(TurretControllerTest, DoesNothingWhileThePlayerIsDeadOrTheGameIsPaused) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused);
+        TurretField field;
+        field.AddEnemy({0.0f, 0.0f, 2.0f});
+        field.Begin();
+        if (paused) {
+            GameSystem::instance().Pause();
+        } else {
+            field.player->death = true;
+        }
+        field.Frames(10);
+        EXPECT_EQ(field.turret->target, nullptr);
+        EXPECT_EQ(field.Shots(), 0);
+    }
+}
+
+TEST(TurretControllerTest, ALostTargetIsSearchedForAgainOnTheNextFrame) {
+    TurretField field;
+    EnemyController& first = field.AddEnemy({0.0f, 0.0f, 2.0f});
+    EnemyController& second = field.AddEnemy({0.0f, 0.0f, 3.0f});
+    field.Begin();
+    field.Frames(2);
+    ASSERT_EQ(field.turret->target, &first);
+
+    field.turret->TargetCheck(second);  // not its target
+    EXPECT_EQ(field.turret->target, &first);
+
+    first.death = true;
+    field.turret->TargetCheck(first);
+    EXPECT_EQ(field.turret->target, nullptr);
+    field.Frames(1);
+    EXPECT_EQ(field.turret->target, &second);
+
+    field.turret->gameObject().SetActive(false);
+    field.turret->TargetCheck(second);
+    EXPECT_EQ(field.turret->target, &second);
+}
+
+TEST(TurretControllerTest, ANewlyPlacedEnemyTakesTheAimOnlyWhenStrictlyNearer) {
+    TurretField field;
+    field.Begin();
+    EnemyController& first = field.AddEnemy({0.0f, 0.0f, 4.0f});
+    field.turret->DistanceCheck(first);
+    EXPECT_EQ(field.turret->target, &first);
+    EnemyController& equal = field.AddEnemy({-4.0f, 0.0f, 0.0f});
+    field.turret->DistanceCheck(equal);
+    EXPECT_EQ(field.turret->target, &first);
+    EnemyController& nearer = field.AddEnemy({1.0f, 0.0f, 1.0f});
+    field.turret->DistanceCheck(nearer);
+    EXPECT_EQ(field.turret->target, &nearer);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameContent.h"
+#include "scenes/BattleContent.h"
+#include "scenes/MissionContent.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A copy of the game's content in a folder of the test's own, with one file rewritten.
+class ContentCopy {
+public:
+    ContentCopy() {
+        for (const char* name : {"battle.json", "missions.json"}) {
+            std::filesystem::copy_file(std::filesystem::path(OUTPOST_CONTENT_DIR) / name, dir_.path() / name);
+        }
+        GameContent::SetDirectory(dir_.path());
+    }
+    ~ContentCopy() { GameContent::SetDirectory(OUTPOST_CONTENT_DIR); }
+
+    nlohmann::json Read(const char* name) const {
+        std::ifstream in(dir_.path() / name);
+        return nlohmann::json::parse(in);
+    }
+    void Write(const char* name, const nlohmann::json& value) const { std::ofstream(dir_.path() / name) << value.dump(); }
+    void WriteText(const char* name, const std::string& text) const { std::ofstream(dir_.path() / name) << text; }
+
+private:
+    testing_support::TempDir dir_;
+};
+
+std::string LoadError() {
+    try {
+        BattleContent::Load();
+    } catch (const ContentError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST(BattleContentTest, TheGamesContentLoadsWithTheBulletKindsTheLabsEquip) {
+    GameContent::SetDirectory(OUTPOST_CONTENT_DIR);
+    const BattleContent content = BattleContent::Load();
+    std::vector<int> indices;
+    for (const BulletContent& bullet : content.bullets) indices.push_back(bullet.index);
+    EXPECT_EQ(indices, (std::vector<int>{8, 10, 13}));
+    EXPECT_GE(content.enemyPool, 20);
+    EXPECT_GE(content.enemyCostumes.size(), 3u);
+    ASSERT_EQ(content.enemyClips.attack.events.size(), 1u);
+    EXPECT_EQ(content.enemyClips.attack.events[0].functionName, "Attack");
+    EXPECT_EQ(content.playerClips.attack.events[0].functionName, "Shooting");
+    EXPECT_EQ(MissionContent::Load().at(1).valueSaveKey, "ZombieCount");
+}
+
+TEST(BattleContentTest, BrokenContentIsRefusedNamingTheFileAndField) {
+    ContentCopy copy;
+    nlohmann::json battle = copy.Read("battle.json");
+    battle["enemy"].erase("rotSpeed");
+    copy.Write("battle.json", battle);
+    EXPECT_NE(LoadError().find("battle.json: enemy: missing field \"rotSpeed\""), std::string::npos) << LoadError();
+
+    battle = copy.Read("battle.json");
+    battle["enemy"]["rotSpeed"] = 2.0;
+    battle["player"]["clips"]["attack"]["length"] = 0.0;
+    copy.Write("battle.json", battle);
+    EXPECT_NE(LoadError().find("player.clips.attack: \"length\" must be above 0"), std::string::npos) << LoadError();
+
+    copy.WriteText("battle.json", "{ not json");
+    EXPECT_NE(LoadError().find("not valid JSON"), std::string::npos) << LoadError();
+
+    nlohmann::json missions = copy.Read("missions.json");
+    missions["missions"][1]["values"] = {10, 5};
+    copy.Write("missions.json", missions);
+    EXPECT_THROW(MissionContent::Load(), ContentError);
+}
+
+}  // namespace
