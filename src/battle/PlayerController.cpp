@@ -1,9 +1,9 @@
 #include "battle/PlayerController.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "battle/EnemyController.h"
+#include "battle/EnemySearch.h"
 #include "battle/SoftBar.h"
 #include "battle/SoldierController.h"
 #include "battle/Spawner.h"
@@ -132,37 +132,15 @@ void PlayerController::OnAnimationEvent(std::string_view name) {
 
 void PlayerController::getClosestEnemy() {
     if (target != nullptr) ShowTargetMarker(false);
-    const glm::vec3 position = transform().position();
-    EnemyController* closest = nullptr;
-    float closestDistance = std::numeric_limits<float>::infinity();
-    for (EnemyController* enemy : Spawner::instance().UsingEnemyList) {
-        if (enemy->death) continue;
-        const glm::vec3 offset = enemy->transform().position() - position;
-        targetDistance = glm::dot(offset, offset);
-        // Strictly nearer only: of equally near enemies the first placed keeps the aim.
-        if (targetDistance < closestDistance) {
-            closest = enemy;
-            closestDistance = targetDistance;
-        }
-    }
-    target = closest;
+    target = EnemySearch::Closest(transform().position(), targetDistance);
     if (target != nullptr) ShowTargetMarker(true);
 }
 
 void PlayerController::DistanceCheck(EnemyController& enemy) {
-    if (target == nullptr) {
-        target = &enemy;
-        ShowTargetMarker(true);
-        return;
-    }
-    if (target == &enemy) return;
-    const glm::vec3 position = transform().position();
-    if (engine::Distance(position, enemy.transform().position()) <
-        engine::Distance(position, target->transform().position())) {
-        ShowTargetMarker(false);
-        target = &enemy;
-        ShowTargetMarker(true);
-    }
+    if (!EnemySearch::TakesAim(transform().position(), target, enemy)) return;
+    if (target != nullptr) ShowTargetMarker(false);
+    target = &enemy;
+    ShowTargetMarker(true);
 }
 
 void PlayerController::DeathEnemy() { getClosestEnemy(); }

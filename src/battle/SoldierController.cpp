@@ -1,8 +1,7 @@
 #include "battle/SoldierController.h"
 
-#include <limits>
-
 #include "battle/EnemyController.h"
+#include "battle/EnemySearch.h"
 #include "battle/PlayerController.h"
 #include "battle/Spawner.h"
 #include "battle/WeaponController.h"
@@ -101,33 +100,10 @@ void SoldierController::OnAnimationEvent(std::string_view name) {
     }
 }
 
-void SoldierController::getClosestEnemy() {
-    const glm::vec3 position = transform().position();
-    EnemyController* closest = nullptr;
-    float closestDistance = std::numeric_limits<float>::infinity();
-    for (EnemyController* enemy : Spawner::instance().UsingEnemyList) {
-        if (enemy->death) continue;
-        const glm::vec3 offset = enemy->transform().position() - position;
-        targetDistance = glm::dot(offset, offset);
-        if (targetDistance < closestDistance) {
-            closest = enemy;
-            closestDistance = targetDistance;
-        }
-    }
-    target = closest;
-}
+void SoldierController::getClosestEnemy() { target = EnemySearch::Closest(transform().position(), targetDistance); }
 
 void SoldierController::DistanceCheck(EnemyController& enemy) {
-    if (target == nullptr) {
-        target = &enemy;
-        return;
-    }
-    if (target == &enemy) return;
-    const glm::vec3 position = transform().position();
-    if (engine::Distance(position, enemy.transform().position()) <
-        engine::Distance(position, target->transform().position())) {
-        target = &enemy;
-    }
+    if (EnemySearch::TakesAim(transform().position(), target, enemy)) target = &enemy;
 }
 
 void SoldierController::TargetCheck(EnemyController& enemy) {

@@ -1,8 +1,7 @@
 #include "battle/TurretController.h"
 
-#include <limits>
-
 #include "battle/EnemyController.h"
+#include "battle/EnemySearch.h"
 #include "battle/PlayerController.h"
 #include "battle/Spawner.h"
 #include "battle/WeaponController.h"
@@ -29,33 +28,10 @@ void TurretController::Update() {
     StartRoutine(ShootDelay());
 }
 
-void TurretController::getClosestEnemy() {
-    const glm::vec3 position = transform().position();
-    EnemyController* closest = nullptr;
-    float closestDistance = std::numeric_limits<float>::infinity();
-    for (EnemyController* enemy : Spawner::instance().UsingEnemyList) {
-        if (enemy->death) continue;
-        const glm::vec3 offset = enemy->transform().position() - position;
-        targetDistance = glm::dot(offset, offset);
-        if (targetDistance < closestDistance) {
-            closest = enemy;
-            closestDistance = targetDistance;
-        }
-    }
-    target = closest;
-}
+void TurretController::getClosestEnemy() { target = EnemySearch::Closest(transform().position(), targetDistance); }
 
 void TurretController::DistanceCheck(EnemyController& enemy) {
-    if (target == nullptr) {
-        target = &enemy;
-        return;
-    }
-    if (target == &enemy) return;
-    const glm::vec3 position = transform().position();
-    if (engine::Distance(position, enemy.transform().position()) <
-        engine::Distance(position, target->transform().position())) {
-        target = &enemy;
-    }
+    if (EnemySearch::TakesAim(transform().position(), target, enemy)) target = &enemy;
 }
 
 void TurretController::TargetCheck(EnemyController& enemy) {
