@@ -21,46 +21,21 @@
 #include "stages/StageManager.h"
 #include "stages/UnknownManager.h"
 #include "support/BattleHarness.h"
-#include "support/GameHarness.h"
+#include "support/ShooterField.h"
 #include "ui/GameSystem.h"
 #include "ui/WarningManager.h"
 
 namespace {
 
-using testing_support::GameHarness;
-
-std::shared_ptr<const engine::AnimatorController> SoldierAnimator() {
-    engine::AnimatorControllerDefinition definition("soldier");
-    definition.AddBool("Run").AddBool("Attack").AddFloat("AttackSpeed", 1.0f);
-    definition.AddState("Idle", engine::AnimationClip{"idle", 1.0f, true, 0.0f, {}});
-    definition.AddState("Death", engine::AnimationClip{"death", 1.0f, false, 0.0f, {}});
-    return std::make_shared<const engine::AnimatorController>(std::move(definition));
-}
+using testing_support::ShooterField;
 
 // The player character on an empty field: a spawner whose living list the test fills by hand
 // (it places nothing itself), the health bar, the potion indicator, the warning toast and the
 // three managers whose defeat popups his death opens.
-class PlayerField : public GameHarness {
+class PlayerField : public ShooterField {
 public:
     PlayerField() {
-        engine::GameObject& zombieTemplate = scene().CreateObject("zombie template");
-        zombieTemplate.AddComponent<EnemyController>();
-        zombieTemplate.SetActive(false);
-        spawner = &scene().CreateObject("spawner").AddComponent<Spawner>();
-        spawner->zombie = &zombieTemplate;
-        spawner->pool_Count = 0;
-        spawner->SetEnabled(false);
-
-        engine::GameObject& barObject = scene().CreateObject("hp bar");
-        bar = &barObject.AddComponent<SoftBar>();
-        bar->mainBar = &barObject.AddComponent<engine::Image>();
         bar->t_Value = &Label("hp label");
-
-        engine::GameObject& playerObject = scene().CreateObject("player");
-        anim = &playerObject.AddComponent<engine::Animator>(SoldierAnimator());
-        player = &playerObject.AddComponent<PlayerController>();
-        player->anim = anim;
-        player->hpBar = bar;
         engine::GameObject& indicator = scene().CreateObject("potion indicator");
         player->damagePotionTime = &indicator.AddComponent<engine::Image>();
         indicator.SetActive(false);
@@ -81,18 +56,6 @@ public:
         baseDefense->t_ReturnTitle = &Label("base defence title");
     }
 
-    // A living enemy on the field, its marker hidden.
-    EnemyController& AddEnemy(glm::vec3 position, bool dead = false) {
-        engine::GameObject& object = scene().CreateObject("enemy");
-        object.transform().SetPosition(position);
-        auto& enemy = object.AddComponent<EnemyController>();
-        enemy.targetUI = &scene().CreateObject("marker", &object);
-        enemy.targetUI->SetActive(false);
-        enemy.death = dead;
-        spawner->UsingEnemyList.push_back(&enemy);
-        return enemy;
-    }
-
     SoldierController& AddAdjutant(SoldierType type) {
         auto& adjutant = scene().CreateObject("adjutant").AddComponent<SoldierController>();
         adjutant.soldierType = type;
@@ -107,10 +70,6 @@ public:
         return scene().floatingTexts().at(scene().floatingTexts().count() - 1);
     }
 
-    Spawner* spawner = nullptr;
-    SoftBar* bar = nullptr;
-    engine::Animator* anim = nullptr;
-    PlayerController* player = nullptr;
     engine::Text* warningLabel = nullptr;
     StageManager* stages = nullptr;
     UnknownManager* unknown = nullptr;
@@ -185,7 +144,7 @@ TEST(PlayerControllerTest, DeathOpensTheModesDefeatPopupTwoSecondsAfterTheKillin
         field.player->TakeDamage(10.0);
         EXPECT_TRUE(field.player->death);
         EXPECT_FALSE(field.Marked(enemy));
-        EXPECT_EQ(field.anim->currentStateName(), "Death");
+        EXPECT_EQ(field.playerAnim->currentStateName(), "Death");
         EXPECT_DOUBLE_EQ(field.player->currentHp, 0.0);
         EXPECT_EQ(field.bar->t_Value->text(), "0 / 10");
 
@@ -230,8 +189,8 @@ TEST(PlayerControllerTest, RunningDropsTheAimAndTheFirstStillFrameAimsAtTheClose
     field.Frames(30);
     EXPECT_EQ(field.player->target, nullptr);
     EXPECT_FALSE(field.Marked(ahead));
-    EXPECT_TRUE(field.anim->GetBool("Run"));
-    EXPECT_FALSE(field.anim->GetBool("Attack"));
+    EXPECT_TRUE(field.playerAnim->GetBool("Run"));
+    EXPECT_FALSE(field.playerAnim->GetBool("Attack"));
     // Half a second at 0.5 units per second, whatever the stick's deflection.
     EXPECT_NEAR(field.player->transform().position().z, 0.25f, 1e-4f);
 
@@ -242,18 +201,18 @@ TEST(PlayerControllerTest, RunningDropsTheAimAndTheFirstStillFrameAimsAtTheClose
 
     field.Stick(0.0f, 0.0f);
     field.Frames(1);
-    EXPECT_FALSE(field.anim->GetBool("Run"));
+    EXPECT_FALSE(field.playerAnim->GetBool("Run"));
     EXPECT_EQ(field.player->target, &ahead);
     EXPECT_TRUE(field.Marked(ahead));
     EXPECT_FALSE(field.Marked(aside));
     EXPECT_FALSE(field.Marked(far));
-    EXPECT_TRUE(field.anim->GetBool("Attack"));
+    EXPECT_TRUE(field.playerAnim->GetBool("Attack"));
 
     // Out of range he keeps aiming but stops attacking.
     ahead.transform().SetPosition({0.0f, 0.0f, 9.0f});
     field.Frames(1);
     EXPECT_EQ(field.player->target, &ahead);
-    EXPECT_FALSE(field.anim->GetBool("Attack"));
+    EXPECT_FALSE(field.playerAnim->GetBool("Attack"));
 }
 
 TEST(PlayerControllerTest, FacesHisTargetExactlyWhileAttacking) {
@@ -261,7 +220,7 @@ TEST(PlayerControllerTest, FacesHisTargetExactlyWhileAttacking) {
     EnemyController& enemy = field.AddEnemy({3.0f, 0.0f, 3.0f});
     field.Begin();
     field.Frames(1);
-    ASSERT_TRUE(field.anim->GetBool("Attack"));
+    ASSERT_TRUE(field.playerAnim->GetBool("Attack"));
     const glm::vec3 forward = field.player->transform().forward();
     const glm::vec3 wanted = glm::normalize(enemy.transform().position());
     EXPECT_NEAR(forward.x, wanted.x, 1e-5f);
@@ -330,12 +289,12 @@ TEST(PlayerControllerTest, TheBaseDefenceFieldIsFenced) {
             // Fenced to no motion at all: he stands, aims and attacks.
             EXPECT_EQ(moved, 0.0f);
             EXPECT_NE(field.player->target, nullptr);
-            EXPECT_TRUE(field.anim->GetBool("Attack"));
-            EXPECT_FALSE(field.anim->GetBool("Run"));
+            EXPECT_TRUE(field.playerAnim->GetBool("Attack"));
+            EXPECT_FALSE(field.playerAnim->GetBool("Run"));
         } else {
             EXPECT_GT(moved, 0.0f);
             EXPECT_EQ(field.player->target, nullptr);
-            EXPECT_TRUE(field.anim->GetBool("Run"));
+            EXPECT_TRUE(field.playerAnim->GetBool("Run"));
         }
     }
 }
@@ -345,13 +304,13 @@ TEST(PlayerControllerTest, PauseHoldsHimIdle) {
     field.AddEnemy({0.0f, 0.0f, 3.0f});
     field.Begin();
     field.Frames(1);
-    ASSERT_TRUE(field.anim->GetBool("Attack"));
+    ASSERT_TRUE(field.playerAnim->GetBool("Attack"));
     GameSystem::instance().Pause();
     field.Stick(1.0f, 0.0f);
     field.Frames(10);
-    EXPECT_FALSE(field.anim->GetBool("Attack"));
-    EXPECT_FALSE(field.anim->GetBool("Run"));
-    EXPECT_EQ(field.anim->currentStateName(), "Idle");
+    EXPECT_FALSE(field.playerAnim->GetBool("Attack"));
+    EXPECT_FALSE(field.playerAnim->GetBool("Run"));
+    EXPECT_EQ(field.playerAnim->currentStateName(), "Idle");
     EXPECT_EQ(field.player->transform().position(), glm::vec3(0.0f));
 }
 

@@ -13,42 +13,18 @@
 #include "engine/AudioSource.h"
 #include "engine/Image.h"
 #include "engine/MathUtil.h"
-#include "support/GameHarness.h"
+#include "support/ShooterField.h"
 #include "ui/GameSystem.h"
 
 namespace {
 
-using testing_support::GameHarness;
-
-std::shared_ptr<const engine::AnimatorController> SoldierAnimator() {
-    engine::AnimatorControllerDefinition definition("soldier");
-    definition.AddBool("Run").AddBool("Attack").AddFloat("AttackSpeed", 1.0f);
-    definition.AddState("Idle", engine::AnimationClip{"idle", 1.0f, true, 0.0f, {}});
-    definition.AddState("Shoot", engine::AnimationClip{"shoot", 1.0f, true, 0.0f, {}});
-    return std::make_shared<const engine::AnimatorController>(std::move(definition));
-}
+using testing_support::ShooterField;
 
 // The player character standing at the origin and the first adjutant beside him; the test
 // places the enemies in the spawner's living list itself.
-class AdjutantField : public GameHarness {
+class AdjutantField : public ShooterField {
 public:
     AdjutantField() {
-        engine::GameObject& zombieTemplate = scene().CreateObject("zombie template");
-        zombieTemplate.AddComponent<EnemyController>();
-        zombieTemplate.SetActive(false);
-        spawner = &scene().CreateObject("spawner").AddComponent<Spawner>();
-        spawner->zombie = &zombieTemplate;
-        spawner->pool_Count = 0;
-        spawner->SetEnabled(false);
-
-        engine::GameObject& barObject = scene().CreateObject("hp bar");
-        auto& bar = barObject.AddComponent<SoftBar>();
-        bar.mainBar = &barObject.AddComponent<engine::Image>();
-        engine::GameObject& playerObject = scene().CreateObject("player");
-        auto& playerAnim = playerObject.AddComponent<engine::Animator>(SoldierAnimator());
-        player = &playerObject.AddComponent<PlayerController>();
-        player->anim = &playerAnim;
-        player->hpBar = &bar;
         player->SetEnabled(false);  // he only stands where the test puts him
 
         engine::GameObject& adjutantObject = scene().CreateObject("adjutant");
@@ -59,15 +35,6 @@ public:
         player->soldier = adjutant;
     }
 
-    EnemyController& AddEnemy(glm::vec3 position, bool dead = false) {
-        engine::GameObject& object = scene().CreateObject("enemy");
-        object.transform().SetPosition(position);
-        auto& enemy = object.AddComponent<EnemyController>();
-        enemy.death = dead;
-        spawner->UsingEnemyList.push_back(&enemy);
-        return enemy;
-    }
-
     // Puts the adjutant at `position`, facing its formation place behind the player.
     void PlaceAdjutant(glm::vec3 position) {
         const glm::vec3 place(adjutant->xDistance, 0.0f, -adjutant->zDistance);
@@ -76,8 +43,6 @@ public:
     }
     float DistanceToPlayer() const { return engine::Distance(adjutant->transform().position(), glm::vec3(0.0f)); }
 
-    Spawner* spawner = nullptr;
-    PlayerController* player = nullptr;
     engine::Animator* anim = nullptr;
     SoldierController* adjutant = nullptr;
 };

@@ -16,43 +16,20 @@
 #include "engine/Image.h"
 #include "engine/MathUtil.h"
 #include "engine/Rigidbody.h"
-#include "support/GameHarness.h"
+#include "support/ShooterField.h"
 #include "ui/GameSystem.h"
 
 namespace {
 
-using testing_support::GameHarness;
-
-std::shared_ptr<const engine::AnimatorController> SoldierAnimator() {
-    engine::AnimatorControllerDefinition definition("soldier");
-    definition.AddBool("Run").AddBool("Attack").AddFloat("AttackSpeed", 1.0f);
-    definition.AddState("Idle", engine::AnimationClip{"idle", 1.0f, true, 0.0f, {}});
-    return std::make_shared<const engine::AnimatorController>(std::move(definition));
-}
+using testing_support::ShooterField;
 
 // The turret at the origin with its head and gun, the player character standing by; the test
 // places the enemies in the spawner's living list itself. Each shot plays the gun's one voice,
 // which counts the shots.
-class TurretField : public GameHarness {
+class TurretField : public ShooterField {
 public:
     TurretField() {
-        engine::GameObject& zombieTemplate = scene().CreateObject("zombie template");
-        zombieTemplate.AddComponent<EnemyController>();
-        zombieTemplate.SetActive(false);
-        spawner = &scene().CreateObject("spawner").AddComponent<Spawner>();
-        spawner->zombie = &zombieTemplate;
-        spawner->pool_Count = 0;
-        spawner->SetEnabled(false);
-
-        engine::GameObject& barObject = scene().CreateObject("hp bar");
-        auto& bar = barObject.AddComponent<SoftBar>();
-        bar.mainBar = &barObject.AddComponent<engine::Image>();
-        engine::GameObject& playerObject = scene().CreateObject("player");
-        playerObject.transform().SetPosition({0.0f, 0.0f, -3.0f});
-        auto& playerAnim = playerObject.AddComponent<engine::Animator>(SoldierAnimator());
-        player = &playerObject.AddComponent<PlayerController>();
-        player->anim = &playerAnim;
-        player->hpBar = &bar;
+        player->transform().SetPosition({0.0f, 0.0f, -3.0f});
         player->SetEnabled(false);
 
         engine::GameObject& bulletTemplate = scene().CreateObject("bullet");
@@ -77,13 +54,6 @@ public:
         player->turret = turret;
     }
 
-    EnemyController& AddEnemy(glm::vec3 position) {
-        engine::GameObject& object = scene().CreateObject("enemy");
-        object.transform().SetPosition(position);
-        auto& enemy = object.AddComponent<EnemyController>();
-        spawner->UsingEnemyList.push_back(&enemy);
-        return enemy;
-    }
     int Shots() const { return static_cast<int>(voice->playCount()); }
     // Steps frames of at most 50 ms until `seconds` of game time have passed.
     void Advance(double seconds) {
@@ -95,8 +65,6 @@ public:
         }
     }
 
-    Spawner* spawner = nullptr;
-    PlayerController* player = nullptr;
     TurretController* turret = nullptr;
     engine::GameObject* head = nullptr;
     WeaponController* weapon = nullptr;

@@ -22,45 +22,22 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Rigidbody.h"
 #include "engine/Tween.h"
-#include "support/GameHarness.h"
+#include "support/ShooterField.h"
 #include "ui/GameSystem.h"
 
 namespace {
 
-using testing_support::GameHarness;
+using testing_support::ShooterField;
 
 // Marks the muzzle-flash clones so the test can find them.
 class FlashTag : public engine::Cloneable<FlashTag> {};
 
-std::shared_ptr<const engine::AnimatorController> SoldierAnimator() {
-    engine::AnimatorControllerDefinition definition("soldier");
-    definition.AddBool("Run").AddBool("Attack").AddFloat("AttackSpeed", 1.0f);
-    definition.AddState("Idle", engine::AnimationClip{"idle", 1.0f, true, 0.0f, {}});
-    return std::make_shared<const engine::AnimatorController>(std::move(definition));
-}
-
 // One weapon with a muzzle, a bullet template and three voices, beside the shooters whose
 // targets it consults (the player character, both adjutant slots and the turret, all standing
 // still) and the battle camera. The spawner places nothing.
-class WeaponField : public GameHarness {
+class WeaponField : public ShooterField {
 public:
     WeaponField() {
-        engine::GameObject& zombieTemplate = scene().CreateObject("zombie template");
-        zombieTemplate.AddComponent<EnemyController>();
-        zombieTemplate.SetActive(false);
-        auto& spawner = scene().CreateObject("spawner").AddComponent<Spawner>();
-        spawner.zombie = &zombieTemplate;
-        spawner.pool_Count = 0;
-        spawner.SetEnabled(false);
-
-        engine::GameObject& barObject = scene().CreateObject("hp bar");
-        auto& bar = barObject.AddComponent<SoftBar>();
-        bar.mainBar = &barObject.AddComponent<engine::Image>();
-        engine::GameObject& playerObject = scene().CreateObject("player");
-        auto& playerAnim = playerObject.AddComponent<engine::Animator>(SoldierAnimator());
-        player = &playerObject.AddComponent<PlayerController>();
-        player->anim = &playerAnim;
-        player->hpBar = &bar;
         player->soldier = &Still<SoldierController>("adjutant");
         player->soldier_2 = &Still<SoldierController>("second adjutant");
         player->turret = &Still<TurretController>("turret");
@@ -120,7 +97,6 @@ public:
         }
     }
 
-    PlayerController* player = nullptr;
     engine::Camera* camera = nullptr;
     engine::GameObject* bulletTemplate = nullptr;
     ProjectileMover* bullet = nullptr;
