@@ -27,7 +27,7 @@ constexpr float kRangeMargin = 0.3f;
 // this share or after this long without a kill.
 constexpr double kBossCallHealth = 0.9;
 constexpr float kBossCallClearRadius = 4.0f;
-constexpr double kBossCallAfterSeconds = 20.0;
+constexpr double kBossCallAfterSeconds = 60.0;
 constexpr double kBossRetreatHealth = 0.3;
 constexpr double kBossGiveUpSeconds = 150.0;
 // Seconds before the boss is called again after leaving boss mode.
