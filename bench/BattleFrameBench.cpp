@@ -26,7 +26,6 @@
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
-#include "scenes/BattleContent.h"
 #include "scenes/MainScene.h"
 
 namespace {
@@ -55,11 +54,10 @@ public:
         std::filesystem::remove_all(dataDir_);
         GameStores::Open(dataDir_);
         GameContent::SetDirectory(OUTPOST_CONTENT_DIR);
-        const BattleContent content = BattleContent::Load();
         runtime.RegisterScene(MainScene::kName, MainScene::Build);
         runtime.LoadSceneNow(MainScene::kName);
 
-        BattleSetUp::EnterNormalBattle(content.newPlayer);
+        BattleSetUp::EnterNormalBattle();
         PlayerController& player = PlayerController::instance();
         player.weapon->damage = 0.0;  // nobody dies: the field stays full
         player.maxHp = 1e300;

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
+#include "growth/PlayerInfomation.h"
 #include "stages/StageManager.h"
 #include "ui/GameSystem.h"
 
@@ -32,13 +33,22 @@ constexpr double kBossRetreatHealth = 0.3;
 constexpr double kBossGiveUpSeconds = 150.0;
 // Seconds before the boss is called again after leaving boss mode.
 constexpr double kBossCallCooldown = 30.0;
+// Seconds of battle after which he goes home to spend what he earned.
+constexpr double kBattleSeconds = 300.0;
+// Deaths in a row at one stage after which he steps back a stage.
+constexpr int kDeathsBeforeRetreat = 2;
+// Shots a zombie of a stage may take for him to move on to that stage; and for him to call the
+// full field (the highest regeneration level), or a middling one.
+constexpr double kShotsToAdvance = 6.0;
+constexpr double kShotsForFullField = 3.0;
+constexpr double kShotsForBusyField = 5.0;
+constexpr std::int32_t kBusyRegenStage = 3;
 
 constexpr const char* kJoystick = "Move";
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(engine::Runtime& runtime, NewPlayerStatistics statistics)
-    : runtime_(&runtime), statistics_(statistics) {}
+AutoplayBot::AutoplayBot(engine::Runtime& runtime, Habits habits) : runtime_(&runtime), habits_(habits) {}
 
 void AutoplayBot::BeforeFrame() {
     const double now = runtime_->time().time();
@@ -48,8 +58,10 @@ void AutoplayBot::BeforeFrame() {
 
     switch (phase_) {
         case Phase::Base:
+            if (!baseVisited_) AtBase();
             if (now - phaseStart_ >= kBaseSeconds) {
-                BattleSetUp::EnterNormalBattle(statistics_);
+                BattleSetUp::EnterNormalBattle();
+                ChooseRegenStage();
                 phase_ = Phase::Battle;
                 phaseStart_ = now;
                 nextBossCall_ = now + kBossCallAfterSeconds;
@@ -59,26 +71,69 @@ void AutoplayBot::BeforeFrame() {
         case Phase::Battle:
             if (player.death) {
                 ++deaths_;
+                ++deathsInARow_;
                 phase_ = Phase::Defeated;
                 phaseStart_ = now;
                 break;
             }
             if (GameSystem::instance().pause) break;
+            if (!Spawner::instance().boss && (goHome_ || now - phaseStart_ >= kBattleSeconds)) {
+                GoHome();
+                break;
+            }
             Steer();
             UseBossButton();
             break;
         case Phase::Defeated: {
             engine::GameObject* popup = StageManager::instance().returnPopup;
             if (popup != nullptr && popup->activeSelf()) {
-                if (now - phaseStart_ >= PlayerController::kDefeatPopupDelay + kSummarySeconds) {
-                    BattleSetUp::ReturnToBase();
-                    phase_ = Phase::Base;
-                    phaseStart_ = now;
-                }
+                if (now - phaseStart_ >= PlayerController::kDefeatPopupDelay + kSummarySeconds) GoHome();
             }
             break;
         }
     }
+}
+
+void AutoplayBot::GoHome() {
+    BattleSetUp::ReturnToBase();
+    phase_ = Phase::Base;
+    phaseStart_ = runtime_->time().time();
+    baseVisited_ = false;
+    goHome_ = false;
+}
+
+void AutoplayBot::AtBase() {
+    baseVisited_ = true;
+    StageManager& stages = StageManager::instance();
+    if (!habits_.changesStages) {
+        nextStage_ = false;
+    } else if (nextStage_) {
+        nextStage_ = false;
+        deathsInARow_ = 0;
+        // He looks at the next area's zombies and stays where he is when they are too tough yet.
+        stages.NextButton();
+        if (ShotsPerZombie() > kShotsToAdvance) stages.PrevButton();
+    } else if (deathsInARow_ >= kDeathsBeforeRetreat && stages.currentStage > 0) {
+        deathsInARow_ = 0;
+        stages.PrevButton();
+    }
+    if (habits_.spends) spender_.SpendAll();
+}
+
+double AutoplayBot::ShotsPerZombie() const {
+    // The damage the character screen shows, which the next battle takes.
+    const PlayerInfomation& statistics = PlayerInfomation::instance();
+    const double damage = statistics.statusUI.empty() ? 0.0 : statistics.statusUI.front().totalValue;
+    return damage > 0.0 ? StageManager::instance().zombieMaxHP / damage : std::numeric_limits<double>::infinity();
+}
+
+void AutoplayBot::ChooseRegenStage() {
+    const double shots = ShotsPerZombie();
+    const std::int32_t wanted =
+        shots <= kShotsForFullField ? Spawner::kMaxRegenStage : shots <= kShotsForBusyField ? kBusyRegenStage : 1;
+    Spawner& spawner = Spawner::instance();
+    while (spawner.regenStage < wanted) spawner.RegenStageNext();
+    while (spawner.regenStage > wanted) spawner.RegenStagePrev();
 }
 
 void AutoplayBot::Steer() {
@@ -137,6 +192,11 @@ void AutoplayBot::UseBossButton() {
     if (won || losing) {
         spawner.BossStart();
         nextBossCall_ = now + kBossCallCooldown;
+        if (won) {
+            deathsInARow_ = 0;
+            nextStage_ = true;
+            goHome_ = true;
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "growth/PlayerInfomation.h"
+#include "growth/SoldierLab.h"
 #include "stages/StageManager.h"
 #include "ui/GameSystem.h"
 
@@ -31,23 +33,18 @@ void SetCamera(bool enabled) {
 
 }  // namespace
 
-void BattleSetUp::EnterNormalBattle(const NewPlayerStatistics& statistics) {
+void BattleSetUp::EnterNormalBattle() {
     StageManager& stages = StageManager::instance();
     stages.currentType = StageType::일반;
     stages.Refresh();
     GameStores::progress().SetInt(StoreKey::Stage, stages.currentStage);
 
+    // The statistics, then the adjutant's share of them, then the adjutant itself.
+    PlayerInfomation& statistics = PlayerInfomation::instance();
+    statistics.SetPlayerStatus();
+    if (statistics.soldierLab != nullptr) statistics.soldierLab->StatusRefresh();
     PlayerController& player = PlayerController::instance();
-    player.weapon->damage = statistics.damage;
-    player.attackSpeed = statistics.attackSpeed;
-    player.critical = statistics.critical;
-    player.maxHp = statistics.maxHp;
-    player.def = statistics.def;
-    player.moveSpeed = statistics.moveSpeed;
-    player.criticalDamage = statistics.criticalDamage;
-    player.evasion = statistics.evasion;
-    player.Initialize();
-    if (player.soldier != nullptr && player.soldier->gameObject().activeSelf()) player.soldier->Initialize();
+    if (player.soldier != nullptr) player.soldier->Initialize();
     if (player.turret != nullptr) player.turret->gameObject().SetActive(false);
 
     Spawner::instance().MissionOn();

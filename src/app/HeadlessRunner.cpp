@@ -9,6 +9,7 @@
 #include "core/LevelSystem.h"
 #include "core/StoreKeys.h"
 #include "engine/Runtime.h"
+#include "growth/PlayerInfomation.h"
 #include "engine/Scene.h"
 #include "stages/StageManager.h"
 
@@ -40,6 +41,11 @@ nlohmann::json HeadlessRunner::Summary() const {
     summary["stage"] = StageManager::instance().currentStage;
     summary["bestStage"] = GameStores::progress().GetInt(StoreKey::BestStage, 0);
     summary["exp"] = LevelSystem::instance().exp;
+    summary["level"] = LevelSystem::instance().level;
+    summary["statPoints"] = GameStores::progress().GetInt(StoreKey::StatPoint, 0);
+    nlohmann::json statistics = nlohmann::json::object();
+    for (const StatusUI& record : PlayerInfomation::instance().statusUI) statistics[record.name] = record.totalValue;
+    summary["statistics"] = statistics;
     if (bot_ != nullptr) {
         summary["kills"] = bot_->kills();
         summary["bossKills"] = bot_->bossKills();

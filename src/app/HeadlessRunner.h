@@ -28,9 +28,9 @@ public:
     std::int64_t framesRun() const { return frames_; }
     double secondsRun() const { return seconds_; }
 
-    // frames, seconds, currencies (store key -> amount), the stage values and the experience,
-    // read from the current scene and the progress store; with a bot also its kills, boss kills
-    // and deaths.
+    // frames, seconds, currencies (store key -> amount), the stage values, the experience and
+    // level, the unspent stat points and every statistic's total (by name), read from the current
+    // scene and the progress store; with a bot also its kills, boss kills and deaths.
     nlohmann::json Summary() const;
 
 private:

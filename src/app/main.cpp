@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         runtime.LoadSceneNow(MainScene::kName);
 
         std::optional<AutoplayBot> bot;
-        if (options.autoplay) bot.emplace(runtime, BattleContent::Load().newPlayer);
+        if (options.autoplay) bot.emplace(runtime);
         HeadlessRunner runner(runtime, bot ? &*bot : nullptr);
         runner.Run(options.frames, options.seconds, g_stop);
         if (options.summaryJson) std::cout << runner.Summary().dump() << std::endl;

@@ -100,17 +100,6 @@ BattleContent BattleContent::Load() {
     content.playerClips = Clips(player, "player");
     content.playerWeapon = Weapon(player, "player");
 
-    const Json& fresh = Section(root, "newPlayer", "newPlayer");
-    const std::string freshWhere = Where("newPlayer");
-    content.newPlayer.damage = GameContent::Required<double>(fresh, "damage", freshWhere);
-    content.newPlayer.attackSpeed = GameContent::Required<float>(fresh, "attackSpeed", freshWhere);
-    content.newPlayer.critical = GameContent::Required<float>(fresh, "critical", freshWhere);
-    content.newPlayer.maxHp = GameContent::Required<double>(fresh, "maxHp", freshWhere);
-    content.newPlayer.def = GameContent::Required<double>(fresh, "def", freshWhere);
-    content.newPlayer.moveSpeed = GameContent::Required<float>(fresh, "moveSpeed", freshWhere);
-    content.newPlayer.criticalDamage = GameContent::Required<double>(fresh, "criticalDamage", freshWhere);
-    content.newPlayer.evasion = GameContent::Required<float>(fresh, "evasion", freshWhere);
-
     const Json& adjutant = Section(root, "adjutant", "adjutant");
     const std::string adjutantWhere = Where("adjutant");
     content.adjutantAttackRange = GameContent::Required<float>(adjutant, "attackRange", adjutantWhere);

@@ -1,9 +1,8 @@
 #pragma once
 // The battle field's scene data as content/battle.json gives it: the enemy template, the
 // player, adjutant and turret templates with their clips and weapons, the bullet kinds, the
-// pool sizes, the physics layers and the camera offset, plus the statistics of a new player
-// that a battle uses until the growth screens compute them. Loading is strict: the battle cannot
-// run without any of these values.
+// pool sizes, the physics layers and the camera offset. Loading is strict: the battle cannot run
+// without any of these values.
 
 #include <cstdint>
 #include <string>
@@ -35,17 +34,6 @@ struct BulletContent {
     float flashDuration = 0.0f;
 };
 
-struct NewPlayerStatistics {
-    double damage = 0.0;
-    float attackSpeed = 1.0f;
-    float critical = 0.0f;
-    double maxHp = 0.0;
-    double def = 0.0;
-    float moveSpeed = 0.0f;
-    double criticalDamage = 0.0;
-    float evasion = 0.0f;
-};
-
 struct BattleContent {
     int enemyLayer = 8;
     int projectileLayer = 9;
@@ -72,7 +60,6 @@ struct BattleContent {
     std::vector<std::string> playerFootstepClips;
     BattleClips playerClips;
     WeaponContent playerWeapon;
-    NewPlayerStatistics newPlayer;
 
     float adjutantAttackRange = 5.0f;
     float adjutantAttackSpeed = 1.0f;

@@ -5,7 +5,7 @@
 
 #include "core/Currency.h"
 #include "core/CurrencyManager.h"
-#include "core/LevelSystem.h"
+#include "core/ExpDB.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "scenes/BattleField.h"
+#include "scenes/GrowthScreens.h"
 #include "scenes/MissionContent.h"
 #include "scenes/UiBuilder.h"
 #include "stages/BaseDefenseManager.h"
@@ -131,6 +132,10 @@ void BuildMessages(UiBuilder& ui, engine::GameObject& canvas, WarningManager& wa
 void MainScene::Build(engine::Scene& scene) {
     UiBuilder ui(scene);
 
+    // The experience table comes before every other start-up step: the level system (built with
+    // the growth screens) reads it when it wakes.
+    scene.CreateObject("ExpDB").AddComponent<ExpDB>();
+
     // Wake order: the game system and the messages first (every manager may refuse something at
     // creation), then the ledger, then the stage manager, whose start-up reads the stores.
     engine::GameObject& systemObject = scene.CreateObject("GameSystem");
@@ -146,7 +151,6 @@ void MainScene::Build(engine::Scene& scene) {
     WarningManager& warnings = managers.AddComponent<WarningManager>();
     WarningController& alerts = managers.AddComponent<WarningController>();
     CurrencyManager& ledger = managers.AddComponent<CurrencyManager>();
-    managers.AddComponent<LevelSystem>();
     StageManager& stages = managers.AddComponent<StageManager>();
     managers.AddComponent<UnknownManager>();
     managers.AddComponent<BaseDefenseManager>();
@@ -158,6 +162,7 @@ void MainScene::Build(engine::Scene& scene) {
     BuildStageSelection(ui, baseCanvas, stages);
 
     BattleField::Build(scene, ui, BattleContent::Load());
+    GrowthScreens::Build(scene, ui, baseCanvas, GrowthContent::Load());
 
     engine::GameObject& messageCanvas = ui.Canvas("MessageCanvas", 10);
     BuildMessages(ui, messageCanvas, warnings, alerts);

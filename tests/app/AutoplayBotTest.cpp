@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "core/StoreKeys.h"
+#include "battle/WeaponController.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "support/BattleHarness.h"
@@ -13,7 +14,7 @@ using testing_support::BattleHarness;
 
 class BotRun {
 public:
-    BotRun(BattleHarness& game, NewPlayerStatistics statistics) : game_(&game), bot_(game.runtime(), statistics) {}
+    explicit BotRun(BattleHarness& game, AutoplayBot::Habits habits = {}) : game_(&game), bot_(game.runtime(), habits) {}
 
     void Frame() {
         bot_.BeforeFrame();
@@ -33,15 +34,14 @@ private:
 TEST(AutoplayBotTest, AFallenPlayerReadsTheDefeatSummaryThenGoesOutAgain) {
     BattleHarness game;
     game.Begin();
-    // Unable to get away and too weak to win: the zombies reach him.
-    NewPlayerStatistics weak = game.content().newPlayer;
-    weak.maxHp = 5.0;
-    weak.damage = 1.0;
-    weak.moveSpeed = 0.0f;
-    BotRun run(game, weak);
-
+    BotRun run(game);
     run.Seconds(2.0f);
     EXPECT_FALSE(GameSystem::instance().pause);
+    // Unable to get away and too weak to win: the zombies reach him.
+    PlayerController& player = game.player();
+    player.currentHp = 5.0;
+    player.weapon->damage = 1.0;
+    player.moveSpeed = 0.0f;
     for (int frame = 0; frame < 60 * 120 && !game.player().death; ++frame) run.Frame();
     ASSERT_TRUE(game.player().death);
 
@@ -62,18 +62,33 @@ TEST(AutoplayBotTest, AFallenPlayerReadsTheDefeatSummaryThenGoesOutAgain) {
 
     run.Seconds(2.0f);
     EXPECT_FALSE(GameSystem::instance().pause);
-    EXPECT_EQ(game.player().currentHp, weak.maxHp);
+    EXPECT_EQ(game.player().currentHp, game.player().maxHp);
     EXPECT_EQ(run.bot().deaths(), 1);
 }
 
-TEST(AutoplayBotTest, CountsEveryKillOnceAndTheStoreAgrees) {
+TEST(AutoplayBotTest, TenMinutesOnStageOneCreditExactlyWhatTheKillsPay) {
+    // Stage 1 pays 20 gold and 1 experience a zombie, 160 gold and 30 experience a boss.
+    constexpr double kZombieGold = 20.0;
+    constexpr double kBossGold = 160.0;
+    constexpr double kZombieExp = 1.0;
+    constexpr double kBossExp = 30.0;
     BattleHarness game;
     game.Begin();
-    BotRun run(game, game.content().newPlayer);
-    run.Seconds(120.0f);
-    EXPECT_GT(run.bot().kills(), 5);
-    EXPECT_EQ(game.progress().GetInt(StoreKey::ZombieCount), run.bot().kills());
-    EXPECT_EQ(game.progress().GetInt(StoreKey::BossCount), run.bot().bossKills());
+    BotRun run(game, AutoplayBot::Habits{false, false});
+    run.Seconds(600.0f);
+    const double kills = static_cast<double>(run.bot().kills());
+    const double bossKills = static_cast<double>(run.bot().bossKills());
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(bossKills, 0);
+
+    KeyValueStore& progress = game.progress();
+    EXPECT_EQ(progress.GetDouble(StoreKey::Gold), kills * kZombieGold + bossKills * kBossGold);
+    EXPECT_EQ(progress.GetDouble(StoreKey::Exp), kills * kZombieExp + bossKills * kBossExp);
+    EXPECT_EQ(progress.GetInt(StoreKey::ZombieCount), run.bot().kills());
+    EXPECT_EQ(progress.GetInt(StoreKey::BossCount), run.bot().bossKills());
+    EXPECT_EQ(progress.GetInt(StoreKey::BestStage), 1);
+    EXPECT_EQ(progress.GetDouble(StoreKey::BestTakeGold), kZombieGold);
+    EXPECT_EQ(game.stages().currentStage, 0);
 }
 
 }  // namespace

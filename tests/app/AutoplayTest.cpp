@@ -13,13 +13,6 @@
 
 namespace {
 
-// Stage 1 pays these per kill (gold, experience), a boss eight and thirty times as much gold
-// and experience.
-constexpr double kZombieGold = 20.0;
-constexpr double kBossGold = 160.0;
-constexpr double kZombieExp = 1.0;
-constexpr double kBossExp = 30.0;
-
 nlohmann::json RunOutpost(const std::string& arguments, int& status) {
     const std::string command = std::string(OUTPOST_BINARY) + " " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -33,36 +26,45 @@ nlohmann::json RunOutpost(const std::string& arguments, int& status) {
     return nlohmann::json::parse(out, nullptr, false);
 }
 
-TEST(AutoplayTest, TenMinutesOfBattleCreditExactlyWhatTheKillsPay) {
-    testing_support::TempDir data;
-    int status = -1;
-    const nlohmann::json summary =
-        RunOutpost("--headless --autoplay --seconds 600 --seed 1 --summary json --data-dir " + data.path().string(),
-                   status);
-    ASSERT_EQ(status, 0);
-    ASSERT_FALSE(summary.is_discarded());
-    const double kills = summary["kills"].get<double>();
-    const double bossKills = summary["bossKills"].get<double>();
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(bossKills, 0);
-    EXPECT_TRUE(summary.contains("deaths"));
-
-    // The bot stays at stage 1, so every kill paid the stage-1 amounts; the drops are blood and
-    // force only.
-    EXPECT_EQ(summary["currencies"]["Gold"].get<double>(), kills * kZombieGold + bossKills * kBossGold);
-    EXPECT_EQ(summary["exp"].get<double>(), kills * kZombieExp + bossKills * kBossExp);
-
-    GameStores::Open(data.path());
+// What a run leaves in its data folder agrees with its summary, and the stat points add up.
+void ExpectStoreMatches(const std::filesystem::path& data, const nlohmann::json& summary) {
+    GameStores::Open(data);
     KeyValueStore& progress = GameStores::progress();
     EXPECT_EQ(progress.GetDouble(StoreKey::Gold), summary["currencies"]["Gold"].get<double>());
-    EXPECT_EQ(progress.GetDouble(StoreKey::Exp), summary["exp"].get<double>());
     EXPECT_EQ(progress.GetDouble(StoreKey::Blood), summary["currencies"]["Blood"].get<double>());
     EXPECT_EQ(progress.GetDouble(StoreKey::Force), summary["currencies"]["Force"].get<double>());
-    EXPECT_EQ(progress.GetInt(StoreKey::ZombieCount), kills);
-    EXPECT_EQ(progress.GetInt(StoreKey::BossCount), bossKills);
-    EXPECT_EQ(progress.GetInt(StoreKey::BestStage), bossKills > 0 ? 1 : 0);
-    EXPECT_EQ(progress.GetDouble(StoreKey::BestTakeGold), kZombieGold);
+    EXPECT_EQ(progress.GetDouble(StoreKey::Exp), summary["exp"].get<double>());
+    EXPECT_EQ(progress.GetInt(StoreKey::ZombieCount), summary["kills"].get<int>());
+    EXPECT_EQ(progress.GetInt(StoreKey::BossCount), summary["bossKills"].get<int>());
+    EXPECT_EQ(progress.GetInt(StoreKey::BestStage), summary["bestStage"].get<int>());
+    EXPECT_EQ(progress.GetInt(StoreKey::Level), summary["level"].get<int>());
+    const int level = summary["level"].get<int>();
+    const int spent = progress.GetInt(StoreKey::Shooting) + progress.GetInt(StoreKey::Fighting) +
+                      progress.GetInt(StoreKey::Concentration);
+    EXPECT_EQ(spent + progress.GetInt(StoreKey::StatPoint), 3 * level + progress.GetInt(StoreKey::GaneshaBlessing) - 3);
+    EXPECT_EQ(progress.GetInt(StoreKey::StatPoint), summary["statPoints"].get<int>());
     GameStores::Close();
+}
+
+TEST(AutoplayTest, AnHourOfPlayGrowsFurtherThanTenMinutes) {
+    testing_support::TempDir shortData;
+    testing_support::TempDir longData;
+    int status = -1;
+    const nlohmann::json tenMinutes = RunOutpost(
+        "--headless --autoplay --seconds 600 --seed 1 --summary json --data-dir " + shortData.path().string(), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(tenMinutes.is_discarded());
+    const nlohmann::json hour = RunOutpost(
+        "--headless --autoplay --seconds 3600 --seed 1 --summary json --data-dir " + longData.path().string(), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(hour.is_discarded());
+
+    EXPECT_GT(tenMinutes["kills"].get<int>(), 20);
+    EXPECT_GT(hour["level"].get<int>(), tenMinutes["level"].get<int>());
+    EXPECT_GT(hour["bestStage"].get<int>(), tenMinutes["bestStage"].get<int>());
+    EXPECT_GT(hour["statistics"]["데미지"].get<double>(), tenMinutes["statistics"]["데미지"].get<double>());
+    ExpectStoreMatches(shortData.path(), tenMinutes);
+    ExpectStoreMatches(longData.path(), hour);
 }
 
 TEST(AutoplayTest, WithoutTheBotTheGameIdlesAtTheBase) {

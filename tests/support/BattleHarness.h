@@ -1,8 +1,8 @@
 #pragma once
 // A battle test's world: GameHarness plus the main scene built from the game's own content
 // (managers, battle field, pools, canvases), not yet begun. Accessors reach the battle's
-// pieces; EnterNormalBattle starts a normal battle at the selected stage with the new
-// player's statistics, as the headless runner does.
+// pieces; EnterNormalBattle starts a normal battle at the selected stage with the statistics the
+// growth screens compute, as the headless runner does.
 
 #include "app/BattleSetUp.h"
 #include "battle/EnemyHpBar.h"
@@ -36,7 +36,7 @@ public:
     void EnterNormalBattle(int stage = 0) {
         if (!scene().begun()) Begin();
         stages().currentStage = stage;
-        BattleSetUp::EnterNormalBattle(content_.newPlayer);
+        BattleSetUp::EnterNormalBattle();
     }
 
 private:
