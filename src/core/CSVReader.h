@@ -21,8 +21,9 @@ public:
     static const std::regex LINE_SPLIT_RE;
     static constexpr std::string_view TRIM_CHARS = "\"";
 
-    // The rows of the text resource `file` (content/<file>.csv), in file order. A resource that
-    // cannot be read is a ContentError.
+    // The rows of the text resource `file` (content/<file>.csv), in file order; a UTF-8 byte
+    // order mark in front of the text is skipped. A resource that cannot be read is a
+    // ContentError naming its path.
     static std::vector<CsvRow> Read(std::string_view file);
     // The rows of CSV text.
     static std::vector<CsvRow> Parse(std::string_view text);

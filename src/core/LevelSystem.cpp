@@ -52,7 +52,7 @@ void LevelSystem::OnEnemyKilled(double Exp) {
 }
 
 void LevelSystem::UpdateXP() {
-    // Experience freezes at the cap: nothing more is added or stored.
+    // Experience freezes at the cap: nothing more is stored (and the enemy stops reporting kills).
     if (level >= kMaxLevel) return;
     const std::vector<std::int64_t>& thresholds = ExpDB::instance().expList;
     KeyValueStore& progress = GameStores::progress();
@@ -62,8 +62,8 @@ void LevelSystem::UpdateXP() {
     while (level < topLevel && static_cast<double>(thresholds[static_cast<std::size_t>(level)]) <= exp) {
         ++level;
         progress.SetInt(StoreKey::Level, level);
-        // Points are granted only while the total stays within the new level's allowance, so a
-        // level-up never pushes the points past what the level grants.
+        // A total that already exceeds the new level's allowance (progress edited during play)
+        // earns no more points.
         const std::int32_t spent = SpentStatPoints();
         const std::int32_t points = progress.GetInt(StoreKey::StatPoint, 0);
         if (spent + points <= Allowance(level, progress.GetInt(StoreKey::GaneshaBlessing, 0))) {

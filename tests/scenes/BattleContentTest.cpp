@@ -7,6 +7,7 @@
 
 #include "core/GameContent.h"
 #include "scenes/BattleContent.h"
+#include "scenes/GrowthContent.h"
 #include "scenes/MissionContent.h"
 #include "support/TempDir.h"
 
@@ -16,7 +17,7 @@ namespace {
 class ContentCopy {
 public:
     ContentCopy() {
-        for (const char* name : {"battle.json", "missions.json"}) {
+        for (const char* name : {"battle.json", "missions.json", "growth.json"}) {
             std::filesystem::copy_file(std::filesystem::path(OUTPOST_CONTENT_DIR) / name, dir_.path() / name);
         }
         GameContent::SetDirectory(dir_.path());
@@ -77,6 +78,30 @@ TEST(BattleContentTest, BrokenContentIsRefusedNamingTheFileAndField) {
     missions["missions"][1]["values"] = {10, 5};
     copy.Write("missions.json", missions);
     EXPECT_THROW(MissionContent::Load(), ContentError);
+}
+
+TEST(GrowthContentTest, TheGamesRecordsLoadAndAKeyUsedTwiceIsRefused) {
+    GameContent::SetDirectory(OUTPOST_CONTENT_DIR);
+    const GrowthContent content = GrowthContent::Load();
+    EXPECT_EQ(content.statusUI.size(), 8u);
+    EXPECT_EQ(content.upgradeUI.size(), 8u);
+    EXPECT_GE(content.bullets.size(), 3u);
+    EXPECT_EQ(content.soldiers.size(), 3u);
+    EXPECT_GE(content.textbooks.size(), 12u);
+    int retention = 0;
+    for (const Textbook& book : content.textbooks) retention += book.retention ? 1 : 0;
+    EXPECT_GE(retention, 2);
+
+    ContentCopy copy;
+    nlohmann::json growth = copy.Read("growth.json");
+    growth["bullets"][1]["SaveKey"] = growth["upgradeUI"][0]["SaveKey"];
+    copy.Write("growth.json", growth);
+    try {
+        GrowthContent::Load();
+        ADD_FAILURE() << "a key used twice was accepted";
+    } catch (const ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("is used twice"), std::string::npos) << error.what();
+    }
 }
 
 }  // namespace
