@@ -1,3 +1,7 @@
+// g++ 12 at -O2 with the address sanitizer reports a false "may be used uninitialized" inside
+// libstdc++'s regex compiler (a std::function in its lookahead state); the code here is fine.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "core/CSVReader.h"
 
 #include <algorithm>

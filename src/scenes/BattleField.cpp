@@ -190,7 +190,7 @@ void BuildSpawnerControls(UiBuilder& ui, engine::GameObject& canvas, Spawner& sp
 
     engine::GameObject& bossButton = ui.Button("BossButton", canvas, "", kTopRight, glm::vec2(-120.0f, -110.0f),
                                                glm::vec2(200.0f, 60.0f), [spawnerPtr] { spawnerPtr->BossStart(); });
-    spawner.bossButtonTitle = bossButton.GetComponentInChildren<engine::Text>();
+    spawner.bossButtonTitle = bossButton.GetComponentInChildren<engine::Text>(true);
     spawner.bossButtonTitle->SetText("보스 소환");
     spawner.bossButton = &bossButton;
 

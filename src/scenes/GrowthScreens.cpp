@@ -60,7 +60,7 @@ engine::GameObject& RowButton(UiBuilder& ui, engine::GameObject& panel, const st
                      std::move(onClick));
 }
 
-engine::Text& Caption(engine::GameObject& button) { return *button.GetComponentInChildren<engine::Text>(); }
+engine::Text& Caption(engine::GameObject& button) { return *button.GetComponentInChildren<engine::Text>(true); }
 
 void BuildLevelDisplay(UiBuilder& ui, engine::GameObject& canvas, LevelSystem& levels) {
     engine::GameObject& box = ui.Panel("LevelBox", canvas, kTopLeft, glm::vec2(170.0f, -96.0f), glm::vec2(320.0f, 64.0f),
