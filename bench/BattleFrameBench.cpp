@@ -14,7 +14,6 @@
 #include <new>
 #include <vector>
 
-#include "app/BattleSetUp.h"
 #include "battle/PlayerController.h"
 #include "battle/ProjectileMover.h"
 #include "battle/SoldierController.h"
@@ -27,6 +26,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "scenes/MainScene.h"
+#include "stages/StageManager.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -46,6 +46,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kExtraGuns = 8;
 constexpr int kFramesBetweenVolleys = 40;  // 8 shots every 40 frames live 3 s: 36 in flight, with the shooters about 40
 constexpr int kWarmUpFrames = 900;
+constexpr int kEntryFrames = 70;  // the entry's two half-second waits
 
 class FullField {
 public:
@@ -57,7 +58,8 @@ public:
         runtime.RegisterScene(MainScene::kName, MainScene::Build);
         runtime.LoadSceneNow(MainScene::kName);
 
-        BattleSetUp::EnterNormalBattle();
+        StageManager::instance().GoToWar();
+        for (int i = 0; i < kEntryFrames; ++i) runtime.Frame(kFrame);
         PlayerController& player = PlayerController::instance();
         player.weapon->damage = 0.0;  // nobody dies: the field stays full
         player.maxHp = 1e300;

@@ -3,15 +3,18 @@
 #include <cmath>
 #include <limits>
 
-#include "app/BattleSetUp.h"
 #include "battle/EnemyController.h"
 #include "battle/PlayerController.h"
 #include "battle/Spawner.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
 #include "growth/PlayerInfomation.h"
+#include "engine/Canvas.h"
+#include "stages/MissionManager.h"
 #include "stages/StageManager.h"
+#include "ui/WarningController.h"
 #include "ui/GameSystem.h"
 
 namespace {
@@ -45,6 +48,10 @@ constexpr double kShotsForBusyField = 5.0;
 constexpr std::int32_t kBusyRegenStage = 3;
 
 constexpr const char* kJoystick = "Move";
+// Where the stick sits on the screen, in pixels from the bottom left.
+constexpr glm::vec2 kJoystickCentre{180.0f, 180.0f};
+// Steps of one mission claimed in one visit at most.
+constexpr int kMaxClaimsPerMission = 20;
 
 }  // namespace
 
@@ -54,52 +61,90 @@ void AutoplayBot::BeforeFrame() {
     const double now = runtime_->time().time();
     engine::Input& input = runtime_->input();
     input.SetJoystick(kJoystick, 0.0f, 0.0f);
+    if (!input.touches().empty()) input.SetTouches({});
     PlayerController& player = PlayerController::instance();
+    StageManager& stages = StageManager::instance();
 
     switch (phase_) {
         case Phase::Base:
             if (!baseVisited_) AtBase();
             if (now - phaseStart_ >= kBaseSeconds) {
-                BattleSetUp::EnterNormalBattle();
+                stages.GoToWar();
+                Enter(Phase::Entering);
+            }
+            break;
+        case Phase::Entering:
+            // The entry lifts the pause as its last step.
+            if (!GameSystem::instance().pause) {
                 ChooseRegenStage();
-                phase_ = Phase::Battle;
-                phaseStart_ = now;
                 nextBossCall_ = now + kBossCallAfterSeconds;
                 fleeing_ = false;
+                Enter(Phase::Battle);
             }
             break;
         case Phase::Battle:
             if (player.death) {
                 ++deaths_;
                 ++deathsInARow_;
-                phase_ = Phase::Defeated;
-                phaseStart_ = now;
+                Enter(Phase::Leaving);
                 break;
             }
             if (GameSystem::instance().pause) break;
             if (!Spawner::instance().boss && (goHome_ || now - phaseStart_ >= kBattleSeconds)) {
-                GoHome();
+                stages.ReturnToBase_Popup(1);
+                Enter(Phase::Leaving);
                 break;
             }
             Steer();
             UseBossButton();
             break;
-        case Phase::Defeated: {
-            engine::GameObject* popup = StageManager::instance().returnPopup;
-            if (popup != nullptr && popup->activeSelf()) {
-                if (now - phaseStart_ >= PlayerController::kDefeatPopupDelay + kSummarySeconds) GoHome();
+        case Phase::Leaving:
+            // He reads the summary (after a death it opens by itself), then takes the bonus.
+            if (stages.returnPopup != nullptr && stages.returnPopup->activeSelf() &&
+                now - phaseStart_ >= PlayerController::kDefeatPopupDelay + kSummarySeconds) {
+                PressReturn();
             }
             break;
-        }
+        case Phase::Returning:
+            if (AtBaseAgain()) {
+                baseVisited_ = false;
+                goHome_ = false;
+                Enter(Phase::Base);
+            } else if (stages.returnPopup != nullptr && stages.returnPopup->activeSelf() && !stages.watchingAds &&
+                       now - phaseStart_ >= kSummarySeconds) {
+                // The video was skipped or failed: the popup is still there; go home without it.
+                stages.ReturnToBase();
+            }
+            break;
     }
 }
 
-void AutoplayBot::GoHome() {
-    BattleSetUp::ReturnToBase();
-    phase_ = Phase::Base;
+void AutoplayBot::Enter(Phase phase) {
+    phase_ = phase;
     phaseStart_ = runtime_->time().time();
-    baseVisited_ = false;
-    goHome_ = false;
+}
+
+void AutoplayBot::PressReturn() {
+    StageManager& stages = StageManager::instance();
+    Enter(Phase::Returning);
+    if (!habits_.takesBonus) {
+        stages.ReturnToBase();
+        return;
+    }
+    stages.ReturnToBase_AD();
+    if (!stages.watchingAds && stages.returnPopup != nullptr && stages.returnPopup->activeSelf()) {
+        // No video to watch (the alert says so): close the alert and return without the bonus.
+        WarningController::instance().Close();
+        stages.ReturnToBase();
+    }
+}
+
+bool AutoplayBot::AtBaseAgain() const {
+    const StageManager& stages = StageManager::instance();
+    const bool baseShown = stages.baseCanvas == nullptr || stages.baseCanvas->enabled();
+    const bool fadeDone = stages.baseToFade == nullptr || !stages.baseToFade->activeSelf();
+    const bool popupClosed = stages.returnPopup == nullptr || !stages.returnPopup->activeSelf();
+    return baseShown && fadeDone && popupClosed && GameSystem::instance().pause;
 }
 
 void AutoplayBot::AtBase() {
@@ -118,6 +163,19 @@ void AutoplayBot::AtBase() {
         stages.PrevButton();
     }
     if (habits_.spends) spender_.SpendAll();
+    ClaimMissions();
+}
+
+void AutoplayBot::ClaimMissions() {
+    MissionManager& missions = MissionManager::instance();
+    for (std::size_t i = 0; i < missions.Missions.size(); ++i) {
+        // A claim can make the next step of the same mission claimable at once.
+        for (int claims = 0; claims < kMaxClaimsPerMission; ++claims) {
+            const Mission& mission = missions.Missions[i];
+            if (mission.rewardButton == nullptr || !mission.rewardButton->activeSelf()) break;
+            missions.Reward(static_cast<std::int32_t>(i));
+        }
+    }
 }
 
 double AutoplayBot::ShotsPerZombie() const {
@@ -165,7 +223,9 @@ void AutoplayBot::Steer() {
     const float length = std::sqrt(away.x * away.x + away.z * away.z);
     if (length <= 0.0f) away = glm::vec3(0.0f, 0.0f, 1.0f);
     else away /= length;
+    // His thumb is on the stick while he runs.
     runtime_->input().SetJoystick(kJoystick, away.z, -away.x);
+    runtime_->input().SetTouches({engine::Touch{0, kJoystickCentre}});
 }
 
 void AutoplayBot::UseBossButton() {

@@ -1,12 +1,14 @@
 #pragma once
-// Plays the game the way a person would, for the headless runner. At the base it spends what it
-// earned (AutoplaySpender) and picks the stage: the next one after beating a boss, the previous
-// one after falling twice in a row, staying while the next one's zombies are too tough. In
-// battle he sets the regeneration level his damage can handle, keeps away from zombies that
-// come too close and stands still to fire otherwise, calls the boss when the field is under control, leaves boss
-// mode after a kill or when the fight goes badly, and goes home to spend every few minutes or
-// after a boss kill; after a death it reads the defeat summary and goes back to the base. It only
-// presses what a player could press and counts what it saw die.
+// Plays the game the way a person would, for the headless runner. At the base he spends what he
+// earned (AutoplaySpender), claims the missions he has reached and picks the stage: the next one
+// after beating a boss (unless its zombies are still too tough), the previous one after falling
+// twice in a row; then he presses the battle button. In battle he sets the regeneration level
+// his damage can handle, keeps away from zombies that come too close and stands still to fire
+// otherwise, calls the boss when the field is under control and leaves boss mode after a kill
+// or when the fight goes badly. Every few minutes, after a boss kill or after a death he opens
+// the return popup (after a death it opens by itself), reads it, and returns with the
+// advertisement bonus, or without it when no video can be shown. He only presses what a player
+// could press and counts what he saw die.
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +25,7 @@ class EnemyController;
 struct AutoplayHabits {
     bool spends = true;         // spends at the base
     bool changesStages = true;  // next stage after a boss kill, back one after falling twice
+    bool takesBonus = true;     // returns through the advertisement bonus
 };
 
 class AutoplayBot {
@@ -41,16 +44,21 @@ public:
     std::int64_t deaths() const { return deaths_; }
 
 private:
-    enum class Phase { Base, Battle, Defeated };
+    enum class Phase { Base, Entering, Battle, Leaving, Returning };
 
     void AtBase();
     // Shots of his damage a zombie of the selected stage takes.
     double ShotsPerZombie() const;
     // The regeneration level his damage can handle: the more shots a zombie takes, the fewer.
     void ChooseRegenStage();
+    void ClaimMissions();
     void Steer();
     void UseBossButton();
-    void GoHome();
+    void Enter(Phase phase);
+    // The bonus return of the popup, or the plain one when no video can be shown.
+    void PressReturn();
+    // The return has finished: the base is shown and the game stands still.
+    bool AtBaseAgain() const;
 
     engine::Runtime* runtime_;
     Habits habits_;

@@ -15,6 +15,7 @@
 #include "core/GameConfig.h"
 #include "core/GameContent.h"
 #include "core/GameStores.h"
+#include "engine/HeadlessAdvertising.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "scenes/MainScene.h"
@@ -27,6 +28,8 @@ void OnSignal(int) { g_stop.store(true); }
 
 constexpr int kExitUsage = 2;
 constexpr int kExitContent = 3;
+// Game seconds a headless rewarded video takes to watch.
+constexpr double kHeadlessVideoSeconds = 3.0;
 
 }  // namespace
 
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
     try {
         engine::Runtime runtime;
         runtime.random().Seed(options.seed);
+        // Without a screen a rewarded video still takes a while to watch, as on a phone.
+        if (auto* ads = dynamic_cast<engine::HeadlessAdvertising*>(&runtime.advertising())) {
+            ads->SetWatchSeconds(kHeadlessVideoSeconds);
+        }
         runtime.RegisterScene(MainScene::kName, MainScene::Build);
         runtime.LoadSceneNow(MainScene::kName);
 

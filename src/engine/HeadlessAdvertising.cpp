@@ -23,7 +23,15 @@ void HeadlessAdvertising::Show(const std::string& placementId, std::function<voi
         result = results_.front();
         results_.pop_front();
     }
-    runtime_->Post([done = std::move(done), result] {
+    AnswerAt(runtime_->time().time() + watchSeconds_, std::move(done), result);
+}
+
+void HeadlessAdvertising::AnswerAt(double due, std::function<void(ShowResult)> done, ShowResult result) {
+    runtime_->Post([this, due, done = std::move(done), result]() mutable {
+        if (runtime_->time().time() + 1e-9 < due) {
+            AnswerAt(due, std::move(done), result);
+            return;
+        }
         if (done) done(result);
     });
 }

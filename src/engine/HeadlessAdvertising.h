@@ -1,7 +1,8 @@
 #pragma once
 // Advertising without a screen: a video is "ready" when the script says so (ready by default),
-// and every show answers in the next frame with the scripted result (Finished by default), as
-// if the player had watched it to the end. Tests queue results and readiness as they need.
+// and every show answers with the scripted result (Finished by default), as if the player had
+// watched it to the end: in the next frame, or after the set watching time of game time. Tests
+// queue results and readiness as they need; the headless runner sets a watching time.
 
 #include <deque>
 #include <string>
@@ -23,6 +24,8 @@ public:
     // Script.
     void SetReady(bool ready) { ready_ = ready; }
     void QueueResult(ShowResult result) { results_.push_back(result); }
+    // Game seconds a video takes from Show to its answer; 0 answers in the next frame.
+    void SetWatchSeconds(double seconds) { watchSeconds_ = seconds; }
 
     // What happened.
     bool initialized() const { return initialized_; }
@@ -32,7 +35,11 @@ public:
     const std::string& lastPlacement() const { return lastPlacement_; }
 
 private:
+    // Answers `done` once the game time reaches `due`, checking at the start of each frame.
+    void AnswerAt(double due, std::function<void(ShowResult)> done, ShowResult result);
+
     Runtime* runtime_;
+    double watchSeconds_ = 0.0;
     bool ready_ = true;
     std::deque<ShowResult> results_;
     bool initialized_ = false;

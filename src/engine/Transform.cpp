@@ -96,4 +96,18 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
+void Transform::SetAsFirstSibling() {
+    if (parent_ == nullptr) return;
+    auto& siblings = parent_->children_;
+    const auto own = std::find(siblings.begin(), siblings.end(), this);
+    std::rotate(siblings.begin(), own, own + 1);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_ == nullptr) return;
+    auto& siblings = parent_->children_;
+    const auto own = std::find(siblings.begin(), siblings.end(), this);
+    std::rotate(own, own + 1, siblings.end());
+}
+
 }  // namespace engine

@@ -55,6 +55,10 @@ public:
     // Re-parents; with keepWorld the world position and rotation stay as they were.
     void SetParent(Transform* parent, bool keepWorld = true);
     bool IsChildOf(const Transform& ancestor) const;
+    // Moves the object to the front or the end of its parent's children (the order lists are
+    // drawn and laid out in); nothing for an object without a parent.
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
 
 private:
     GameObject* owner_;

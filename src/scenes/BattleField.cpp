@@ -1,5 +1,6 @@
 #include "scenes/BattleField.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,8 +237,14 @@ struct ReturnPopup {
     engine::GameObject* closeButton = nullptr;
 };
 
+// A return button of a popup: a caption and what it runs.
+struct ReturnAction {
+    std::string caption;
+    std::function<void()> run;
+};
+
 ReturnPopup BuildReturnPopup(UiBuilder& ui, engine::GameObject& canvas, const std::string& name,
-                             const std::vector<std::string>& lines) {
+                             const std::vector<std::string>& lines, const std::vector<ReturnAction>& actions) {
     ReturnPopup built;
     engine::GameObject& popup = ui.Panel(name, canvas, kCentre, glm::vec2(0.0f), glm::vec2(720.0f, 420.0f), kPanelColor);
     built.popup = &popup;
@@ -250,18 +257,28 @@ ReturnPopup BuildReturnPopup(UiBuilder& ui, engine::GameObject& canvas, const st
         y -= 50.0f;
     }
     engine::GameObject* popupPtr = &popup;
-    built.closeButton = &ui.Button(name + "Close", popup, "닫기", kBottom, glm::vec2(-150.0f, 44.0f),
+    built.closeButton = &ui.Button(name + "Close", popup, "닫기", kBottom, glm::vec2(-240.0f, 44.0f),
                                    glm::vec2(180.0f, 56.0f), [popupPtr] {
                                        GameSystem::instance().ButtonSound();
                                        popupPtr->SetActive(false);
                                    });
+    float x = -20.0f;
+    for (const ReturnAction& action : actions) {
+        ui.Button(name + "Return", popup, action.caption, kBottom, glm::vec2(x, 44.0f), glm::vec2(220.0f, 56.0f),
+                  action.run);
+        x += 235.0f;
+    }
     popup.SetActive(false);
     return built;
 }
 
 void BuildReturnPopups(UiBuilder& ui, engine::GameObject& canvas) {
     StageManager& stages = StageManager::instance();
-    const ReturnPopup normal = BuildReturnPopup(ui, canvas, "ReturnPopup", {"골드", "혈액샘플", "응축된힘", "주인의지도"});
+    StageManager* stagesPtr = &stages;
+    const ReturnPopup normal =
+        BuildReturnPopup(ui, canvas, "ReturnPopup", {"골드", "혈액샘플", "응축된힘", "주인의지도"},
+                         {{"복귀", [stagesPtr] { stagesPtr->ReturnToBase(); }},
+                          {"광고 보고 2배 복귀", [stagesPtr] { stagesPtr->ReturnToBase_AD(); }}});
     stages.returnPopup = normal.popup;
     stages.t_ReturnTitle = normal.title;
     stages.t_ReturnGold = normal.totals[0];
@@ -271,7 +288,8 @@ void BuildReturnPopups(UiBuilder& ui, engine::GameObject& canvas) {
     stages.returnCloseButton = normal.closeButton;
 
     UnknownManager& unknown = UnknownManager::instance();
-    const ReturnPopup area = BuildReturnPopup(ui, canvas, "UnknownReturnPopup", {"혈액샘플", "응축된힘", "주인의휘장"});
+    const ReturnPopup area = BuildReturnPopup(ui, canvas, "UnknownReturnPopup", {"혈액샘플", "응축된힘", "주인의휘장"},
+                                              {{"복귀", [stagesPtr] { stagesPtr->UnknownReturnToBase(); }}});
     unknown.returnPopup = area.popup;
     unknown.t_ReturnTitle = area.title;
     unknown.t_ReturnBlood = area.totals[0];
@@ -280,13 +298,40 @@ void BuildReturnPopups(UiBuilder& ui, engine::GameObject& canvas) {
     unknown.returnButton = area.closeButton;
 
     BaseDefenseManager& defense = BaseDefenseManager::instance();
-    const ReturnPopup base = BuildReturnPopup(ui, canvas, "BaseDefenseReturnPopup", {"철광석", "주인의지도", "크리스탈"});
+    const ReturnPopup base = BuildReturnPopup(ui, canvas, "BaseDefenseReturnPopup", {"철광석", "주인의지도", "크리스탈"},
+                                              {{"복귀", [stagesPtr] { stagesPtr->BaseDefenseToBase(); }}});
     defense.returnPopup = base.popup;
     defense.t_ReturnTitle = base.title;
     defense.t_ReturnIron = base.totals[0];
     defense.t_ReturnMap = base.totals[1];
     defense.t_ReturnCristal = base.totals[2];
     defense.closeButton = base.closeButton;
+}
+
+// The battle screen's return button (the normal popup, or the mode's own) and the pause menu.
+void BuildPauseControls(UiBuilder& ui, engine::GameObject& canvas) {
+    StageManager& stages = StageManager::instance();
+    StageManager* stagesPtr = &stages;
+    ui.Button("ReturnButton", canvas, "복귀", kTopRight, glm::vec2(-70.0f, -40.0f), glm::vec2(120.0f, 52.0f), [stagesPtr] {
+        GameSystem::instance().ButtonSound();
+        stagesPtr->ReturnToBase_Popup(1);
+    });
+    engine::GameObject& popup = ui.Panel("PausePopup", canvas, kCentre, glm::vec2(0.0f), glm::vec2(480.0f, 300.0f),
+                                         kPanelColor);
+    ui.Label("PauseTitle", popup, "일시 정지", kTop, glm::vec2(0.0f, -44.0f), glm::vec2(400.0f, 56.0f), 30);
+    engine::GameObject* popupPtr = &popup;
+    ui.Button("PauseResume", popup, "계속하기", kCentre, glm::vec2(0.0f, -20.0f), glm::vec2(220.0f, 60.0f), [popupPtr] {
+        GameSystem::instance().ButtonSound();
+        popupPtr->SetActive(false);
+        GameSystem::instance().UnPause();
+    });
+    popup.SetActive(false);
+    stages.pausePopup = &popup;
+    ui.Button("PauseButton", canvas, "II", kTopRight, glm::vec2(-170.0f, -40.0f), glm::vec2(64.0f, 52.0f), [popupPtr] {
+        GameSystem::instance().ButtonSound();
+        popupPtr->SetActive(true);
+        GameSystem::instance().Pause();
+    });
 }
 
 SoldierController& BuildAdjutant(engine::Scene& scene, const std::string& name, Users user,
@@ -329,6 +374,8 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
     engine::GameObject& controllerCanvas = ui.Canvas("ControllerCanvas", 2);
     battleCanvas.GetComponent<engine::Canvas>()->SetEnabled(false);
     controllerCanvas.GetComponent<engine::Canvas>()->SetEnabled(false);
+    StageManager::instance().battleCanvas = battleCanvas.GetComponent<engine::Canvas>();
+    StageManager::instance().ControllerCavas = controllerCanvas.GetComponent<engine::Canvas>();
     ui.Panel("Joystick", controllerCanvas, glm::vec2(0.0f, 0.0f), glm::vec2(180.0f, 180.0f), glm::vec2(240.0f, 240.0f),
              kBarBack);
 
@@ -398,6 +445,12 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
     fade.SetActive(false);
     spawner.fade = &fade;
     BuildReturnPopups(ui, battleCanvas);
+    BuildPauseControls(ui, battleCanvas);
+
+    // The base-defence field: walls around the fenced ground, shown only in that mode.
+    engine::GameObject& defenceMap = scene.CreateObject("BaseDefenseMap");
+    defenceMap.SetActive(false);
+    BaseDefenseManager::instance().map = &defenceMap;
 
     GameSystem& system = GameSystem::instance();
     if (system.mainCam != nullptr) {

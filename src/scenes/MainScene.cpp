@@ -14,7 +14,11 @@
 #include "engine/Text.h"
 #include "scenes/BattleField.h"
 #include "scenes/GrowthScreens.h"
+#include "scenes/MissionBoard.h"
 #include "scenes/MissionContent.h"
+#include "settings/SaveMode.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
 #include "scenes/UiBuilder.h"
 #include "stages/BaseDefenseManager.h"
 #include "stages/MissionManager.h"
@@ -31,6 +35,11 @@ namespace {
 constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.94f};
 constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
 constexpr glm::vec4 kBarColor{0.05f, 0.06f, 0.08f, 0.85f};
+constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
+// Seconds without input in battle before the power-saving screen: the settings' first choice.
+constexpr float kSaveModeDelay = 60.0f;
+// Music volume at the base.
+constexpr float kBaseMusicVolume = 0.3f;
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
@@ -109,6 +118,56 @@ void BuildStageSelection(UiBuilder& ui, engine::GameObject& canvas, StageManager
     popup.SetActive(false);
 }
 
+// The entry buttons of the base: a normal battle at the selected stage, the unknown area and base
+// defence (each refuses by itself when it cannot start).
+void BuildEntryButtons(UiBuilder& ui, engine::GameObject& canvas, StageManager& stages) {
+    StageManager* stagesPtr = &stages;
+    ui.Button("GoToWar", canvas, "출격", kBottom, glm::vec2(420.0f, 60.0f), glm::vec2(200.0f, 72.0f),
+              [stagesPtr] { stagesPtr->GoToWar(); });
+    ui.Button("GoToUnknownArea", canvas, "미확인 구역", kBottom, glm::vec2(-420.0f, 60.0f), glm::vec2(200.0f, 72.0f),
+              [stagesPtr] { stagesPtr->GoToUnknwonArea(); });
+    ui.Button("GoToBaseDefense", canvas, "기지 방어전", kBottom, glm::vec2(-420.0f, 140.0f), glm::vec2(200.0f, 72.0f),
+              [stagesPtr] { stagesPtr->GoToBaseDefense(); });
+}
+
+// The four full-screen fades of the entry and return, over everything but the messages.
+void BuildFades(UiBuilder& ui, StageManager& stages) {
+    engine::GameObject& canvas = ui.Canvas("FadeCanvas", 9);
+    engine::GameObject** fades[] = {&stages.baseFromFade, &stages.battleToFade, &stages.battleFromFade,
+                                    &stages.baseToFade};
+    const char* names[] = {"BaseFromFade", "BattleToFade", "BattleFromFade", "BaseToFade"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        engine::GameObject& fade = ui.Panel(names[i], canvas, kCentre, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f),
+                                            kFadeColor);
+        fade.SetActive(false);
+        *fades[i] = &fade;
+    }
+}
+
+// The power-saving screen: a dark cover with the clock, the battery and the title, and the
+// control that leaves the mode. It switches the battle's canvases off while it shows.
+void BuildSaveModeScreen(UiBuilder& ui, SaveMode& saveMode) {
+    engine::GameObject& canvas = ui.Canvas("SaveModeCanvas", 8);
+    engine::GameObject& screen = ui.Panel("SaveModeScreen", canvas, kCentre, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f),
+                                          saveMode.background_OffColor);
+    saveMode.saveModeUI = &screen;
+    saveMode.background = screen.GetComponent<engine::Image>();
+    engine::GameObject& icon = ui.Panel("SaveModeBatteryIcon", screen, kCentre, glm::vec2(-90.0f, -40.0f),
+                                        glm::vec2(40.0f, 24.0f), saveMode.offColor);
+    saveMode.images.push_back(icon.GetComponent<engine::Image>());
+    saveMode.t_title = &ui.Label("SaveModeTitle", screen, "절전 모드", kCentre, glm::vec2(0.0f, 120.0f),
+                                 glm::vec2(600.0f, 60.0f), 40);
+    saveMode.t_time = &ui.Label("SaveModeClock", screen, "", kCentre, glm::vec2(0.0f, 30.0f), glm::vec2(400.0f, 90.0f), 72);
+    saveMode.t_battery = &ui.Label("SaveModeBattery", screen, "", kCentre, glm::vec2(20.0f, -40.0f),
+                                   glm::vec2(200.0f, 40.0f), 26);
+    SaveMode* saveModePtr = &saveMode;
+    ui.Button("SaveModeOff", screen, "절전 해제", kBottom, glm::vec2(0.0f, 80.0f), glm::vec2(220.0f, 64.0f), [saveModePtr] {
+        GameSystem::instance().ButtonSound();
+        saveModePtr->SaveModeOff();
+    });
+    screen.SetActive(false);
+}
+
 void BuildMessages(UiBuilder& ui, engine::GameObject& canvas, WarningManager& warnings, WarningController& alerts) {
     engine::GameObject& toast = ui.Panel("WarningToast", canvas, kTop, glm::vec2(0.0f, -140.0f),
                                          glm::vec2(760.0f, 64.0f), kToastColor);
@@ -154,15 +213,31 @@ void MainScene::Build(engine::Scene& scene) {
     StageManager& stages = managers.AddComponent<StageManager>();
     managers.AddComponent<UnknownManager>();
     managers.AddComponent<BaseDefenseManager>();
-    managers.AddComponent<MissionManager>().Missions = MissionContent::Load();
+    MissionManager& missions = managers.AddComponent<MissionManager>();
+    missions.Missions = MissionContent::Load();
+    SaveMode& saveMode = managers.AddComponent<SaveMode>();
+    saveMode.SaverTime = kSaveModeDelay;
     managers.AddComponent<SaveFileNotice>();
+    auto& music = managers.AddComponent<engine::AudioSource>();
+    music.SetClip("bgm_base");
+    music.SetLoop(true);
+    music.SetVolume(kBaseMusicVolume);
+    music.Play();
+    stages.bgm = &music;
 
     engine::GameObject& baseCanvas = ui.Canvas("BaseCanvas", 0);
     BuildCurrencyBar(ui, baseCanvas, ledger);
     BuildStageSelection(ui, baseCanvas, stages);
+    BuildEntryButtons(ui, baseCanvas, stages);
+    stages.baseCanvas = baseCanvas.GetComponent<engine::Canvas>();
 
     BattleField::Build(scene, ui, BattleContent::Load());
     GrowthScreens::Build(scene, ui, baseCanvas, GrowthContent::Load());
+    MissionBoard::Build(scene, ui, baseCanvas, missions);
+    stages.CharacterInfoPopup = scene.Find("CharacterInfo");
+    saveMode.m_Canvas = {stages.battleCanvas, stages.ControllerCavas};
+    BuildSaveModeScreen(ui, saveMode);
+    BuildFades(ui, stages);
 
     engine::GameObject& messageCanvas = ui.Canvas("MessageCanvas", 10);
     BuildMessages(ui, messageCanvas, warnings, alerts);

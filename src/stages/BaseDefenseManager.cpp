@@ -1,9 +1,13 @@
 #include "stages/BaseDefenseManager.h"
 
+#include <cmath>
 #include <string>
 
+#include "battle/PlayerController.h"
 #include "battle/SoftBar.h"
 #include "battle/Spawner.h"
+#include "battle/TurretController.h"
+#include "battle/WeaponController.h"
 #include "core/Currency.h"
 #include "core/CurrencyManager.h"
 #include "core/GameStores.h"
@@ -19,11 +23,40 @@ void SetText(engine::Text* text, const std::string& value) {
     if (text != nullptr) text->SetText(value);
 }
 
+// The turret's research: its damage is a share of the player's (5.5% at level 0, half a percent
+// more per level) and its fire rate rises by 0.02 per level from 1.02.
+constexpr float kTurretDamageBase = 0.05f;
+constexpr float kTurretDamagePerLevel = 0.005f;
+constexpr float kTurretSpeedBase = 1.0f;
+constexpr float kTurretSpeedPerLevel = 0.02f;
+
 std::string WaveNumber(std::int64_t waveIndex) { return NumberFormat::Integer(waveIndex + 1); }
 
 }  // namespace
 
 BaseDefenseManager& BaseDefenseManager::instance() { return engine::Scene::Current().Instance<BaseDefenseManager>(); }
+
+void BaseDefenseManager::UIRefresh() {
+    const KeyValueStore& progress = GameStores::progress();
+    const std::int32_t best = progress.GetInt(StoreKey::BestBaseDefense, 0);
+    SetText(t_BestWave, best <= 0 ? std::string("클리어 기록 없음") : NumberFormat::Integer(best) + " 웨이브");
+    SetText(t_CountofDay, NumberFormat::Integer(progress.GetInt(StoreKey::BaseDefenseCount, 0)) + " / 3");
+}
+
+void BaseDefenseManager::SetTurret() {
+    PlayerController& player = PlayerController::instance();
+    TurretController* turret = player.turret;
+    if (turret == nullptr) return;
+    const KeyValueStore& progress = GameStores::progress();
+    if (turret->weapon != nullptr && player.weapon != nullptr) {
+        const float level = static_cast<float>(progress.GetInt(StoreKey::TurretDamage, 0) + 1);
+        const float share = level * kTurretDamagePerLevel + kTurretDamageBase;
+        // Rounded half to even, as the player's own damage is.
+        turret->weapon->damage = std::nearbyint(player.weapon->damage * static_cast<double>(share));
+    }
+    const float speedLevel = static_cast<float>(progress.GetInt(StoreKey::TurretSpeed, 0) + 1);
+    turret->attackSpeed = speedLevel * kTurretSpeedPerLevel + kTurretSpeedBase;
+}
 
 void BaseDefenseManager::Refresh() {
     const double w = static_cast<double>(currentWave);

@@ -27,6 +27,8 @@ public:
 
     std::int32_t currentWave = 0;
     std::int32_t zombieCount = 0;
+    engine::Text* t_BestWave = nullptr;
+    engine::Text* t_CountofDay = nullptr;
     engine::GameObject* returnPopup = nullptr;
     double total_TakeIron = 0.0;
     double total_TakeMap = 0.0;
@@ -48,6 +50,10 @@ public:
     engine::Text* t_ZombieCount = nullptr;
     engine::GameObject* ZombieCheckMark = nullptr;
 
+    // Best-wave and entries-today texts.
+    void UIRefresh();
+    // Gives the turret its share of the player's damage and its researched fire rate.
+    void SetTurret();
     // Statistics of the current wave.
     void Refresh();
     void MissionRefresh();

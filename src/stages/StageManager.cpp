@@ -2,18 +2,33 @@
 
 #include <string>
 
+#include "battle/PlayerController.h"
+#include "battle/SoftBar.h"
+#include "battle/SoldierController.h"
+#include "battle/Spawner.h"
+#include "battle/TurretController.h"
+#include "core/Currency.h"
 #include "core/CurrencyManager.h"
 #include "core/GameConfig.h"
 #include "core/GameStores.h"
 #include "core/NumberFormat.h"
 #include "core/StoreKeys.h"
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/Transform.h"
+#include "growth/PlayerInfomation.h"
+#include "growth/SoldierLab.h"
+#include "settings/SaveMode.h"
 #include "stages/BaseDefenseManager.h"
 #include "stages/UnknownManager.h"
 #include "ui/GameSystem.h"
+#include "ui/RewardedAdvertisement.h"
+#include "ui/WarningController.h"
 #include "ui/WarningManager.h"
 
 namespace {
@@ -35,8 +50,27 @@ int Tier(std::int32_t stage) {
     return kLastTier;
 }
 
+// Where the adjutant waits at the base, beside the player at the origin.
+constexpr glm::vec3 kAdjutantHome{1.2f, 0.0f, -1.2f};
+
 void SetText(engine::Text* label, const std::string& text) {
     if (label != nullptr) label->SetText(text);
+}
+
+void SetShown(engine::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+void Switch(engine::Component* component, bool enabled) {
+    if (component != nullptr) component->SetEnabled(enabled);
+}
+
+// The music follows the battle only while the player has it on; switched off, its volume is the
+// settings screen's alone.
+bool MusicOn() { return GameStores::settings().GetInt(SettingKey::BGMSetting, 0) == 0; }
+
+void SetMusicVolume(engine::AudioSource* bgm, float volume) {
+    if (bgm != nullptr && MusicOn()) bgm->SetVolume(volume);
 }
 
 }  // namespace
@@ -146,4 +180,219 @@ void StageManager::ReturnToBase_Popup(std::int32_t type) {
     SetText(t_ReturnInsignia, CurrencyManager::ToCurrencyString(total_TakeInsignia));
     SetText(t_ReturMap, CurrencyManager::ToCurrencyString(total_TakeMap));
     if (returnPopup != nullptr) returnPopup->SetActive(true);
+}
+
+void StageManager::GoToWar() {
+    GameSystem::instance().ButtonSound();
+    StartRoutine(_GoToWar(StageType::일반));
+}
+
+void StageManager::GoToUnknwonArea() {
+    GameSystem::instance().ButtonSound();
+    // A boosted mission costs one more map per boost level.
+    const double maps = static_cast<double>(UnknownManager::instance().rewardBoost) + 1.0;
+    if (CurrencyManager::instance().Decrease(Currency::주인의지도, maps)) {
+        StartRoutine(_GoToWar(StageType::미확인구역));
+    } else {
+        WarningManager::instance().Warning("주인의 지도가 부족합니다");
+    }
+}
+
+void StageManager::GoToBaseDefense() {
+    GameSystem::instance().ButtonSound();
+    if (GameStores::progress().GetInt(StoreKey::BaseDefenseCount, 0) >= kBaseDefenseEntriesPerDay) {
+        WarningManager::instance().Warning("일일 입장 횟수를 모두 사용했습니다");
+        return;
+    }
+    StartRoutine(_GoToWar(StageType::기지방어전));
+}
+
+engine::Routine StageManager::_GoToWar(StageType type) {
+    currentType = type;
+    SaveMode& saveMode = SaveMode::instance();
+    saveMode.inLobby = false;
+    saveMode.TimeCountStart();
+    SetMusicVolume(bgm, kBattleMusicVolume);
+    PlayerInfomation& statistics = PlayerInfomation::instance();
+    statistics.SetPlayerStatus();
+    if (statistics.soldierLab != nullptr) statistics.soldierLab->StatusRefresh();
+    PlayerController& player = PlayerController::instance();
+    if (player.soldier != nullptr) player.soldier->Initialize();
+
+    engine::GameObject* turret = player.turret != nullptr ? &player.turret->gameObject() : nullptr;
+    BaseDefenseManager& defense = BaseDefenseManager::instance();
+    Spawner& spawner = Spawner::instance();
+    KeyValueStore& progress = GameStores::progress();
+    switch (type) {
+        case StageType::기지방어전: {
+            SetShown(turret, true);
+            defense.SetTurret();
+            SetShown(defense.map, true);
+            // The defence is fought from a fixed view of the base.
+            GameSystem::instance().CameraFollowOff();
+            // Counted at entry: an abandoned defence uses up the day's entry too.
+            progress.SetInt(StoreKey::BaseDefenseCount, progress.GetInt(StoreKey::BaseDefenseCount, 0) + 1);
+            SetText(defense.t_MissionTitle, "1 웨이브");
+            defense.currentWave = 0;
+            defense.Refresh();
+            defense.MissionRefresh();
+            spawner.MissionOff();
+            spawner.BaseDefSpawn();
+            break;
+        }
+        case StageType::미확인구역:
+            SetShown(turret, false);
+            SetShown(defense.map, false);
+            progress.SetInt(StoreKey::UnknownStage, UnknownManager::instance().currentStage);
+            spawner.MissionOff();
+            spawner.UnknownMissionRefresh();
+            break;
+        case StageType::일반:
+            SetShown(turret, false);
+            SetShown(defense.map, false);
+            progress.SetInt(StoreKey::Stage, currentStage);
+            spawner.MissionOn();
+            break;
+    }
+
+    SetShown(baseFromFade, true);
+    co_await engine::Wait(kTransitionHalf);
+
+    if (type == StageType::미확인구역) {
+        SetShown(unknownPopup, false);
+        SetShown(CharacterInfoPopup, false);
+    }
+    Switch(GameSystem::instance().mainCam, true);
+    Switch(baseCanvas, false);
+    Switch(battleCanvas, true);
+    Switch(ControllerCavas, true);
+    SetShown(baseFromFade, false);
+    SetShown(battleToFade, true);
+    SetShown(pausePopup, false);
+    co_await engine::Wait(kTransitionHalf);
+
+    SetShown(battleToFade, false);
+    GameSystem::instance().UnPause();
+    if (GameStores::progress().GetInt(StoreKey::attackpotion_auto, 0) > 0) player.DamageX2();
+}
+
+void StageManager::ReturnToBase() {
+    GameSystem::instance().ButtonSound();
+    // Without advertisements the bonus is granted at once, whichever button was pressed.
+    if (GameStores::progress().GetInt(StoreKey::ad_remove, 0) > 0) {
+        ReturnToBase_AD();
+        return;
+    }
+    ClearTotals();
+    StartRoutine(_ReturnToBase());
+}
+
+void StageManager::ReturnToBase_AD() {
+    GameSystem::instance().ButtonSound();
+    if (GameStores::progress().GetInt(StoreKey::ad_remove, 0) > 0 && currentType == StageType::일반) {
+        CurrencyManager& ledger = CurrencyManager::instance();
+        ledger.Increase(Currency::골드, total_TakeGold);
+        ledger.Increase(Currency::혈액샘플, total_TakeBlood);
+        ledger.Increase(Currency::응축된힘, total_TakeInsignia);
+        ledger.Increase(Currency::주인의지도, total_TakeMap);
+        ClearTotals();
+        StartRoutine(_ReturnToBase());
+        WarningManager::instance().Warning("추가 보상이 자동 지급 되었습니다");
+        return;
+    }
+    RewardedAdvertisement::Show(watchingAds, [this](engine::ShowResult result) { RewardAds(result); });
+}
+
+void StageManager::RewardAds(engine::ShowResult result) {
+    watchingAds = false;
+    if (result != engine::ShowResult::Finished) return;
+    // The video doubles gold and blood samples only: condensed force and maps are rarer drops.
+    CurrencyManager& ledger = CurrencyManager::instance();
+    ledger.Increase(Currency::골드, total_TakeGold);
+    ledger.Increase(Currency::혈액샘플, total_TakeBlood);
+    ClearTotals();
+    StartRoutine(_ReturnToBase());
+    WarningController::instance().Alert("추가 지급이 완료되었습니다");
+}
+
+void StageManager::UnknownReturnToBase() {
+    GameSystem::instance().ButtonSound();
+    // Everything was credited during the mission; no bonus exists for it.
+    UnknownManager& unknown = UnknownManager::instance();
+    unknown.total_TakeBlood = 0;
+    unknown.total_TakeForce = 0;
+    unknown.total_TakeInsignia = 0;
+    StartRoutine(_ReturnToBase());
+}
+
+void StageManager::BaseDefenseToBase() {
+    GameSystem::instance().ButtonSound();
+    // Everything was credited during the defence; no bonus exists for it.
+    BaseDefenseManager& defense = BaseDefenseManager::instance();
+    defense.total_TakeIron = 0;
+    defense.total_TakeMap = 0;
+    defense.total_TakeCristal = 0;
+    StartRoutine(_ReturnToBase());
+}
+
+engine::Routine StageManager::_ReturnToBase() {
+    Spawner& spawner = Spawner::instance();
+    if (currentType == StageType::미확인구역) {
+        spawner.unknownZombieCount = 0;
+        spawner.unknownBossCount = 0;
+        spawner.unknownSubClear = false;
+        spawner.unknownClear = false;
+    } else if (currentType == StageType::일반 && info_Popup != nullptr && info_Popup->activeSelf()) {
+        StageInfomation();
+    }
+
+    SaveMode& saveMode = SaveMode::instance();
+    saveMode.inLobby = true;
+    saveMode.TimeCountStop();
+    PlayerController& player = PlayerController::instance();
+    player.StopHealing();
+    GameSystem::instance().Pause();
+    SetShown(battleFromFade, true);
+    co_await engine::Wait(kTransitionHalf);
+
+    if (currentType == StageType::기지방어전) {
+        BaseDefenseManager& defense = BaseDefenseManager::instance();
+        defense.zombieCount = 0;
+        if (spawner.bossHpBar != nullptr) spawner.bossHpBar->gameObject().SetActive(false);
+        defense.UIRefresh();
+        GameSystem::instance().CameraFollowOn();
+    }
+
+    player.transform().SetPosition(glm::vec3(0.0f));
+    if (player.soldier != nullptr) player.soldier->transform().SetPosition(kAdjutantHome);
+    player.DamageX2_Stop();
+    SetMusicVolume(bgm, kBaseMusicVolume);
+    if (saveMode.saveMode) saveMode.SaveModeOff();
+    if (spawner.boss) {
+        spawner.BossClose();
+    } else {
+        spawner.RemoveAll();
+    }
+    player.death = false;
+
+    Switch(GameSystem::instance().mainCam, false);
+    Switch(baseCanvas, true);
+    Switch(battleCanvas, false);
+    Switch(ControllerCavas, false);
+    SetShown(pausePopup, false);
+    SetShown(returnPopup, false);
+    SetShown(UnknownManager::instance().returnPopup, false);
+    SetShown(BaseDefenseManager::instance().returnPopup, false);
+    SetShown(battleFromFade, false);
+    SetShown(baseToFade, true);
+    co_await engine::Wait(kTransitionHalf);
+
+    SetShown(baseToFade, false);
+}
+
+void StageManager::ClearTotals() {
+    total_TakeGold = 0;
+    total_TakeBlood = 0;
+    total_TakeInsignia = 0;
+    total_TakeMap = 0;
 }

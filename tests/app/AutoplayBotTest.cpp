@@ -3,10 +3,12 @@
 #include "app/AutoplayBot.h"
 #include "core/StoreKeys.h"
 #include "battle/WeaponController.h"
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "support/BattleHarness.h"
 #include "ui/GameSystem.h"
+#include "ui/WarningController.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ TEST(AutoplayBotTest, AFallenPlayerReadsTheDefeatSummaryThenGoesOutAgain) {
     BattleHarness game;
     game.Begin();
     BotRun run(game);
-    run.Seconds(2.0f);
+    run.Seconds(3.0f);  // a moment at the base, then the entry's two half seconds
     EXPECT_FALSE(GameSystem::instance().pause);
     // Unable to get away and too weak to win: the zombies reach him.
     PlayerController& player = game.player();
@@ -53,15 +55,20 @@ TEST(AutoplayBotTest, AFallenPlayerReadsTheDefeatSummaryThenGoesOutAgain) {
     EXPECT_EQ(stages.t_ReturnTitle->text(), "부상을 당해 베이스로 복귀합니다");
     EXPECT_FALSE(stages.returnCloseButton->activeSelf());
 
-    run.Seconds(1.6f);
+    // He reads it for a moment and takes the bonus: the video answers, the return runs.
+    run.Seconds(2.6f);
     EXPECT_FALSE(stages.returnPopup->activeSelf());
+    EXPECT_EQ(WarningController::instance().label->text(), "추가 지급이 완료되었습니다");
     EXPECT_TRUE(GameSystem::instance().pause);
+    EXPECT_TRUE(stages.baseCanvas->enabled());
     EXPECT_FALSE(game.player().death);
     EXPECT_TRUE(game.spawner().UsingEnemyList.empty());
     EXPECT_EQ(game.player().transform().position(), glm::vec3(0.0f));
 
-    run.Seconds(2.0f);
+    // After a moment at the base he goes out again through the entry.
+    run.Seconds(3.0f);
     EXPECT_FALSE(GameSystem::instance().pause);
+    EXPECT_TRUE(stages.battleCanvas->enabled());
     EXPECT_EQ(game.player().currentHp, game.player().maxHp);
     EXPECT_EQ(run.bot().deaths(), 1);
 }
@@ -74,7 +81,7 @@ TEST(AutoplayBotTest, TenMinutesOnStageOneCreditExactlyWhatTheKillsPay) {
     constexpr double kBossExp = 30.0;
     BattleHarness game;
     game.Begin();
-    BotRun run(game, AutoplayBot::Habits{false, false});
+    BotRun run(game, AutoplayBot::Habits{false, false, false});
     run.Seconds(600.0f);
     const double kills = static_cast<double>(run.bot().kills());
     const double bossKills = static_cast<double>(run.bot().bossKills());

@@ -67,6 +67,28 @@ TEST(AutoplayTest, AnHourOfPlayGrowsFurtherThanTenMinutes) {
     ExpectStoreMatches(longData.path(), hour);
 }
 
+TEST(AutoplayTest, TwoRunsOnOneDataFolderContinueOneGame) {
+    testing_support::TempDir data;
+    const std::string folder = " --summary json --data-dir " + data.path().string();
+    int status = -1;
+    const nlohmann::json first = RunOutpost("--headless --autoplay --seconds 600 --seed 1" + folder, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(first.is_discarded());
+
+    // The next start begins where the last one stopped.
+    const nlohmann::json start = RunOutpost("--headless --frames 1" + folder, status);
+    ASSERT_EQ(status, 0);
+    for (const char* field : {"exp", "level", "stage", "bestStage", "statPoints", "currencies", "statistics"}) {
+        EXPECT_EQ(start[field], first[field]) << field;
+    }
+
+    const nlohmann::json second = RunOutpost("--headless --autoplay --seconds 600 --seed 2" + folder, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(second["exp"].get<double>(), first["exp"].get<double>());
+    EXPECT_GE(second["level"].get<int>(), first["level"].get<int>());
+    EXPECT_GE(second["bestStage"].get<int>(), first["bestStage"].get<int>());
+}
+
 TEST(AutoplayTest, WithoutTheBotTheGameIdlesAtTheBase) {
     testing_support::TempDir data;
     int status = -1;

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <set>
+#include <vector>
 
 #include "engine/Device.h"
 #include "engine/GameObject.h"
@@ -122,6 +123,26 @@ TEST(TransformTest, ObjectsFacePlusZAndChildrenFollowTheirParent) {
     EXPECT_NEAR(world.z, 0.0f, 1e-5f);
     child.transform().SetPosition(glm::vec3(10, 0, 5));
     EXPECT_NEAR(child.transform().position().z, 5.0f, 1e-5f);
+}
+
+TEST(TransformTest, SiblingMovesKeepTheOthersInTheirOrder) {
+    engine::Runtime runtime;
+    engine::Scene& scene = runtime.CreateScene("t");
+    engine::GameObject& list = scene.CreateObject("list");
+    std::array<engine::Transform*, 4> rows{};
+    for (engine::Transform*& row : rows) row = &scene.CreateObject("row", &list).transform();
+    const auto order = [&list] { return std::vector<engine::Transform*>(list.transform().children()); };
+
+    rows[2]->SetAsFirstSibling();
+    EXPECT_EQ(order(), (std::vector<engine::Transform*>{rows[2], rows[0], rows[1], rows[3]}));
+    rows[0]->SetAsLastSibling();
+    EXPECT_EQ(order(), (std::vector<engine::Transform*>{rows[2], rows[1], rows[3], rows[0]}));
+    rows[2]->SetAsFirstSibling();  // already in front
+    rows[0]->SetAsLastSibling();   // already at the end
+    EXPECT_EQ(order(), (std::vector<engine::Transform*>{rows[2], rows[1], rows[3], rows[0]}));
+
+    list.transform().SetAsFirstSibling();  // no parent: nothing to reorder
+    EXPECT_EQ(list.transform().parent(), nullptr);
 }
 
 }  // namespace

@@ -40,6 +40,17 @@ TEST_F(HeadlessAdvertisingTest, AnswerArrivesInTheNextFrameOnce) {
     EXPECT_EQ(ads.lastPlacement(), "rewardedVideo");
 }
 
+TEST_F(HeadlessAdvertisingTest, AWatchingTimeDelaysTheAnswerByThatMuchGameTime) {
+    ads.Initialize("1234", false);
+    ads.SetWatchSeconds(3.0);
+    Show();
+    for (int frame = 0; frame < 174; ++frame) runtime.Frame(1.0f / 60.0f);  // 2.9 s
+    EXPECT_TRUE(results.empty());
+    for (int frame = 0; frame < 12; ++frame) runtime.Frame(1.0f / 60.0f);  // 3.1 s
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], ShowResult::Finished);
+}
+
 TEST_F(HeadlessAdvertisingTest, ScriptedResultsAndReadiness) {
     ads.Initialize("1234", false);
     ads.QueueResult(ShowResult::Skipped);

@@ -1,10 +1,9 @@
 #pragma once
 // A battle test's world: GameHarness plus the main scene built from the game's own content
 // (managers, battle field, pools, canvases), not yet begun. Accessors reach the battle's
-// pieces; EnterNormalBattle starts a normal battle at the selected stage with the statistics the
-// growth screens compute, as the headless runner does.
+// pieces; EnterNormalBattle puts the player straight into a normal battle at the selected stage
+// (without the entry's waits) with the statistics the growth screens compute.
 
-#include "app/BattleSetUp.h"
 #include "battle/EnemyHpBar.h"
 #include "battle/PlayerController.h"
 #include "battle/SoldierController.h"
@@ -13,6 +12,7 @@
 #include "scenes/BattleContent.h"
 #include "scenes/MainScene.h"
 #include "stages/StageManager.h"
+#include "support/DirectBattle.h"
 #include "support/GameHarness.h"
 
 namespace testing_support {
@@ -36,7 +36,7 @@ public:
     void EnterNormalBattle(int stage = 0) {
         if (!scene().begun()) Begin();
         stages().currentStage = stage;
-        BattleSetUp::EnterNormalBattle();
+        EnterBattleDirectly();
     }
 
 private:

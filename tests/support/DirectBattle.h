@@ -1,10 +1,13 @@
-#include "app/BattleSetUp.h"
+#pragma once
+// Puts the player straight into a normal battle at the selected stage, without the entry's fades
+// and waits, for tests of the battle's rules: the statistics from the growth screens, the
+// adjutant's share, the spawner's normal mission, the battle canvases and camera, and the pause
+// lifted. The game itself enters through StageManager::GoToWar.
 
 #include "battle/PlayerController.h"
 #include "battle/SoldierController.h"
 #include "battle/Spawner.h"
 #include "battle/TurretController.h"
-#include "battle/WeaponController.h"
 #include "core/GameStores.h"
 #include "core/StoreKeys.h"
 #include "engine/Camera.h"
@@ -16,24 +19,23 @@
 #include "stages/StageManager.h"
 #include "ui/GameSystem.h"
 
-namespace {
+namespace testing_support {
 
-// Where the adjutant waits at the base.
-constexpr glm::vec3 kAdjutantHome{1.2f, 0.0f, -1.2f};
+namespace direct_battle {
 
-void SetCanvas(const char* name, bool enabled) {
+inline void SetCanvas(const char* name, bool enabled) {
     engine::GameObject* object = engine::Scene::Current().Find(name);
     if (object == nullptr) return;
     if (auto* canvas = object->GetComponent<engine::Canvas>()) canvas->SetEnabled(enabled);
 }
 
-void SetCamera(bool enabled) {
+inline void SetCamera(bool enabled) {
     if (engine::Camera* camera = GameSystem::instance().mainCam) camera->SetEnabled(enabled);
 }
 
-}  // namespace
+}  // namespace direct_battle
 
-void BattleSetUp::EnterNormalBattle() {
+inline void EnterBattleDirectly() {
     StageManager& stages = StageManager::instance();
     stages.currentType = StageType::일반;
     stages.Refresh();
@@ -48,37 +50,11 @@ void BattleSetUp::EnterNormalBattle() {
     if (player.turret != nullptr) player.turret->gameObject().SetActive(false);
 
     Spawner::instance().MissionOn();
-    SetCamera(true);
-    SetCanvas("BaseCanvas", false);
-    SetCanvas("BattleCanvas", true);
-    SetCanvas("ControllerCanvas", true);
+    direct_battle::SetCamera(true);
+    direct_battle::SetCanvas("BaseCanvas", false);
+    direct_battle::SetCanvas("BattleCanvas", true);
+    direct_battle::SetCanvas("ControllerCanvas", true);
     GameSystem::instance().UnPause();
 }
 
-void BattleSetUp::ReturnToBase() {
-    PlayerController& player = PlayerController::instance();
-    player.StopHealing();
-    GameSystem::instance().Pause();
-
-    player.transform().SetPosition(glm::vec3(0.0f));
-    if (player.soldier != nullptr) player.soldier->transform().SetPosition(kAdjutantHome);
-    player.DamageX2_Stop();
-    Spawner& spawner = Spawner::instance();
-    if (spawner.boss) {
-        spawner.BossClose();
-    } else {
-        spawner.RemoveAll();
-    }
-    player.death = false;
-
-    StageManager& stages = StageManager::instance();
-    stages.total_TakeGold = 0;
-    stages.total_TakeBlood = 0;
-    stages.total_TakeInsignia = 0;
-    stages.total_TakeMap = 0;
-    if (stages.returnPopup != nullptr) stages.returnPopup->SetActive(false);
-    SetCamera(false);
-    SetCanvas("BaseCanvas", true);
-    SetCanvas("BattleCanvas", false);
-    SetCanvas("ControllerCanvas", false);
-}
+}  // namespace testing_support

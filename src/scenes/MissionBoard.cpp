@@ -1,0 +1,86 @@
+#include "scenes/MissionBoard.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "scenes/UiBuilder.h"
+#include "stages/MissionManager.h"
+#include "ui/GameSystem.h"
+
+namespace {
+
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.96f};
+constexpr glm::vec4 kRowColor{0.14f, 0.15f, 0.18f, 0.90f};
+constexpr glm::vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr glm::vec4 kBarFill{0.95f, 0.72f, 0.28f, 1.0f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kLeft{0.0f, 0.5f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kPanelSize{1100.0f, 560.0f};
+constexpr glm::vec2 kRowSize{1040.0f, 64.0f};
+constexpr float kRowPitch = 72.0f;    // pixels from one row's centre to the next
+constexpr float kListTop = -70.0f;    // pixels from the panel's top to the list's top
+constexpr glm::vec2 kBarSize{240.0f, 24.0f};
+constexpr glm::vec2 kRowButtonSize{140.0f, 48.0f};
+
+// A label of a row, `x` pixels from the row's left edge to the label's.
+engine::Text& RowLabel(UiBuilder& ui, engine::GameObject& row, const std::string& name, float x, float width,
+                       int fontSize) {
+    return ui.Label(name, row, "", kLeft, glm::vec2(x + width * 0.5f, 0.0f), glm::vec2(width, 48.0f), fontSize);
+}
+
+// One row of the board, bound to its mission record. The claim button and the lock share a
+// place: the refresh shows one of them.
+void BuildRow(UiBuilder& ui, engine::GameObject& list, std::size_t index, Mission& mission, MissionManager& missions) {
+    const float y = -kRowPitch * (static_cast<float>(index) + 0.5f);
+    engine::GameObject& row = ui.Panel("MissionRow", list, kTop, glm::vec2(0.0f, y), kRowSize, kRowColor);
+    mission._transform = &row.transform();
+    mission.t_Title = &RowLabel(ui, row, "MissionTitle", 20.0f, 220.0f, 22);
+    mission.t_Descript = &RowLabel(ui, row, "MissionDescript", 250.0f, 300.0f, 18);
+
+    const glm::vec2 barPosition{580.0f + kBarSize.x * 0.5f, 0.0f};
+    engine::GameObject& bar = ui.Panel("MissionBar", row, kLeft, barPosition, kBarSize, kBarBack);
+    engine::GameObject& fill = ui.Panel("MissionBarFill", bar, kCentre, glm::vec2(0.0f), kBarSize, kBarFill);
+    mission.bar = fill.GetComponent<engine::Image>();
+    mission.bar->SetFillMethod(engine::Image::FillMethod::Horizontal);
+    mission.bar->SetFillAmount(0.0f);
+    mission.t_Percent = &ui.Label("MissionPercent", bar, "", kCentre, glm::vec2(0.0f), kBarSize, 16);
+
+    const glm::vec2 buttonPosition{880.0f + kRowButtonSize.x * 0.5f, 0.0f};
+    MissionManager* missionsPtr = &missions;
+    const auto type = static_cast<std::int32_t>(index);
+    mission.rewardButton = &ui.Button("MissionReward", row, "보상 받기", kLeft, buttonPosition, kRowButtonSize,
+                                      [missionsPtr, type] { missionsPtr->Reward(type); });
+    mission.lockButton = &ui.Button("MissionLock", row, "진행중", kLeft, buttonPosition, kRowButtonSize, {});
+    mission.rewardButton->SetActive(false);
+}
+
+}  // namespace
+
+void MissionBoard::Build(engine::Scene& /*scene*/, UiBuilder& ui, engine::GameObject& baseCanvas,
+                         MissionManager& missions) {
+    engine::GameObject& panel = ui.Panel("MissionBoard", baseCanvas, kCentre, glm::vec2(0.0f, -20.0f), kPanelSize,
+                                         kPanelColor);
+    ui.Label("MissionBoardTitle", panel, "임무", kTop, glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f), 30);
+    engine::GameObject* panelPtr = &panel;
+    ui.Button("MissionBoardClose", panel, "닫기", glm::vec2(1.0f, 1.0f), glm::vec2(-70.0f, -30.0f),
+              glm::vec2(110.0f, 44.0f), [panelPtr] {
+                  GameSystem::instance().ButtonSound();
+                  panelPtr->SetActive(false);
+              });
+
+    const float listHeight = kRowPitch * static_cast<float>(missions.Missions.size());
+    engine::GameObject& list = ui.Node("MissionList", panel, kTop, glm::vec2(0.0f, kListTop - listHeight * 0.5f),
+                                       glm::vec2(kRowSize.x, listHeight));
+    for (std::size_t i = 0; i < missions.Missions.size(); ++i) BuildRow(ui, list, i, missions.Missions[i], missions);
+    panel.SetActive(false);
+
+    ui.Button("MissionMenu", baseCanvas, "임무", kLeft, glm::vec2(90.0f, 0.0f), glm::vec2(150.0f, 56.0f), [panelPtr] {
+        GameSystem::instance().ButtonSound();
+        panelPtr->SetActive(true);
+    });
+}
