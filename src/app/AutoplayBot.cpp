@@ -11,7 +11,9 @@
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
 #include "growth/PlayerInfomation.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/Scene.h"
 #include "stages/MissionManager.h"
 #include "stages/StageManager.h"
 #include "ui/WarningController.h"
@@ -167,6 +169,10 @@ void AutoplayBot::AtBase() {
 }
 
 void AutoplayBot::ClaimMissions() {
+    // He opens the board (which rebuilds it from the store) and claims every reached step.
+    engine::GameObject* menu = engine::Scene::Current().Find("MissionMenu");
+    if (menu == nullptr || menu->GetComponent<engine::Button>() == nullptr) return;
+    menu->GetComponent<engine::Button>()->Click();
     MissionManager& missions = MissionManager::instance();
     for (std::size_t i = 0; i < missions.Missions.size(); ++i) {
         // A claim can make the next step of the same mission claimable at once.
@@ -176,6 +182,7 @@ void AutoplayBot::ClaimMissions() {
             missions.Reward(static_cast<std::int32_t>(i));
         }
     }
+    if (engine::GameObject* board = engine::Scene::Current().Find("MissionBoard")) board->SetActive(false);
 }
 
 double AutoplayBot::ShotsPerZombie() const {

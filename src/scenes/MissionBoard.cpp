@@ -79,8 +79,12 @@ void MissionBoard::Build(engine::Scene& /*scene*/, UiBuilder& ui, engine::GameOb
     for (std::size_t i = 0; i < missions.Missions.size(); ++i) BuildRow(ui, list, i, missions.Missions[i], missions);
     panel.SetActive(false);
 
-    ui.Button("MissionMenu", baseCanvas, "임무", kLeft, glm::vec2(90.0f, 0.0f), glm::vec2(150.0f, 56.0f), [panelPtr] {
-        GameSystem::instance().ButtonSound();
-        panelPtr->SetActive(true);
-    });
+    // Opening the board rebuilds it from the store, so what the last battles reached shows.
+    MissionManager* missionsPtr = &missions;
+    ui.Button("MissionMenu", baseCanvas, "임무", kLeft, glm::vec2(90.0f, 0.0f), glm::vec2(150.0f, 56.0f),
+              [panelPtr, missionsPtr] {
+                  GameSystem::instance().ButtonSound();
+                  missionsPtr->Refresh(MissionManager::kAllRows);
+                  panelPtr->SetActive(true);
+              });
 }
