@@ -26,6 +26,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "scenes/MainScene.h"
+#include "settings/SaveMode.h"
 #include "stages/StageManager.h"
 
 namespace {
@@ -60,6 +61,8 @@ public:
 
         StageManager::instance().GoToWar();
         for (int i = 0; i < kEntryFrames; ++i) runtime.Frame(kFrame);
+        // A player in the middle of a fight never lets the power-saving screen come up.
+        SaveMode::instance().TimeCountStop();
         PlayerController& player = PlayerController::instance();
         player.weapon->damage = 0.0;  // nobody dies: the field stays full
         player.maxHp = 1e300;
