@@ -1,0 +1,463 @@
+#include "backend/BackendService.h"
+
+#include "backend/BackendRefusal.h"
+#include "backend/BoardConfig.h"
+#include "backend/BackendSchema.h"
+#include "backend/NicknameRules.h"
+#include "backend/RequestReader.h"
+#include "backend/RowValueCodec.h"
+
+#include <limits>
+#include <utility>
+
+namespace backend {
+namespace {
+
+constexpr size_t kMaxTableNameBytes = 64;       // bytes of a table name
+constexpr size_t kMaxInDateBytes = 64;          // bytes of an "inDate"
+constexpr size_t kMaxLabelBytes = 16;           // bytes of a platform label
+constexpr size_t kMaxNicknameBytes = 256;       // bytes read before the nickname rules apply
+constexpr size_t kMaxVersionTypeBytes = 8;      // bytes of a version's "type"
+constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five digits and three dots
+
+std::unique_ptr<SqliteDatabase> OpenDatabase(const std::filesystem::path& file) {
+    auto db = std::make_unique<SqliteDatabase>(file);
+    BackendSchema::Apply(*db);
+    return db;
+}
+
+BackendRefusal Refusal(int status, std::string error, std::string detail = {}) {
+    return BackendRefusal(BackendResponse::Error(status, std::move(error), std::move(detail)));
+}
+
+bool IsVersionText(const std::string& text) {
+    int numbers = 0;
+    size_t digits = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            if (digits == 0) return false;
+            ++numbers;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 5) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && numbers == 3;
+}
+
+bool IsAsciiAlphanumeric(const std::string& text) {
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+// A login id is printable ASCII without spaces, so it cannot hide look-alike characters.
+bool IsLoginIdText(const std::string& text) {
+    for (const char c : text) {
+        if (c <= ' ' || c > '~') return false;
+    }
+    return true;
+}
+
+nlohmann::json OptionalText(const std::optional<std::string>& text) {
+    return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+BackendService::BackendService(BackendOptions options)
+    : options_(std::move(options)),
+      db_(OpenDatabase(options_.databaseFile)),
+      hasher_(options_.passwordLimits),
+      accounts_(*db_),
+      sessions_(*db_),
+      rows_(*db_),
+      rankings_(*db_),
+      boards_(*db_),
+      versions_(*db_) {
+    if (!options_.boardsFile.empty()) {
+        const std::vector<Board> boards = BoardConfig::Load(options_.boardsFile);
+        db_->Write([&] { boards_.ReplaceAll(boards); });
+    }
+}
+
+void BackendService::AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier) {
+    verifiers_[label] = std::move(verifier);
+}
+
+template <typename Work>
+BackendResponse BackendService::Guarded(Work&& work) {
+    try {
+        return work();
+    } catch (const BackendRefusal& refusal) {
+        return refusal.response();
+    } catch (const std::exception&) {
+        return BackendResponse::Error(500, "internal error");
+    }
+}
+
+AccountRecord BackendService::Authenticate(std::string_view token, int64_t now) {
+    const auto session = sessions_.Find(token);
+    if (!session) throw Refusal(401, "invalid token");
+    if (now >= session->expiresAt) throw Refusal(401, "token expired");
+    auto account = accounts_.Find(session->accountId);
+    if (!account) throw Refusal(401, "invalid token");
+    if (account->blocked) throw Refusal(403, account->blockReason);
+    return *account;
+}
+
+nlohmann::json BackendService::TokenBody(const IssuedToken& issued) const {
+    return {{"token", issued.token},
+            {"expiresAt", UtcTime::FormatIso(issued.expiresAt)},
+            {"renewableUntil", UtcTime::FormatIso(issued.renewableUntil)}};
+}
+
+nlohmann::json BackendService::RowBody(const RowRecord& row, const AccountRecord& owner) const {
+    nlohmann::json body = nlohmann::json::object();
+    for (const auto& [name, value] : row.columns.items()) body[name] = RowValueCodec::Tagged(value);
+    body["inDate"] = {{"S", row.inDate}};
+    body["client_date"] = {{"S", UtcTime::FormatIso(row.clientDate)}};
+    body["updatedAt"] = {{"S", UtcTime::FormatIso(row.updatedAt)}};
+    if (owner.nickname) body["nickname"] = {{"S", *owner.nickname}};
+    return body;
+}
+
+void BackendService::ReadTable(RequestReader& reader) {
+    if (reader.String("table", 1, kMaxTableNameBytes) != kTableName) throw Refusal(404, "no such table");
+}
+
+std::string BackendService::ReadBoardId(RequestReader& reader) {
+    std::string id = reader.String("board", 1, 64);
+    if (!BoardConfig::IsValidBoardId(id)) throw BackendRefusal::BadRequest("field 'board' must be a lower-case UUID");
+    return id;
+}
+
+std::string BackendService::BoardColumn(const std::string& boardId) {
+    auto column = boards_.ColumnOf(boardId);
+    if (!column) throw Refusal(404, "no such board");
+    return *column;
+}
+
+void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now) {
+    for (const auto& [name, value] : values.items()) {
+        if (!boards_.IsRanked(name)) continue;
+        if (!value.is_number_integer()) {
+            throw BackendRefusal::BadRequest("ranked column '" + name + "' must hold an integer");
+        }
+        rankings_.Record(name, accountId, value.get<int64_t>(), now);
+    }
+}
+
+nlohmann::json BackendService::Merged(nlohmann::json columns, const nlohmann::json& values) {
+    for (const auto& [name, value] : values.items()) columns[name] = value;
+    if (columns.size() > RowValueCodec::kMaxColumns) {
+        throw BackendRefusal::BadRequest("too many columns (at most " + std::to_string(RowValueCodec::kMaxColumns) +
+                                         ")");
+    }
+    if (columns.dump().size() > RowValueCodec::kMaxRowBytes) {
+        throw BackendRefusal::BadRequest("row too long (at most " + std::to_string(RowValueCodec::kMaxRowBytes) +
+                                         " bytes)");
+    }
+    return columns;
+}
+
+BackendResponse BackendService::Start() { return BackendResponse::Ok({{"ready", true}}); }
+
+BackendResponse BackendService::ReadLatestVersion() {
+    return Guarded([&] {
+        const LatestVersion latest = db_->Read([&] { return versions_.Read(); });
+        return BackendResponse::Ok({{"version", latest.version}, {"type", latest.type}});
+    });
+}
+
+BackendResponse BackendService::ReadServerTime() {
+    return BackendResponse::Ok({{"utcTime", UtcTime::FormatIso(options_.clock())}});
+}
+
+BackendResponse BackendService::SignUpWithPassword(const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const std::string id = reader.String("id", 1, kMaxLoginIdBytes);
+        const std::string password = reader.String("password", kMinPasswordBytes, kMaxPasswordBytes);
+        reader.Finish();
+        if (!IsLoginIdText(id)) throw BackendRefusal::BadRequest("field 'id' must be printable ASCII without blanks");
+        const std::string hash = hasher_.Hash(password);
+        const int64_t now = options_.clock();
+        return db_->Write([&] {
+            const auto account = accounts_.CreatePasswordAccount(id, hash, now);
+            if (!account) throw Refusal(409, "id taken");
+            return BackendResponse::Ok(TokenBody(sessions_.Issue(*account, now)));
+        });
+    });
+}
+
+BackendResponse BackendService::SignInWithPassword(const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const std::string id = reader.String("id", 1, kMaxLoginIdBytes);
+        const std::string password = reader.String("password", kMinPasswordBytes, kMaxPasswordBytes);
+        reader.Finish();
+        const auto account = db_->Read([&] { return accounts_.FindByLogin(id); });
+        // An unknown id and a wrong password answer alike, so sign-in does not tell which ids exist.
+        if (!account || !account->passwordHash || !hasher_.Verify(*account->passwordHash, password)) {
+            throw Refusal(401, "invalid id or password");
+        }
+        if (account->blocked) throw Refusal(403, account->blockReason);
+        const int64_t now = options_.clock();
+        return BackendResponse::Ok(TokenBody(db_->Write([&] { return sessions_.Issue(account->id, now); })));
+    });
+}
+
+BackendResponse BackendService::SignInWithPlatformToken(const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const std::string label = reader.String("label", 1, kMaxLabelBytes);
+        const std::string token = reader.String("token", 1, kMaxPlatformTokenBytes);
+        reader.Finish();
+        const auto verifier = verifiers_.find(label);
+        if (verifier == verifiers_.end()) throw BackendRefusal::BadRequest("unknown platform label '" + label + "'");
+        const auto subject = verifier->second->Verify(token);
+        if (!subject) throw Refusal(401, "platform token refused");
+        const int64_t now = options_.clock();
+        return db_->Write([&] {
+            const AccountRecord account = accounts_.FindOrCreatePlatformAccount(label, *subject, now);
+            if (account.blocked) throw Refusal(403, account.blockReason);
+            return BackendResponse::Ok(TokenBody(sessions_.Issue(account.id, now)));
+        });
+    });
+}
+
+BackendResponse BackendService::TokenAlive(std::string_view token) {
+    return Guarded([&] {
+        const int64_t now = options_.clock();
+        db_->Read([&] { Authenticate(token, now); });
+        return BackendResponse::Ok();
+    });
+}
+
+BackendResponse BackendService::RenewToken(std::string_view token) {
+    return Guarded([&] {
+        const int64_t now = options_.clock();
+        return db_->Write([&] {
+            const auto session = sessions_.Find(token);
+            if (!session) throw Refusal(401, "invalid token");
+            const auto account = accounts_.Find(session->accountId);
+            if (!account) throw Refusal(401, "invalid token");
+            if (account->blocked) throw Refusal(403, account->blockReason);
+            const auto renewed = sessions_.Renew(token, *session, now);
+            if (!renewed) throw Refusal(401, "token can no longer be renewed");
+            return BackendResponse::Ok(TokenBody(*renewed));
+        });
+    });
+}
+
+BackendResponse BackendService::ReadAccount(std::string_view token) {
+    return Guarded([&] {
+        const int64_t now = options_.clock();
+        const AccountRecord account = db_->Read([&] { return Authenticate(token, now); });
+        return BackendResponse::Ok(
+            {{"row", {{"nickname", OptionalText(account.nickname)}, {"inDate", account.inDate}}}});
+    });
+}
+
+BackendResponse BackendService::RegisterNickname(std::string_view token, const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const std::string nickname = reader.String("nickname", 0, kMaxNicknameBytes);
+        reader.Finish();
+        if (const auto refusal = NicknameRules::Refusal(nickname)) throw Refusal(400, "bad nickname", *refusal);
+        const int64_t now = options_.clock();
+        return db_->Write([&] {
+            const AccountRecord account = Authenticate(token, now);
+            if (!accounts_.SetNickname(account.id, nickname)) throw Refusal(409, "nickname taken");
+            return BackendResponse::Ok({{"nickname", nickname}});
+        });
+    });
+}
+
+BackendResponse BackendService::ReadOwnRows(std::string_view token, const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        ReadTable(reader);
+        reader.Finish();
+        const int64_t now = options_.clock();
+        return db_->Read([&] {
+            const AccountRecord account = Authenticate(token, now);
+            nlohmann::json rows = nlohmann::json::array();
+            for (const RowRecord& row : rows_.ReadOwn(account.id)) rows.push_back(RowBody(row, account));
+            return BackendResponse::Ok({{"rows", rows}});
+        });
+    });
+}
+
+BackendResponse BackendService::InsertOwnRow(std::string_view token, const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        ReadTable(reader);
+        const nlohmann::json values =
+            Merged(nlohmann::json::object(), RowValueCodec::ReadValues(reader.Object("values")));
+        reader.Finish();
+        const int64_t now = options_.clock();
+        return db_->Write([&] {
+            const AccountRecord account = Authenticate(token, now);
+            RecordRankings(account.id, values, now);
+            const auto inDate = rows_.Insert(account.id, values, now);
+            if (!inDate) throw Refusal(409, "row exists", "the account already has its row; update it");
+            return BackendResponse::Ok({{"inDate", *inDate}});
+        });
+    });
+}
+
+BackendResponse BackendService::UpdateOwnRow(std::string_view token, const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        ReadTable(reader);
+        const std::string inDate = reader.String("inDate", 1, kMaxInDateBytes);
+        const nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
+        reader.Finish();
+        const int64_t now = options_.clock();
+        return db_->Write([&] {
+            const AccountRecord account = Authenticate(token, now);
+            const auto row = rows_.FindOwn(account.id, inDate);
+            if (!row) throw Refusal(404, "no such row");
+            const nlohmann::json columns = Merged(row->columns, values);
+            RecordRankings(account.id, values, now);
+            rows_.Replace(account.id, inDate, columns, now);
+            return BackendResponse::Ok({{"inDate", inDate}});
+        });
+    });
+}
+
+BackendResponse BackendService::SetRankingColumn(std::string_view token, const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        ReadTable(reader);
+        const std::string column = reader.String("column", 1, RowValueCodec::kMaxColumnNameBytes);
+        const int64_t value =
+            reader.Integer("value", std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+        const std::string inDate = reader.String("inDate", 1, kMaxInDateBytes);
+        reader.Finish();
+        const int64_t now = options_.clock();
+        return db_->Write([&] {
+            const AccountRecord account = Authenticate(token, now);
+            if (!boards_.IsRanked(column)) {
+                throw BackendRefusal::BadRequest("column '" + column + "' is not ranked by any board");
+            }
+            const auto row = rows_.FindOwn(account.id, inDate);
+            if (!row) throw Refusal(404, "no such row");
+            const nlohmann::json values = {{column, value}};
+            rows_.Replace(account.id, inDate, Merged(row->columns, values), now);
+            RecordRankings(account.id, values, now);
+            return BackendResponse::Ok();
+        });
+    });
+}
+
+BackendResponse BackendService::ReadRankingPage(std::string_view token, const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const std::string board = ReadBoardId(reader);
+        const int64_t limit = reader.Integer("limit", 1, kMaxPageLimit);
+        const int64_t offset = reader.Integer("offset", 0, kMaxRankingOffset);
+        reader.Finish();
+        const int64_t now = options_.clock();
+        return db_->Read([&] {
+            Authenticate(token, now);
+            nlohmann::json rows = nlohmann::json::array();
+            for (const RankingRow& row : rankings_.Page(BoardColumn(board), limit, offset)) {
+                rows.push_back({{"nickname", row.nickname},
+                                {"rank", {{"N", std::to_string(row.rank)}}},
+                                {"score", {{"N", std::to_string(row.score)}}}});
+            }
+            return BackendResponse::Ok({{"rows", rows}});
+        });
+    });
+}
+
+BackendResponse BackendService::ReadOwnRank(std::string_view token, const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const std::string board = ReadBoardId(reader);
+        reader.Finish();
+        const int64_t now = options_.clock();
+        return db_->Read([&] {
+            const AccountRecord account = Authenticate(token, now);
+            const auto own = rankings_.OwnRank(BoardColumn(board), account.id);
+            if (!own) throw Refusal(404, "no rank", "the account has no listed score on this board");
+            const nlohmann::json row = {{"nickname", own->nickname},
+                                        {"rank", {{"N", std::to_string(own->rank)}}},
+                                        {"score", {{"N", std::to_string(own->score)}}}};
+            return BackendResponse::Ok({{"rows", nlohmann::json::array({row})}});
+        });
+    });
+}
+
+BackendResponse BackendService::SetLatestVersion(const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const std::string version = reader.String("version", 1, kMaxVersionBytes);
+        const std::string type = reader.String("type", 1, kMaxVersionTypeBytes);
+        reader.Finish();
+        if (!IsVersionText(version)) {
+            throw BackendRefusal::BadRequest("field 'version' must be four numbers joined by dots");
+        }
+        if (!IsAsciiAlphanumeric(type)) throw BackendRefusal::BadRequest("field 'type' must be letters or digits");
+        db_->Write([&] { versions_.Set({version, type}); });
+        return BackendResponse::Ok({{"version", version}, {"type", type}});
+    });
+}
+
+BackendResponse BackendService::BlockAccount(const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const int64_t account = reader.Integer("account", 1, std::numeric_limits<int64_t>::max());
+        const std::string reason = reader.String("reason", 1, kMaxBlockReasonBytes);
+        reader.Finish();
+        const bool found = db_->Write([&] { return accounts_.SetBlocked(account, true, reason); });
+        if (!found) throw Refusal(404, "no such account");
+        return BackendResponse::Ok();
+    });
+}
+
+BackendResponse BackendService::UnblockAccount(const nlohmann::json& request) {
+    return Guarded([&] {
+        RequestReader reader(request);
+        const int64_t account = reader.Integer("account", 1, std::numeric_limits<int64_t>::max());
+        reader.Finish();
+        const bool found = db_->Write([&] { return accounts_.SetBlocked(account, false, {}); });
+        if (!found) throw Refusal(404, "no such account");
+        return BackendResponse::Ok();
+    });
+}
+
+BackendResponse BackendService::ListBoards() {
+    return Guarded([&] {
+        nlohmann::json boards = nlohmann::json::array();
+        for (const Board& board : db_->Read([&] { return boards_.All(); })) {
+            boards.push_back({{"board", board.id}, {"column", board.column}});
+        }
+        return BackendResponse::Ok({{"boards", boards}});
+    });
+}
+
+BackendResponse BackendService::ListAccounts() {
+    return Guarded([&] {
+        nlohmann::json accounts = nlohmann::json::array();
+        for (const AccountRecord& account : db_->Read([&] { return accounts_.List(); })) {
+            accounts.push_back({{"account", account.id},
+                                {"id", OptionalText(account.loginId)},
+                                {"platform", OptionalText(account.platform)},
+                                {"nickname", OptionalText(account.nickname)},
+                                {"inDate", account.inDate},
+                                {"blocked", account.blocked},
+                                {"blockReason", account.blockReason},
+                                {"createdAt", UtcTime::FormatIso(account.createdAt)}});
+        }
+        return BackendResponse::Ok({{"accounts", accounts}});
+    });
+}
+
+}  // namespace backend

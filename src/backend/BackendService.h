@@ -1,0 +1,106 @@
+#pragma once
+// The game-backend service at the level of requests: each operation takes the caller's sign-in
+// token where one is needed and the request's JSON, and answers a `BackendResponse` with the
+// status and body the game's client relies on (see docs/BACKEND.md for every operation). It
+// checks input, authorises every signed-in request against the token's account, and composes
+// the stores inside one transaction per request. It does no networking (the HTTP server and the
+// embedded client wrap it) and is used by one thread; threads each open their own service on
+// the same file. Administration operations are for the operator's command line, not the wire.
+
+#include "backend/AccountStore.h"
+#include "backend/BackendOptions.h"
+#include "backend/BackendResponse.h"
+#include "backend/BoardStore.h"
+#include "backend/PasswordHasher.h"
+#include "backend/PlatformTokenVerifier.h"
+#include "backend/RankingStore.h"
+#include "backend/RowStore.h"
+#include "backend/SessionStore.h"
+#include "backend/SqliteDatabase.h"
+#include "backend/VersionStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace backend {
+
+class RequestReader;
+
+class BackendService {
+public:
+    static constexpr size_t kMaxLoginIdBytes = 64;          // bytes of a password account's id
+    static constexpr size_t kMinPasswordBytes = 8;          // bytes of a password, at least
+    static constexpr size_t kMaxPasswordBytes = 128;        // and at most
+    static constexpr size_t kMaxPlatformTokenBytes = 4096;  // bytes of a platform's sign-in token
+    static constexpr size_t kMaxBlockReasonBytes = 256;     // bytes of a block reason
+    static constexpr int64_t kMaxPageLimit = 100;           // ranking rows in one page
+    static constexpr int64_t kMaxRankingOffset = 10000;     // deepest ranking row a page may start at
+    static constexpr const char* kTableName = "character";  // the one table of rows
+
+    explicit BackendService(BackendOptions options);
+
+    // Makes `verifier` judge the platform tokens signed in with `label` (the game uses "GPGS").
+    void AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier);
+
+    BackendResponse Start();
+    BackendResponse ReadLatestVersion();
+    BackendResponse ReadServerTime();
+
+    BackendResponse SignUpWithPassword(const nlohmann::json& request);
+    BackendResponse SignInWithPassword(const nlohmann::json& request);
+    BackendResponse SignInWithPlatformToken(const nlohmann::json& request);
+    BackendResponse TokenAlive(std::string_view token);
+    BackendResponse RenewToken(std::string_view token);
+
+    BackendResponse ReadAccount(std::string_view token);
+    BackendResponse RegisterNickname(std::string_view token, const nlohmann::json& request);
+
+    BackendResponse ReadOwnRows(std::string_view token, const nlohmann::json& request);
+    BackendResponse InsertOwnRow(std::string_view token, const nlohmann::json& request);
+    BackendResponse UpdateOwnRow(std::string_view token, const nlohmann::json& request);
+    BackendResponse SetRankingColumn(std::string_view token, const nlohmann::json& request);
+
+    BackendResponse ReadRankingPage(std::string_view token, const nlohmann::json& request);
+    BackendResponse ReadOwnRank(std::string_view token, const nlohmann::json& request);
+
+    BackendResponse SetLatestVersion(const nlohmann::json& request);
+    BackendResponse BlockAccount(const nlohmann::json& request);
+    BackendResponse UnblockAccount(const nlohmann::json& request);
+    BackendResponse ListBoards();
+    BackendResponse ListAccounts();
+
+private:
+    template <typename Work>
+    BackendResponse Guarded(Work&& work);
+
+    // The signed-in account of a live token; refuses with 401 (no such or lapsed token) or 403.
+    AccountRecord Authenticate(std::string_view token, int64_t now);
+    nlohmann::json TokenBody(const IssuedToken& issued) const;
+    nlohmann::json RowBody(const RowRecord& row, const AccountRecord& owner) const;
+    static void ReadTable(RequestReader& reader);
+    static std::string ReadBoardId(RequestReader& reader);
+    // The column the board ranks; refuses with 404 for a board the service does not have.
+    std::string BoardColumn(const std::string& boardId);
+    // Records the ranked columns among `values`; a ranked column must hold an integer.
+    void RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now);
+    // Merges `values` into `columns`, refusing a row that grows past the row limits.
+    static nlohmann::json Merged(nlohmann::json columns, const nlohmann::json& values);
+
+    BackendOptions options_;
+    std::unique_ptr<SqliteDatabase> db_;
+    PasswordHasher hasher_;
+    AccountStore accounts_;
+    SessionStore sessions_;
+    RowStore rows_;
+    RankingStore rankings_;
+    BoardStore boards_;
+    VersionStore versions_;
+    std::map<std::string, std::unique_ptr<PlatformTokenVerifier>> verifiers_;
+};
+
+}  // namespace backend

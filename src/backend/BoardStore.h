@@ -1,0 +1,29 @@
+#pragma once
+// The boards table: which column of "character" each board ranks. It is replaced as a whole from
+// the configuration file when the service starts, and read on every ranking request. Writes run
+// inside the caller's transaction.
+
+#include "backend/BoardConfig.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+class SqliteDatabase;
+
+class BoardStore {
+public:
+    explicit BoardStore(SqliteDatabase& db);
+
+    void ReplaceAll(const std::vector<Board>& boards);
+    std::vector<Board> All();
+    std::optional<std::string> ColumnOf(const std::string& boardId);
+    bool IsRanked(const std::string& column);
+
+private:
+    SqliteDatabase& db_;
+};
+
+}  // namespace backend

@@ -1,0 +1,37 @@
+#pragma once
+// Ranking entries: per ranked column of "character", each account's score and the time it first
+// reached that score. A board lists, score descending, the accounts that have a nickname and are
+// not blocked; equal scores go to the one that reached it earlier, then to the older account, so
+// every listing and every own rank agree. Ranks are computed on each read, never cached. Writes
+// run inside the caller's transaction.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+class SqliteDatabase;
+
+struct RankingRow {
+    std::string nickname;
+    int64_t rank = 0;  // 1-based
+    int64_t score = 0;
+};
+
+class RankingStore {
+public:
+    explicit RankingStore(SqliteDatabase& db);
+
+    // Sets the account's score; writing the score it already has keeps the earlier time.
+    void Record(const std::string& column, int64_t accountId, int64_t score, int64_t now);
+    std::vector<RankingRow> Page(const std::string& column, int64_t limit, int64_t offset);
+    // The account's place: 1 + the entries strictly ahead of it; nothing when it is not listed.
+    std::optional<RankingRow> OwnRank(const std::string& column, int64_t accountId);
+
+private:
+    SqliteDatabase& db_;
+};
+
+}  // namespace backend

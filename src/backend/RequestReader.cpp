@@ -1,0 +1,106 @@
+#include "backend/RequestReader.h"
+
+#include "backend/BackendRefusal.h"
+
+#include <limits>
+
+namespace backend {
+
+RequestReader::RequestReader(const nlohmann::json& request) : request_(request) {
+    if (!request_.is_object()) throw BackendRefusal::BadRequest("the request must be a JSON object");
+}
+
+const nlohmann::json& RequestReader::Field(const std::string& field) {
+    const auto found = request_.find(field);
+    if (found == request_.end()) throw BackendRefusal::BadRequest("missing field '" + field + "'");
+    read_.insert(field);
+    return *found;
+}
+
+std::string RequestReader::String(const std::string& field, size_t minBytes, size_t maxBytes) {
+    const nlohmann::json& value = Field(field);
+    if (!value.is_string()) throw BackendRefusal::BadRequest("field '" + field + "' must be a string");
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() > maxBytes) {
+        throw BackendRefusal::BadRequest("field '" + field + "' too long (at most " + std::to_string(maxBytes) +
+                                         " bytes)");
+    }
+    if (text.size() < minBytes) {
+        throw BackendRefusal::BadRequest("field '" + field + "' too short (at least " + std::to_string(minBytes) +
+                                         " bytes)");
+    }
+    if (!IsValidUtf8(text)) throw BackendRefusal::BadRequest("field '" + field + "' is not valid UTF-8");
+    return text;
+}
+
+int64_t RequestReader::Integer(const std::string& field, int64_t min, int64_t max) {
+    const nlohmann::json& value = Field(field);
+    const std::string range = " (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    if (value.is_number_unsigned()) {
+        if (value.get<uint64_t>() > static_cast<uint64_t>(max)) {
+            throw BackendRefusal::BadRequest("field '" + field + "' out of range" + range);
+        }
+        return static_cast<int64_t>(value.get<uint64_t>());
+    }
+    if (!value.is_number_integer()) throw BackendRefusal::BadRequest("field '" + field + "' must be an integer");
+    const auto number = value.get<int64_t>();
+    if (number < min || number > max) throw BackendRefusal::BadRequest("field '" + field + "' out of range" + range);
+    return number;
+}
+
+const nlohmann::json& RequestReader::Object(const std::string& field) {
+    const nlohmann::json& value = Field(field);
+    if (!value.is_object()) throw BackendRefusal::BadRequest("field '" + field + "' must be an object");
+    return value;
+}
+
+void RequestReader::Finish() const {
+    for (const auto& [name, value] : request_.items()) {
+        if (!read_.contains(name)) throw BackendRefusal::BadRequest("unknown field '" + name + "'");
+    }
+}
+
+bool RequestReader::IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        uint32_t point = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            point = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            point = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            point = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        const uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
+size_t RequestReader::CodePointCount(std::string_view utf8) {
+    size_t count = 0;
+    for (const char byte : utf8) {
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+}  // namespace backend

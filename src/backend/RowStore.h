@@ -1,0 +1,40 @@
+#pragma once
+// The table "character": at most one row per account, addressed by its "inDate", its values a
+// JSON object of columns, with the time it was inserted ("client_date") and last written
+// ("updatedAt"). Every read and write names the owning account in the SQL itself, so another
+// account's row is simply not found. Writes run inside the caller's transaction.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+class SqliteDatabase;
+
+struct RowRecord {
+    std::string inDate;
+    nlohmann::json columns;
+    int64_t clientDate = 0;
+    int64_t updatedAt = 0;
+};
+
+class RowStore {
+public:
+    explicit RowStore(SqliteDatabase& db);
+
+    std::vector<RowRecord> ReadOwn(int64_t accountId);
+    std::optional<RowRecord> FindOwn(int64_t accountId, const std::string& inDate);
+    // The new row's "inDate", or nothing when the account already has its row.
+    std::optional<std::string> Insert(int64_t accountId, const nlohmann::json& columns, int64_t now);
+    // Replaces the columns of the account's own row; false when it has no row of that "inDate".
+    bool Replace(int64_t accountId, const std::string& inDate, const nlohmann::json& columns, int64_t now);
+
+private:
+    SqliteDatabase& db_;
+};
+
+}  // namespace backend

@@ -1,0 +1,106 @@
+#include "backend/SessionStore.h"
+
+#include "backend/SqliteDatabase.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace backend {
+namespace {
+
+constexpr size_t kTokenBytes = 32;      // random bytes in a token
+constexpr size_t kSecretBytes = 32;     // bytes of the key that derives renewed tokens
+constexpr size_t kTokenTextBytes = 43;  // unpadded base64url of kTokenBytes
+
+std::string Base64Url(const unsigned char* bytes, size_t size) {
+    std::vector<char> text(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_URLSAFE_NO_PADDING));
+    sodium_bin2base64(text.data(), text.size(), bytes, size, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    return text.data();
+}
+
+std::vector<unsigned char> TokenHash(std::string_view token) {
+    std::vector<unsigned char> hash(crypto_generichash_BYTES);
+    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(token.data()), token.size(),
+                       nullptr, 0);
+    return hash;
+}
+
+}  // namespace
+
+SessionStore::SessionStore(SqliteDatabase& db) : db_(db) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+    secret_ = db_.Write([&] {
+        std::vector<unsigned char> fresh(kSecretBytes);
+        randombytes_buf(fresh.data(), fresh.size());
+        db_.Statement("INSERT OR IGNORE INTO service_secret (id, secret) VALUES (1, ?1)").BindBlob(1, fresh).Run();
+        auto& select = db_.Statement("SELECT hex(secret) FROM service_secret WHERE id = 1");
+        select.Step();
+        const std::string hex = select.Text(0);
+        std::vector<unsigned char> stored(kSecretBytes);
+        sodium_hex2bin(stored.data(), stored.size(), hex.c_str(), hex.size(), nullptr, nullptr, nullptr);
+        return stored;
+    });
+}
+
+void SessionStore::Insert(const std::string& token, int64_t accountId, int64_t now) {
+    db_.Statement("INSERT INTO sessions (token_hash, account_id, expires_at, renewable_until) VALUES (?1, ?2, ?3, ?4)")
+        .BindBlob(1, TokenHash(token))
+        .Bind(2, accountId)
+        .Bind(3, now + kTokenLifetimeMs)
+        .Bind(4, now + kRenewalLifetimeMs)
+        .Run();
+}
+
+IssuedToken SessionStore::Issue(int64_t accountId, int64_t now) {
+    db_.Statement("DELETE FROM sessions WHERE account_id = ?1 AND renewable_until < ?2")
+        .Bind(1, accountId)
+        .Bind(2, now)
+        .Run();
+    std::array<unsigned char, kTokenBytes> bytes{};
+    randombytes_buf(bytes.data(), bytes.size());
+    const std::string token = Base64Url(bytes.data(), bytes.size());
+    Insert(token, accountId, now);
+    return {token, now + kTokenLifetimeMs, now + kRenewalLifetimeMs};
+}
+
+std::optional<SessionRecord> SessionStore::Find(std::string_view token) {
+    if (token.size() != kTokenTextBytes) return std::nullopt;
+    auto& select =
+        db_.Statement("SELECT account_id, expires_at, renewable_until, renewed_at FROM sessions WHERE token_hash = ?1");
+    select.BindBlob(1, TokenHash(token));
+    if (!select.Step()) return std::nullopt;
+    SessionRecord record{select.Int64(0), select.Int64(1), select.Int64(2), std::nullopt};
+    if (!select.IsNull(3)) record.renewedAt = select.Int64(3);
+    return record;
+}
+
+std::optional<IssuedToken> SessionStore::Renew(std::string_view token, const SessionRecord& session, int64_t now) {
+    const std::string successor = Successor(token);
+    if (session.renewedAt) {
+        if (now > *session.renewedAt + kRenewalGraceMs) return std::nullopt;
+        const auto renewed = Find(successor);
+        if (!renewed) return std::nullopt;
+        return IssuedToken{successor, renewed->expiresAt, renewed->renewableUntil};
+    }
+    if (now > session.renewableUntil) return std::nullopt;
+    Insert(successor, session.accountId, now);
+    db_.Statement("UPDATE sessions SET renewed_at = ?1, expires_at = ?2, renewable_until = ?3 WHERE token_hash = ?4")
+        .Bind(1, now)
+        .Bind(2, std::min(session.expiresAt, now + kRenewalGraceMs))
+        .Bind(3, now + kRenewalGraceMs)
+        .BindBlob(4, TokenHash(token))
+        .Run();
+    return IssuedToken{successor, now + kTokenLifetimeMs, now + kRenewalLifetimeMs};
+}
+
+std::string SessionStore::Successor(std::string_view token) const {
+    std::array<unsigned char, kTokenBytes> bytes{};
+    crypto_generichash(bytes.data(), bytes.size(), reinterpret_cast<const unsigned char*>(token.data()), token.size(),
+                       secret_.data(), secret_.size());
+    return Base64Url(bytes.data(), bytes.size());
+}
+
+}  // namespace backend

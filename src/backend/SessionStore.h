@@ -1,0 +1,55 @@
+#pragma once
+// Sign-in sessions. A token is 32 random bytes written as unpadded base64url; the table keeps only
+// its crypto_generichash hash, so a copy of the file signs nobody in. A token is usable until
+// its expiry and renewable until a later limit. Renewing answers a new token and retires the old
+// one after a short grace; repeating the renewal of the same old token within the grace answers
+// the same new token (derived from the old one with the service's secret key), so two requests
+// that renew at once do not sign the player out. Writes run inside the caller's transaction.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace backend {
+
+class SqliteDatabase;
+
+struct IssuedToken {
+    std::string token;
+    int64_t expiresAt = 0;
+    int64_t renewableUntil = 0;
+};
+
+struct SessionRecord {
+    int64_t accountId = 0;
+    int64_t expiresAt = 0;
+    int64_t renewableUntil = 0;
+    std::optional<int64_t> renewedAt;
+};
+
+class SessionStore {
+public:
+    static constexpr int64_t kTokenLifetimeMs = 60LL * 60 * 1000;              // a token is usable 1 hour
+    static constexpr int64_t kRenewalLifetimeMs = 30LL * 24 * 60 * 60 * 1000;  // and renewable 30 days
+    static constexpr int64_t kRenewalGraceMs = 30LL * 1000;                    // a renewed token stays good 30 seconds
+
+    // Loads the service's secret key, creating it on a fresh file. Runs its own transaction.
+    explicit SessionStore(SqliteDatabase& db);
+
+    IssuedToken Issue(int64_t accountId, int64_t now);
+    // The session of this token, lapsed or not; nothing for a token the service never issued.
+    std::optional<SessionRecord> Find(std::string_view token);
+    // The new token for a session found by `Find`, or nothing when it can no longer be renewed.
+    std::optional<IssuedToken> Renew(std::string_view token, const SessionRecord& session, int64_t now);
+
+private:
+    std::string Successor(std::string_view token) const;
+    void Insert(const std::string& token, int64_t accountId, int64_t now);
+
+    SqliteDatabase& db_;
+    std::vector<unsigned char> secret_;
+};
+
+}  // namespace backend

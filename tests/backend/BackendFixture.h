@@ -1,0 +1,88 @@
+#pragma once
+// A backend service on a fresh file in a temporary folder, with the cheapest password hash, a
+// clock the test moves by hand, two boards and a scripted "GPGS" verifier. Helpers sign players
+// up and give them nicknames.
+
+#include "backend/BackendService.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace backend_testing {
+
+// The level board and the area board, ranking "Exp" and "BestStage".
+inline const std::string kLevelBoard = "0b6f1c2a-1111-4a2b-9c3d-000000000001";
+inline const std::string kAreaBoard = "0b6f1c2a-1111-4a2b-9c3d-000000000002";
+constexpr int64_t kStartTime = 1714564800000;  // 2024-05-01T12:00:00.000Z
+
+// Accepts the tokens listed in `subjects`, each standing for its subject.
+class ScriptedVerifier : public backend::PlatformTokenVerifier {
+public:
+    explicit ScriptedVerifier(std::map<std::string, std::string> subjects) : subjects_(std::move(subjects)) {}
+    std::optional<std::string> Verify(std::string_view token) override {
+        const auto found = subjects_.find(std::string(token));
+        if (found == subjects_.end()) return std::nullopt;
+        return found->second;
+    }
+
+private:
+    std::map<std::string, std::string> subjects_;
+};
+
+class BackendFixture : public ::testing::Test {
+protected:
+    BackendFixture() {
+        const auto boards = dir_.path() / "boards.json";
+        std::ofstream(boards) << R"({"boards": {")" << kLevelBoard << R"(": "Exp", ")" << kAreaBoard
+                              << R"(": "BestStage"}})";
+        backend::BackendOptions options;
+        options.databaseFile = dir_.path() / "backend.sqlite";
+        options.boardsFile = boards;
+        options.passwordLimits = backend::PasswordLimits::Minimum();
+        options.clock = [this] { return now_; };
+        service_ = std::make_unique<backend::BackendService>(options);
+        service_->AddPlatformVerifier(
+            "GPGS", std::make_unique<ScriptedVerifier>(std::map<std::string, std::string>{{"google-token-1", "g-1"}}));
+    }
+
+    backend::BackendService& service() { return *service_; }
+
+    // Signs a new password account up and answers its token.
+    std::string SignUp(const std::string& id, const std::string& password = "password1") {
+        const auto answer = service_->SignUpWithPassword({{"id", id}, {"password", password}});
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        return answer.body.value("token", "");
+    }
+
+    std::string Player(const std::string& nickname) {
+        const std::string token = SignUp(nickname + "-login");
+        EXPECT_EQ(service_->RegisterNickname(token, {{"nickname", nickname}}).status, 200);
+        return token;
+    }
+
+    std::string InsertRow(const std::string& token, const nlohmann::json& values) {
+        const auto answer = service_->InsertOwnRow(token, {{"table", "character"}, {"values", values}});
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        return answer.body.value("inDate", "");
+    }
+
+    nlohmann::json OwnRows(const std::string& token) {
+        const auto answer = service_->ReadOwnRows(token, {{"table", "character"}});
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        return answer.body["rows"];
+    }
+
+    int64_t now_ = kStartTime;
+
+private:
+    testing_support::TempDir dir_;
+    std::unique_ptr<backend::BackendService> service_;
+};
+
+}  // namespace backend_testing
