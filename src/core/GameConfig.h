@@ -9,11 +9,11 @@
 #include <string>
 
 struct RankingBoardIds {
-    std::string level = "board-level";
-    std::string area = "board-area";
-    std::string unknownArea = "board-unknown";
-    std::string textbooks = "board-textbook";
-    std::string baseDefence = "board-basedefense";
+    std::string level = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";
+    std::string area = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000002";
+    std::string unknownArea = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000003";
+    std::string textbooks = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000004";
+    std::string baseDefence = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000005";
 };
 
 struct GameConfig {

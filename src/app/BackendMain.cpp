@@ -1,0 +1,196 @@
+// outpost-backend: serves the game-backend service over HTTP, or runs one administration
+// operation on its data folder and exits.
+//
+//   outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE]
+//   outpost-backend set-version VERSION TYPE [--data-dir DIR]
+//   outpost-backend block ACCOUNT REASON [--data-dir DIR]
+//   outpost-backend unblock ACCOUNT [--data-dir DIR]
+//   outpost-backend boards [--data-dir DIR]
+//   outpost-backend accounts [--data-dir DIR]
+
+#include "backend/BackendHttpServer.h"
+#include "backend/BackendService.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kDefaultHost = "127.0.0.1";  // loopback: a public address must be asked for
+constexpr int kDefaultPort = 8650;
+constexpr const char* kDefaultDataDir = "backend-data";
+constexpr const char* kDatabaseFileName = "backend.sqlite";
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE]\n"
+    "       outpost-backend set-version VERSION TYPE [--data-dir DIR]\n"
+    "       outpost-backend block ACCOUNT REASON [--data-dir DIR]\n"
+    "       outpost-backend unblock ACCOUNT [--data-dir DIR]\n"
+    "       outpost-backend boards [--data-dir DIR]\n"
+    "       outpost-backend accounts [--data-dir DIR]\n";
+
+struct CommandLine {
+    std::string host = kDefaultHost;
+    int port = kDefaultPort;
+    std::filesystem::path dataDir = kDefaultDataDir;
+    std::optional<std::filesystem::path> boardsFile;
+    bool listenGiven = false;
+    std::vector<std::string> words;  // the subcommand and its arguments
+};
+
+struct UsageError {
+    std::string message;
+};
+
+std::optional<int64_t> ParseInteger(const std::string& text) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+void ParseListen(const std::string& text, CommandLine& line) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) throw UsageError{"--listen wants ADDR:PORT, got '" + text + "'"};
+    const auto port = ParseInteger(text.substr(colon + 1));
+    if (!port || *port < 1 || *port > 65535) throw UsageError{"--listen: the port must be 1 to 65535"};
+    line.host = text.substr(0, colon);
+    line.port = static_cast<int>(*port);
+    line.listenGiven = true;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        const bool takesValue = word == "--listen" || word == "--data-dir" || word == "--boards";
+        if (!takesValue) {
+            if (word.starts_with("--")) throw UsageError{"unknown option " + word};
+            line.words.push_back(word);
+            continue;
+        }
+        if (i + 1 >= argc) throw UsageError{word + " needs a value"};
+        const std::string value = argv[++i];
+        if (word == "--listen") ParseListen(value, line);
+        if (word == "--data-dir") line.dataDir = value;
+        if (word == "--boards") line.boardsFile = value;
+    }
+    if (!line.words.empty() && (line.listenGiven || line.boardsFile)) {
+        throw UsageError{"--listen and --boards are for serving, not for " + line.words.front()};
+    }
+    return line;
+}
+
+backend::BackendOptions OptionsFor(const CommandLine& line) {
+    std::filesystem::create_directories(line.dataDir);
+    backend::BackendOptions options;
+    options.databaseFile = line.dataDir / kDatabaseFileName;
+    return options;
+}
+
+// Prints the answer of an administration operation; its exit status.
+int Report(const backend::BackendResponse& answer) {
+    if (answer.succeeded()) {
+        std::printf("%s\n", answer.body.dump(2).c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "outpost-backend: %d %s\n", answer.status, answer.body.dump().c_str());
+    return kExitFailure;
+}
+
+int64_t AccountArgument(const std::string& text) {
+    const auto account = ParseInteger(text);
+    if (!account || *account < 1) throw UsageError{"ACCOUNT is the account number that 'accounts' lists"};
+    return *account;
+}
+
+int Administer(const CommandLine& line) {
+    const std::vector<std::string>& words = line.words;
+    const std::string& command = words.front();
+    const auto wantArguments = [&](size_t count) {
+        if (words.size() != count + 1) throw UsageError{command + " takes " + std::to_string(count) + " argument(s)"};
+    };
+    if (command == "set-version") wantArguments(2);
+    else if (command == "block") wantArguments(2);
+    else if (command == "unblock") wantArguments(1);
+    else if (command == "boards" || command == "accounts") wantArguments(0);
+    else throw UsageError{"unknown command " + command};
+
+    backend::BackendService service(OptionsFor(line));
+    if (command == "set-version") return Report(service.SetLatestVersion({{"version", words[1]}, {"type", words[2]}}));
+    if (command == "block") {
+        return Report(service.BlockAccount({{"account", AccountArgument(words[1])}, {"reason", words[2]}}));
+    }
+    if (command == "unblock") return Report(service.UnblockAccount({{"account", AccountArgument(words[1])}}));
+    if (command == "boards") return Report(service.ListBoards());
+    return Report(service.ListAccounts());
+}
+
+int Serve(const CommandLine& line) {
+    // The signals are taken by sigwait below, never by a handler, so stopping runs on an
+    // ordinary thread; the mask is set before any thread starts so that every thread inherits it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    backend::BackendOptions options = OptionsFor(line);
+    options.boardsFile = line.boardsFile.value_or(std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json");
+    // Loads the boards once, strictly, before anything is served; the workers' services keep them.
+    backend::BackendService(options).ListBoards();
+    options.boardsFile.clear();
+
+    backend::BackendHttpServer server(
+        [options] { return std::make_unique<backend::BackendService>(options); },
+        [](const std::string& request) { std::fprintf(stderr, "%s\n", request.c_str()); });
+    if (!server.Bind(line.host, line.port)) {
+        std::fprintf(stderr, "outpost-backend: cannot listen on %s:%d\n", line.host.c_str(), line.port);
+        return kExitFailure;
+    }
+    std::fprintf(stderr, "outpost-backend: serving on %s:%d, data in %s\n", line.host.c_str(), line.port,
+                 line.dataDir.c_str());
+
+    bool served = true;
+    std::thread listener([&] {
+        served = server.ListenAfterBind();
+        // Wakes the main thread when serving ends on its own.
+        kill(getpid(), SIGTERM);
+    });
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+    listener.join();
+    std::fprintf(stderr, "outpost-backend: stopped\n");
+    return served ? 0 : kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const CommandLine line = ParseCommandLine(argc, argv);
+        return line.words.empty() ? Serve(line) : Administer(line);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "outpost-backend: %s\n%s", error.message.c_str(), kUsage);
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "outpost-backend: %s\n", error.what());
+        return kExitFailure;
+    }
+}
