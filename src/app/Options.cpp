@@ -33,7 +33,7 @@ std::string UsageText() {
            "\n"
            "Options:\n"
            "  --headless          run without a window, in fixed frame steps of 1/60 s\n"
-           "  --autoplay          let the game play itself: normal battles, as a player would\n"
+           "  --autoplay          let the game play itself as a player would: battles, spending, missions\n"
            "  --frames N          stop after N frames (N >= 0)\n"
            "  --seconds S         stop after S seconds of game time (S >= 0)\n"
            "  --summary json      print one JSON object with the run's results at the end\n"
