@@ -23,8 +23,12 @@
 #include "stages/StageType.h"
 #include "stages/UnknownManager.h"
 #include "ui/GameSystem.h"
+#include "ui/ScreenRefs.h"
 
 namespace {
+
+using screen::SetText;
+using screen::SetShown;
 
 // Where zombies come in, relative to the player: a band behind the field's far edge, in world
 // units. Bosses enter at one fixed depth.
@@ -45,14 +49,6 @@ constexpr float kPooledAttackDistance = 1.0f;
 
 constexpr const char* kBossSummon = "보스 소환";
 constexpr const char* kBossEnd = "보스 종료";
-
-void SetText(engine::Text* label, const std::string& text) {
-    if (label != nullptr) label->SetText(text);
-}
-
-void SetShown(engine::GameObject* object, bool shown) {
-    if (object != nullptr) object->SetActive(shown);
-}
 
 void HideBossBar(SoftBar* bar) {
     if (bar != nullptr) bar->gameObject().SetActive(false);

@@ -48,7 +48,8 @@ void WeaponController::Shooting() {
 }
 
 void WeaponController::Shoot() {
-    if (effectNumber < 0 || static_cast<std::size_t>(effectNumber) >= BulletTemplates.size()) {
+    if (effectNumber < 0 || static_cast<std::size_t>(effectNumber) >= BulletTemplates.size() ||
+        BulletTemplates[static_cast<std::size_t>(effectNumber)] == nullptr) {
         engine::Log::Error("a weapon has no bullet template for its equipped bullet kind; it does not fire");
         return;
     }

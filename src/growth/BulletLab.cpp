@@ -17,9 +17,13 @@
 #include "growth/PlayerInfomation.h"
 #include "growth/Stauts.h"
 #include "ui/GameSystem.h"
+#include "ui/ScreenRefs.h"
 #include "ui/WarningManager.h"
 
 namespace {
+
+using screen::SetText;
+using screen::SetShown;
 
 // What the player's gun fires with each of the first bullet kinds equipped: the projectile
 // template (an index into the weapon's BulletTemplates) and how that projectile treats the zombie
@@ -37,14 +41,6 @@ constexpr std::array<ProjectileSetting, 3> kProjectileSettings = {{
 
 // The player statistic a bullet's bonus feeds (the damage statistic, as a Refresh type).
 constexpr std::int32_t kDamageStatistic = static_cast<std::int32_t>(Stauts::데미지) + 1;
-
-void SetText(engine::Text* label, std::string_view text) {
-    if (label != nullptr) label->SetText(text);
-}
-
-void SetShown(engine::GameObject* object, bool shown) {
-    if (object != nullptr) object->SetActive(shown);
-}
 
 void ApplyProjectile(std::int32_t equipped) {
     if (equipped < 0 || static_cast<std::size_t>(equipped) >= kProjectileSettings.size()) return;

@@ -17,9 +17,13 @@
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "ui/GameSystem.h"
+#include "ui/ScreenRefs.h"
 #include "ui/WarningManager.h"
 
 namespace {
+
+using screen::SetText;
+using screen::SetShown;
 
 // The adjutant kind each soldier entry sends out; with nothing sent out (or an entry past these)
 // the adjutant is a rifleman.
@@ -33,14 +37,6 @@ constexpr double kPercentFactor = static_cast<double>(0.01f);
 // otherwise the plain one (indices into its weapon's BulletTemplates).
 constexpr std::int32_t kPiercingProjectile = 8;
 constexpr std::int32_t kPlainProjectile = 10;
-
-void SetText(engine::Text* label, std::string_view text) {
-    if (label != nullptr) label->SetText(text);
-}
-
-void SetShown(engine::GameObject* object, bool shown) {
-    if (object != nullptr) object->SetActive(shown);
-}
 
 }  // namespace
 

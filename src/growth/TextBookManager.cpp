@@ -17,19 +17,18 @@
 #include "engine/Text.h"
 #include "growth/PlayerInfomation.h"
 #include "ui/GameSystem.h"
+#include "ui/ScreenRefs.h"
 #include "ui/WarningManager.h"
 
 namespace {
+
+using screen::SetText;
 
 // A retention book that is not owned yet is greyed out.
 constexpr glm::vec4 kNotOwnedColour(0.5f, 0.5f, 0.5f, 1.0f);
 
 // Draws pick among the books after the first; the first is never drawn.
 constexpr int kFirstDrawnBook = 1;
-
-void SetText(engine::Text* label, std::string_view text) {
-    if (label != nullptr) label->SetText(text);
-}
 
 std::int32_t Copies(const Textbook& book) { return GameStores::progress().GetInt(book.SaveKey, 0); }
 

@@ -15,9 +15,13 @@
 #include "growth/StatusUI.h"
 #include "growth/Stauts.h"
 #include "ui/GameSystem.h"
+#include "ui/ScreenRefs.h"
 #include "ui/WarningManager.h"
 
 namespace {
+
+using screen::SetShown;
+using screen::SetText;
 
 constexpr const char* kHighlightOpen = " <color=#F3CE94>";
 constexpr const char* kIncreaseClose = "</color> 증가";
@@ -42,15 +46,11 @@ double LevelCost(double factor, std::int32_t level) {
     return factor * (n * n * n);
 }
 
-void SetText(engine::Text* label, const std::string& text) {
-    if (label != nullptr) label->SetText(text);
-}
-
 }  // namespace
 
 void WeaponLab::Awake() {
     consecutive = GameStores::progress().GetInt(StoreKey::Consecutive, 0) == 1;
-    if (checkMark != nullptr) checkMark->SetActive(consecutive);
+    SetShown(checkMark, consecutive);
     Refresh(0);
 }
 
@@ -143,7 +143,7 @@ void WeaponLab::LevelUp(std::int32_t type) {
 void WeaponLab::Consecutive() {
     GameSystem::instance().ButtonSound();
     consecutive = !consecutive;
-    if (checkMark != nullptr) checkMark->SetActive(consecutive);
+    SetShown(checkMark, consecutive);
     GameStores::progress().SetInt(StoreKey::Consecutive, consecutive ? 1 : 0);
     Refresh(0);
 }

@@ -16,12 +16,12 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "ui/ScreenRefs.h"
 
 namespace {
 
-void SetText(engine::Text* text, const std::string& value) {
-    if (text != nullptr) text->SetText(value);
-}
+using screen::SetShown;
+using screen::SetText;
 
 // The turret's research: its damage is a share of the player's (5.5% at level 0, half a percent
 // more per level) and its fire rate rises by 0.02 per level from 1.02.
@@ -72,10 +72,10 @@ void BaseDefenseManager::Refresh() {
 
 void BaseDefenseManager::MissionRefresh() {
     if (zombieCount >= kWaveZombies) {
-        if (ZombieCheckMark != nullptr) ZombieCheckMark->SetActive(true);
+        SetShown(ZombieCheckMark, true);
         SetText(t_ZombieCount, "좀비 처치 ( 20/20 )");
     } else {
-        if (ZombieCheckMark != nullptr) ZombieCheckMark->SetActive(false);
+        SetShown(ZombieCheckMark, false);
         SetText(t_ZombieCount, "좀비 처치 ( " + NumberFormat::Integer(zombieCount) + "/20 )");
     }
 }
@@ -122,13 +122,13 @@ void BaseDefenseManager::BossSpawn() { Spawner::instance().BaseDefBossSpawn(); }
 void BaseDefenseManager::ReturnToBase_Popup(std::int32_t type) {
     if (type == 1) {
         SetText(t_ReturnTitle, "기지 방어전을 포기하고 베이스로 복귀하시겠습니까?");
-        if (closeButton != nullptr) closeButton->SetActive(true);
+        SetShown(closeButton, true);
     } else if (type == 0) {
         SetText(t_ReturnTitle, "기지 방어전 " + WaveNumber(currentWave) + "웨이브 방어를 실패했습니다");
-        if (closeButton != nullptr) closeButton->SetActive(false);
+        SetShown(closeButton, false);
     }
     SetText(t_ReturnIron, CurrencyManager::ToCurrencyString(total_TakeIron));
     SetText(t_ReturnMap, CurrencyManager::ToCurrencyString(total_TakeMap));
     SetText(t_ReturnCristal, CurrencyManager::ToCurrencyString(total_TakeCristal));
-    if (returnPopup != nullptr) returnPopup->SetActive(true);
+    SetShown(returnPopup, true);
 }

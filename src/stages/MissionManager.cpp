@@ -13,19 +13,15 @@
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "ui/GameSystem.h"
+#include "ui/ScreenRefs.h"
 #include "ui/WarningManager.h"
 
 namespace {
 
+using screen::SetText;
+using screen::SetShown;
+
 constexpr std::string_view kTargetPlaceholder = "{0}";
-
-void SetText(engine::Text* text, const std::string& value) {
-    if (text != nullptr) text->SetText(value);
-}
-
-void SetShown(engine::GameObject* object, bool shown) {
-    if (object != nullptr) object->SetActive(shown);
-}
 
 void SetFill(engine::Image* bar, float fill) {
     if (bar != nullptr) bar->SetFillAmount(fill);

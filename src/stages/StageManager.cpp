@@ -28,10 +28,15 @@
 #include "stages/UnknownManager.h"
 #include "ui/GameSystem.h"
 #include "ui/RewardedAdvertisement.h"
+#include "ui/ScreenRefs.h"
 #include "ui/WarningController.h"
 #include "ui/WarningManager.h"
 
 namespace {
+
+using screen::SetText;
+using screen::SetShown;
+using screen::Switch;
 
 // How many stages share a tier of zombie health growth, and the tier that every stage from
 // index 100 on keeps.
@@ -52,18 +57,6 @@ int Tier(std::int32_t stage) {
 
 // Where the adjutant waits at the base, beside the player at the origin.
 constexpr glm::vec3 kAdjutantHome{1.2f, 0.0f, -1.2f};
-
-void SetText(engine::Text* label, const std::string& text) {
-    if (label != nullptr) label->SetText(text);
-}
-
-void SetShown(engine::GameObject* object, bool shown) {
-    if (object != nullptr) object->SetActive(shown);
-}
-
-void Switch(engine::Component* component, bool enabled) {
-    if (component != nullptr) component->SetEnabled(enabled);
-}
 
 // The music follows the battle only while the player has it on; switched off, its volume is the
 // settings screen's alone.
@@ -133,7 +126,7 @@ void StageManager::StageInfomation() {
     SetText(boss_Info.t_TakeGold, "처치 골드 : " + display(bossTakeGold));
     SetText(boss_Info.t_TakeExp, "처치 경험치 : " + display(bossTakeExp));
 
-    if (info_Popup != nullptr) info_Popup->SetActive(true);
+    SetShown(info_Popup, true);
 }
 
 void StageManager::PrevButton() {
@@ -169,17 +162,17 @@ void StageManager::ReturnToBase_Popup(std::int32_t type) {
     }
     if (type == 1) {
         SetText(t_ReturnTitle, "임무를 중단하고 베이스로 복귀하시겠습니까?");
-        if (returnCloseButton != nullptr) returnCloseButton->SetActive(true);
+        SetShown(returnCloseButton, true);
     } else if (type == 0) {
         // A dead player cannot go on: no close button.
         SetText(t_ReturnTitle, "부상을 당해 베이스로 복귀합니다");
-        if (returnCloseButton != nullptr) returnCloseButton->SetActive(false);
+        SetShown(returnCloseButton, false);
     }
     SetText(t_ReturnGold, CurrencyManager::ToCurrencyString(total_TakeGold));
     SetText(t_ReturnBlood, CurrencyManager::ToCurrencyString(total_TakeBlood));
     SetText(t_ReturnInsignia, CurrencyManager::ToCurrencyString(total_TakeInsignia));
     SetText(t_ReturMap, CurrencyManager::ToCurrencyString(total_TakeMap));
-    if (returnPopup != nullptr) returnPopup->SetActive(true);
+    SetShown(returnPopup, true);
 }
 
 void StageManager::GoToWar() {

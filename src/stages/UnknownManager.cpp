@@ -7,12 +7,12 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "ui/ScreenRefs.h"
 
 namespace {
 
-void SetText(engine::Text* text, const std::string& value) {
-    if (text != nullptr) text->SetText(value);
-}
+using screen::SetShown;
+using screen::SetText;
 
 }  // namespace
 
@@ -22,16 +22,16 @@ void UnknownManager::ReturnToBase_Popup(std::int32_t type) {
     const std::string area = NumberFormat::Integer(static_cast<std::int64_t>(currentStage) + 1);
     if (type == 2) {
         SetText(t_ReturnTitle, "임무를 포기하고 베이스로 복귀하시겠습니까?");
-        if (returnButton != nullptr) returnButton->SetActive(true);
+        SetShown(returnButton, true);
     } else if (type == 1) {
         SetText(t_ReturnTitle, "미확인 제 " + area + "구역 소탕 임무를 성공했습니다");
-        if (returnButton != nullptr) returnButton->SetActive(false);
+        SetShown(returnButton, false);
     } else if (type == 0) {
         SetText(t_ReturnTitle, "미확인 제 " + area + "구역 소탕 임무를 실패했습니다");
-        if (returnButton != nullptr) returnButton->SetActive(false);
+        SetShown(returnButton, false);
     }
     SetText(t_ReturnForce, CurrencyManager::ToCurrencyString(total_TakeForce));
     SetText(t_ReturnBlood, CurrencyManager::ToCurrencyString(total_TakeBlood));
     SetText(t_ReturnInsignia, CurrencyManager::ToCurrencyString(total_TakeInsignia));
-    if (returnPopup != nullptr) returnPopup->SetActive(true);
+    SetShown(returnPopup, true);
 }
