@@ -59,6 +59,17 @@ constexpr int kMaxClaimsPerMission = 20;
 
 AutoplayBot::AutoplayBot(engine::Runtime& runtime, Habits habits) : runtime_(&runtime), habits_(habits) {}
 
+void AutoplayBot::StartOver() {
+    phase_ = Phase::Base;
+    phaseStart_ = runtime_->time().time();
+    fleeing_ = false;
+    baseVisited_ = false;
+    goHome_ = false;
+    nextStage_ = false;
+    deathsInARow_ = 0;
+    wasDead_.clear();
+}
+
 void AutoplayBot::BeforeFrame() {
     const double now = runtime_->time().time();
     engine::Input& input = runtime_->input();

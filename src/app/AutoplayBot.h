@@ -34,6 +34,8 @@ public:
 
     explicit AutoplayBot(engine::Runtime& runtime, Habits habits = Habits());
 
+    // A new main scene (after a cloud load): he starts at its base again, keeping his counts.
+    void StartOver();
     // Before each frame: reads the field and sets the controls.
     void BeforeFrame();
     // After each frame: counts the enemies that died in it.

@@ -3,12 +3,21 @@
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "app/HeadlessLogin.h"
 #include "core/Currency.h"
 #include "core/CurrencyManager.h"
 #include "core/GameStores.h"
 #include "core/LevelSystem.h"
 #include "core/StoreKeys.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Text.h"
+#include "scenes/LoginScene.h"
+#include "server/QueuedGameServerClient.h"
+#include "server/ServerManager.h"
+#include "ui/WarningManager.h"
 #include "growth/PlayerInfomation.h"
 #include "engine/Scene.h"
 #include "stages/StageManager.h"
@@ -17,35 +26,85 @@ void HeadlessRunner::Run(std::optional<std::int64_t> frames, std::optional<doubl
                          const std::atomic<bool>& stop) {
     const double start = runtime_->time().time();
     while (!stop.load(std::memory_order_relaxed) && !runtime_->device().quitRequested()) {
-        if (frames && frames_ >= *frames) break;
         // Stop once the next frame would pass the asked time (half a frame of tolerance for the
         // sum of float frame times).
-        if (seconds && runtime_->time().time() - start + kFrameSeconds * 0.5 > *seconds) break;
-        if (bot_ != nullptr) bot_->BeforeFrame();
-        runtime_->Frame(kFrameSeconds);
-        if (bot_ != nullptr) bot_->AfterFrame();
-        ++frames_;
+        const bool timeUp = (frames && frames_ >= *frames) ||
+                            (seconds && runtime_->time().time() - start + kFrameSeconds * 0.5 > *seconds);
+        if (timeUp && !SaveBeforeTheEnd()) break;
+        OneFrame();
     }
     seconds_ = runtime_->time().time() - start;
+}
+
+void HeadlessRunner::OneFrame() {
+    if (client_ != nullptr) client_->WaitForAnswers();
+    engine::Scene& scene = runtime_->scene();
+    const bool inMain = scene.name() != LoginScene::kName;  // the main scene (or a test's)
+    if (inMain && lastScene_ != &scene) {
+        lastScene_ = &scene;
+        if (bot_ != nullptr) bot_->StartOver();
+    }
+    if (inMain) LoadWhenTheBaseShows();
+    const bool playing = inMain && save_ == SaveStep::NotYet;
+    if (scene.name() == LoginScene::kName && login_ != nullptr) login_->BeforeFrame();
+    if (playing && bot_ != nullptr) bot_->BeforeFrame();
+    runtime_->Frame(kFrameSeconds);
+    if (playing && bot_ != nullptr && runtime_->scene().name() != LoginScene::kName) bot_->AfterFrame();
+    ++frames_;
+}
+
+bool HeadlessRunner::PressCloudButton(const char* name) {
+    engine::Scene& scene = runtime_->scene();
+    engine::GameObject* menu = scene.Find("CloudMenu");
+    engine::GameObject* button = scene.Find(name);
+    if (menu == nullptr || button == nullptr) return false;
+    return menu->GetComponent<engine::Button>()->Click() && button->GetComponent<engine::Button>()->Click();
+}
+
+void HeadlessRunner::LoadWhenTheBaseShows() {
+    if (!cloud_.loadAtStart || loadPressed_) return;
+    loadPressed_ = true;
+    if (!PressCloudButton("CloudLoad")) engine::Log::Error("the headless run cannot reach the cloud load button");
+}
+
+bool HeadlessRunner::SaveBeforeTheEnd() {
+    if (!cloud_.saveAtEnd || save_ == SaveStep::Done || runtime_->scene().name() == LoginScene::kName) return false;
+    ServerManager& server = ServerManager::instance();
+    if (save_ == SaveStep::NotYet) {
+        save_ = SaveStep::Waiting;
+        // The menu is on the base; a run that ends in battle saves through the same handler.
+        if (!PressCloudButton("CloudSave")) server.DataSave(false);
+    }
+    const bool saving = server.loading != nullptr && server.loading->activeInHierarchy();
+    if (saving) return true;  // one more frame for the answer
+    save_ = SaveStep::Done;
+    const WarningManager& warnings = WarningManager::instance();
+    cloudToast_ = warnings.label != nullptr ? warnings.label->text() : "";
+    return false;
 }
 
 nlohmann::json HeadlessRunner::Summary() const {
     nlohmann::json summary;
     summary["frames"] = frames_;
+    summary["scene"] = runtime_->scene().name();
+    if (cloud_.saveAtEnd) summary["cloudSave"] = cloudToast_;
+    if (cloud_.loadAtStart) summary["cloudLoadTime"] = GameStores::progress().GetString(StoreKey::LoadTime);
     summary["seconds"] = seconds_;
-    nlohmann::json currencies = nlohmann::json::object();
-    for (Currency currency : kAllCurrencies) {
-        currencies[std::string(CurrencyStoreKey(currency))] = CurrencyManager::instance().GetValue(currency);
-    }
-    summary["currencies"] = currencies;
-    summary["stage"] = StageManager::instance().currentStage;
     summary["bestStage"] = GameStores::progress().GetInt(StoreKey::BestStage, 0);
-    summary["exp"] = LevelSystem::instance().exp;
-    summary["level"] = LevelSystem::instance().level;
     summary["statPoints"] = GameStores::progress().GetInt(StoreKey::StatPoint, 0);
-    nlohmann::json statistics = nlohmann::json::object();
-    for (const StatusUI& record : PlayerInfomation::instance().statusUI) statistics[record.name] = record.totalValue;
-    summary["statistics"] = statistics;
+    if (runtime_->scene().name() != LoginScene::kName) {
+        nlohmann::json currencies = nlohmann::json::object();
+        for (Currency currency : kAllCurrencies) {
+            currencies[std::string(CurrencyStoreKey(currency))] = CurrencyManager::instance().GetValue(currency);
+        }
+        summary["currencies"] = currencies;
+        summary["stage"] = StageManager::instance().currentStage;
+        summary["exp"] = LevelSystem::instance().exp;
+        summary["level"] = LevelSystem::instance().level;
+        nlohmann::json statistics = nlohmann::json::object();
+        for (const StatusUI& record : PlayerInfomation::instance().statusUI) statistics[record.name] = record.totalValue;
+        summary["statistics"] = statistics;
+    }
     if (bot_ != nullptr) {
         summary["kills"] = bot_->kills();
         summary["bossKills"] = bot_->bossKills();

@@ -1,11 +1,15 @@
 #pragma once
 // Runs the game without a window: fixed frame steps of 1/60 s for a number of frames or
 // seconds of game time (or until stopped), then reports what happened as one JSON object.
-// It drives the frames and reads results; the scene it runs is built elsewhere.
+// Before each frame it waits for the game-backend client's answers, so a run plays the same
+// whatever the service's speed; in the login scene the headless login answers the screen, in
+// the main scene the bot plays. It can end the run with a cloud save and start it with a cloud
+// load, pressing their buttons as a player would. The scenes it runs are built elsewhere.
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +17,14 @@ namespace engine {
 class Runtime;
 }
 class AutoplayBot;
+class HeadlessLogin;
+class QueuedGameServerClient;
+
+// What the run does with the cloud save besides playing.
+struct CloudActions {
+    bool saveAtEnd = false;     // the last action is the cloud save; the run ends with its answer
+    bool loadAtStart = false;   // the first action in the main scene is the cloud load
+};
 
 class HeadlessRunner {
 public:
@@ -20,6 +32,11 @@ public:
 
     // With a bot the game is played; without one it idles.
     explicit HeadlessRunner(engine::Runtime& runtime, AutoplayBot* bot = nullptr) : runtime_(&runtime), bot_(bot) {}
+
+    // The service client to wait for, the login scene's player and the cloud actions.
+    void SetClient(QueuedGameServerClient* client) { client_ = client; }
+    void SetLogin(HeadlessLogin* login) { login_ = login; }
+    void SetCloudActions(CloudActions actions) { cloud_ = actions; }
 
     // Runs until the frame count or the game time is reached, the device asks to quit, or
     // `stop` becomes true. With neither limit it runs until stopped.
@@ -30,12 +47,28 @@ public:
 
     // frames, seconds, currencies (store key -> amount), the stage values, the experience and
     // level, the unspent stat points and every statistic's total (by name), read from the current
-    // scene and the progress store; with a bot also its kills, boss kills and deaths.
+    // scene and the progress store; with a bot also its kills, boss kills and deaths; the scene
+    // the run ended in; with the cloud save the toast its answer showed ("cloudSave"), with the
+    // cloud load the stored time of the last load ("cloudLoadTime", empty when none).
     nlohmann::json Summary() const;
 
 private:
+    // The run's cloud steps; true while the run must go on for the save's answer.
+    void LoadWhenTheBaseShows();
+    bool SaveBeforeTheEnd();
+    // Opens the cloud panel and presses one of its buttons; false when either cannot be pressed.
+    bool PressCloudButton(const char* name);
+    void OneFrame();
+
     engine::Runtime* runtime_;
     AutoplayBot* bot_;
+    QueuedGameServerClient* client_ = nullptr;
+    HeadlessLogin* login_ = nullptr;
+    CloudActions cloud_;
+    const void* lastScene_ = nullptr;  // the bot starts over in each new main scene
+    bool loadPressed_ = false;
+    enum class SaveStep { NotYet, Waiting, Done } save_ = SaveStep::NotYet;
+    std::string cloudToast_;
     std::int64_t frames_ = 0;
     double seconds_ = 0;
 };

@@ -41,6 +41,14 @@ std::string UsageText() {
            "                      (default: $XDG_DATA_HOME/outpost, or ~/.local/share/outpost)\n"
            "  --content-dir DIR   read the game's content from DIR (default: the installed content)\n"
            "  --seed S            seed of the game's random draws (a whole number >= 0; default 1)\n"
+           "  --config FILE       read a configuration over the built-in one: \"server\", \"account\"\n"
+           "                      {\"id\", \"password\"}, \"advertising\", \"links\", \"rankingBoards\"\n"
+           "  --server URL        the game-backend service: \"embedded\" (inside the game, the default)\n"
+           "                      or the address of a running outpost-backend (http://127.0.0.1:8650)\n"
+           "  --cloud-save        with --autoplay: save to the cloud as the last action; the run ends\n"
+           "                      when the service has answered\n"
+           "  --cloud-load        with --autoplay: load the cloud save as soon as the base shows; the\n"
+           "                      game signs in again and goes on from the loaded values\n"
            "  --help              show this text and exit\n"
            "\n"
            "Without --frames or --seconds the game runs until it is closed (Ctrl+C headless).\n";
@@ -89,10 +97,23 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             if (!value(text)) return {std::nullopt, "--seed needs a number"};
             if (!ParseUnsigned(text, seed)) return {std::nullopt, "--seed: '" + text + "' is not a whole number >= 0"};
             options.seed = seed;
+        } else if (arg == "--config") {
+            if (!value(text) || text.empty()) return {std::nullopt, "--config needs a file"};
+            options.configFile = std::filesystem::path(text);
+        } else if (arg == "--server") {
+            if (!value(text) || text.empty()) return {std::nullopt, "--server needs \"embedded\" or an address"};
+            options.server = text;
+        } else if (arg == "--cloud-save") {
+            options.cloudSave = true;
+        } else if (arg == "--cloud-load") {
+            options.cloudLoad = true;
         } else {
             return {std::nullopt, "unknown option '" + arg + "'"};
         }
     }
     if (options.frames && options.seconds) return {std::nullopt, "give --frames or --seconds, not both"};
+    if ((options.cloudSave || options.cloudLoad) && !options.autoplay) {
+        return {std::nullopt, "--cloud-save and --cloud-load are the autoplay's actions: add --autoplay"};
+    }
     return {options, {}};
 }

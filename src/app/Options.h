@@ -18,6 +18,10 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
     std::uint64_t seed = 1;
+    std::optional<std::filesystem::path> configFile;  // read over the content's configuration
+    std::optional<std::string> server;                // "embedded" or a service address; over the file's
+    bool cloudSave = false;  // the bot's last action is the cloud save; the run ends with its answer
+    bool cloudLoad = false;  // the bot loads the cloud save as soon as the main scene shows
     bool help = false;
 };
 

@@ -1,12 +1,15 @@
 #pragma once
 // The settings the game needs and does not fix in its rules: the advertising service's game
-// identifier and placement, the store and community page links, the development account, the
-// game-backend service address and the five ranking-board identifiers. They are read from
-// content/config.json at start; a missing file or field keeps the built-in default and logs a
-// warning naming the field. Secrets (the development account's password) are never logged.
+// identifier and placement, the store and community page links, the account the desktop signs
+// in with, the game-backend service ("embedded" for the service inside the game, or the address
+// of a running one) and the five ranking-board identifiers. content/config.json gives the
+// defaults, where a missing field logs a warning naming it; a configuration file of the player's
+// own (--config) is read over them and only changes the fields it has. Secrets (the account's
+// password) are never logged.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 struct RankingBoardIds {
     std::string level = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";
@@ -21,13 +24,22 @@ struct GameConfig {
     std::string rewardedPlacement = "rewardedVideo";
     std::string storePageUrl;
     std::string communityPageUrl;
-    std::string developmentAccountId;
-    std::string developmentAccountPassword;
-    std::string serverAddress = "http://127.0.0.1:8650";
+    // The password account of platforms without a sign-in for games; none configured (empty id)
+    // lets the game make one for the installation.
+    std::string accountId;
+    std::string accountPassword;
+    std::string server = std::string(kEmbeddedServer);
     RankingBoardIds boards;
 
-    // Reads the file; fields it lacks keep their defaults.
+    // The value of `server` that runs the service inside the game, on a file in the data folder.
+    static constexpr std::string_view kEmbeddedServer = "embedded";
+
+    // Reads the defaults file; fields it lacks keep the built-in values, each with a warning.
     static GameConfig Load(const std::filesystem::path& file);
+    // Reads a configuration over `base`; fields it lacks keep their values in silence. False,
+    // with `error` saying why, when the file cannot be read or is not a JSON object, or a field
+    // it has is of the wrong type.
+    static bool LoadOver(const std::filesystem::path& file, GameConfig& base, std::string& error);
 
     // The configuration of this run (defaults until Set is called).
     static const GameConfig& Get();

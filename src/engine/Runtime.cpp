@@ -44,8 +44,21 @@ Scene& Runtime::LoadSceneNow(const std::string& name) {
     return scene;
 }
 
+void Runtime::Post(std::function<void()> call) {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(call));
+}
+
+int Runtime::postedCount() const {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    return static_cast<int>(posted_.size());
+}
+
 void Runtime::Frame(float realSeconds) {
-    std::swap(running_, posted_);
+    {
+        const std::lock_guard<std::mutex> lock(postedMutex_);
+        std::swap(running_, posted_);
+    }
     for (auto& call : running_) call();
     running_.clear();
     time_.BeginFrame(realSeconds);

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/Advertising.h"
@@ -57,9 +58,10 @@ public:
     void SetAdvertising(std::unique_ptr<AdvertisingService> service) { advertising_ = std::move(service); }
 
     // Queues a call for the main thread at the start of the next frame: how answers of outside
-    // services reach the game. Calls posted while the queue runs wait for the frame after.
-    void Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
-    int postedCount() const { return static_cast<int>(posted_.size()); }
+    // services reach the game. Safe from any thread (service clients post from their worker).
+    // Calls posted while the queue runs wait for the frame after.
+    void Post(std::function<void()> call);
+    int postedCount() const;
 
     using SceneBuilder = std::function<void(Scene&)>;
     void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -85,6 +87,7 @@ private:
     ScreenSize screen_;
     float listenerVolume_ = 1.0f;
     std::unique_ptr<AdvertisingService> advertising_;
+    mutable std::mutex postedMutex_;  // guards posted_, which other threads fill
     std::vector<std::function<void()>> posted_;
     std::vector<std::function<void()>> running_;
     std::map<std::string, SceneBuilder> builders_;

@@ -15,10 +15,15 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "scenes/BattleField.h"
+#include "scenes/CloudSaveContent.h"
+#include "scenes/CloudSaveScreen.h"
 #include "scenes/GrowthScreens.h"
 #include "scenes/MissionBoard.h"
 #include "scenes/MissionContent.h"
+#include "scenes/RankingScreen.h"
 #include "scenes/UiBuilder.h"
+#include "server/RankingManager.h"
+#include "server/ServerTimeManager.h"
 #include "settings/SaveMode.h"
 #include "stages/BaseDefenseManager.h"
 #include "stages/MissionManager.h"
@@ -188,7 +193,7 @@ void BuildMessages(UiBuilder& ui, engine::GameObject& canvas, WarningManager& wa
 
 }  // namespace
 
-void MainScene::Build(engine::Scene& scene) {
+void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     UiBuilder ui(scene);
 
     // The experience table comes before every other start-up step: the level system (built with
@@ -224,6 +229,7 @@ void MainScene::Build(engine::Scene& scene) {
     music.SetVolume(kBaseMusicVolume);
     music.Play();
     stages.bgm = &music;
+    managers.AddComponent<ServerTimeManager>().client = client;
 
     engine::GameObject& baseCanvas = ui.Canvas("BaseCanvas", 0);
     BuildCurrencyBar(ui, baseCanvas, ledger);
@@ -234,6 +240,8 @@ void MainScene::Build(engine::Scene& scene) {
     BattleField::Build(scene, ui, BattleContent::Load());
     GrowthScreens::Build(scene, ui, baseCanvas, GrowthContent::Load());
     MissionBoard::Build(scene, ui, baseCanvas, missions);
+    CloudSaveScreen::Build(scene, ui, baseCanvas, client, CloudSaveContent::Load());
+    RankingScreen::Build(scene, ui, baseCanvas).client = client;
     stages.CharacterInfoPopup = scene.Find("CharacterInfo");
     saveMode.m_Canvas = {stages.battleCanvas, stages.ControllerCavas};
     BuildSaveModeScreen(ui, saveMode);

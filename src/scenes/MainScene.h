@@ -9,10 +9,13 @@
 namespace engine {
 class Scene;
 }
+class GameServerClient;
 
 class MainScene {
 public:
     static constexpr const char* kName = "MainScene";
 
-    static void Build(engine::Scene& scene);
+    // `client` is the game-backend service the cloud save, the rankings and the server clock
+    // use; without one they answer as if the service could not be reached.
+    static void Build(engine::Scene& scene, GameServerClient* client = nullptr);
 };

@@ -75,8 +75,8 @@ TEST(AutoplayTest, TwoRunsOnOneDataFolderContinueOneGame) {
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(first.is_discarded());
 
-    // The next start begins where the last one stopped.
-    const nlohmann::json start = RunOutpost("--headless --frames 1" + folder, status);
+    // The next start begins where the last one stopped (once the login has signed in again).
+    const nlohmann::json start = RunOutpost("--headless --seconds 2" + folder, status);
     ASSERT_EQ(status, 0);
     for (const char* field : {"exp", "level", "stage", "bestStage", "statPoints", "currencies", "statistics"}) {
         EXPECT_EQ(start[field], first[field]) << field;

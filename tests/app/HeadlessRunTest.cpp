@@ -64,11 +64,12 @@ TEST(HeadlessRunTest, RunsTheMainSceneForTheAskedFramesAndSeconds) {
 TEST(HeadlessRunTest, ProgramPrintsItsSummaryAndRefusesBadOptions) {
     testing_support::TempDir data;
     const ProcessResult run =
-        RunOutpost("--headless --frames 30 --summary json --seed 3 --data-dir " + data.path().string());
+        RunOutpost("--headless --frames 90 --summary json --seed 3 --data-dir " + data.path().string());
     ASSERT_EQ(run.status, 0) << run.out;
     const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
     ASSERT_FALSE(summary.is_discarded()) << run.out;
-    EXPECT_EQ(summary["frames"], 30);
+    EXPECT_EQ(summary["frames"], 90);
+    EXPECT_EQ(summary["scene"], "MainScene");  // the login took less than 1.5 s of game time
     EXPECT_TRUE(summary["currencies"].contains("Cristal"));
     EXPECT_TRUE(std::filesystem::exists(data.path() / "progress.db"));
 

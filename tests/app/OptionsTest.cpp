@@ -19,6 +19,14 @@ TEST(OptionsTest, GoodCommandLines) {
     EXPECT_EQ(r.options->contentDir, std::filesystem::path("c"));
     EXPECT_FALSE(r.options->frames);
 
+    const ParseResult cloud = ParseOptions({"--autoplay", "--cloud-save", "--cloud-load", "--config", "me.json",
+                                            "--server", "http://127.0.0.1:8650"});
+    ASSERT_TRUE(cloud.options) << cloud.error;
+    EXPECT_TRUE(cloud.options->cloudSave);
+    EXPECT_TRUE(cloud.options->cloudLoad);
+    EXPECT_EQ(cloud.options->configFile, std::filesystem::path("me.json"));
+    EXPECT_EQ(cloud.options->server, "http://127.0.0.1:8650");
+
     const ParseResult frames = ParseOptions({"--frames", "0"});
     ASSERT_TRUE(frames.options);
     EXPECT_EQ(frames.options->frames, 0);
@@ -40,6 +48,9 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
         {"--seed", "1.5"},
         {"--data-dir"},
         {"--frames", "10", "--seconds", "1"},
+        {"--config"},
+        {"--server", ""},
+        {"--cloud-save"},  // the bot's action: needs --autoplay
     };
     for (const auto& args : bad) {
         const ParseResult r = ParseOptions(args);
@@ -51,7 +62,7 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
 TEST(OptionsTest, HelpDescribesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option : {"--headless", "--frames", "--seconds", "--summary", "--data-dir", "--content-dir",
-                               "--seed", "--help"}) {
+                               "--seed", "--config", "--server", "--cloud-save", "--cloud-load", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -4,6 +4,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -42,10 +47,10 @@ protected:
         options.clock = [] { return kStartTime; };
         server_ = std::make_unique<backend::BackendHttpServer>(
             [options] { return std::make_unique<backend::BackendService>(options); });
-        const int port = server_->BindToAnyPort("127.0.0.1");
-        EXPECT_GT(port, 0);
+        port_ = server_->BindToAnyPort("127.0.0.1");
+        EXPECT_GT(port_, 0);
         listener_ = std::thread([this] { server_->ListenAfterBind(); });
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
         client_->set_connection_timeout(0, kClientTimeoutMicroseconds);
         for (int attempt = 0; attempt < kReadyAttempts && Post("Start", "").status != 200; ++attempt) {
             std::this_thread::sleep_for(kReadyPollInterval);
@@ -90,6 +95,8 @@ protected:
         EXPECT_EQ(answer.status, 200) << answer.body.dump();
         return answer.body["rows"];
     }
+
+    int port_ = -1;
 
 private:
     testing_support::TempDir dir_;
@@ -207,6 +214,49 @@ TEST_F(BackendHttpServerTest, UnknownRoutesAndFieldsOnBodylessOperationsAreRefus
     const Answer version = Post("ReadLatestVersion", "{}");
     EXPECT_EQ(version.status, 200);
     EXPECT_EQ(version.body["version"], "0.0.0.0");
+}
+
+// A TCP connection to the server that never sends a byte, as a phone that opened a keep-alive
+// connection and went quiet; closed when it goes out of scope.
+class IdleConnection {
+public:
+    explicit IdleConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~IdleConnection() { ::close(socket_); }
+    IdleConnection(const IdleConnection&) = delete;
+    IdleConnection& operator=(const IdleConnection&) = delete;
+
+    bool connected() const { return connected_; }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
+
+// The game's client gives up on an answer after this long; idle connections ahead of a real
+// request must not push its answer past it.
+constexpr time_t kGameReadTimeoutSeconds = 10;
+constexpr int kIdleConnections = 20;  // more than twice the server's workers
+
+TEST_F(BackendHttpServerTest, IdleKeepAliveConnectionsDoNotStarveARealRequest) {
+    std::vector<std::unique_ptr<IdleConnection>> idle;
+    for (int i = 0; i < kIdleConnections; ++i) {
+        idle.push_back(std::make_unique<IdleConnection>(port_));
+        ASSERT_TRUE(idle.back()->connected()) << "idle connection " << i;
+    }
+
+    httplib::Client player("127.0.0.1", port_);
+    player.set_connection_timeout(kGameReadTimeoutSeconds);
+    player.set_read_timeout(kGameReadTimeoutSeconds);
+    const auto answer = player.Post("/v1/ReadServerTime", "{}", "application/json");
+    ASSERT_TRUE(answer) << "no answer within " << kGameReadTimeoutSeconds << " s: " << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(json::parse(answer->body)["utcTime"], "2024-05-01T12:00:00.000Z");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -6,70 +7,22 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 using nlohmann::json;
 
-constexpr int kPollAttempts = 500;                         // polls while starting or stopping
+using testing_support::FreeLoopbackPort;
+using testing_support::Spawn;
+using testing_support::WaitForExit;
+
+constexpr int kPollAttempts = 500;                         // polls while starting
 constexpr std::chrono::milliseconds kPollInterval{20};     // between two polls
 constexpr time_t kClientTimeoutMicroseconds = 200000;      // connect, each attempt
-
-// A loopback port that was free a moment ago: the system picks it for a socket that is closed
-// again at once.
-int FreeLoopbackPort() {
-    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    int port = -1;
-    socklen_t length = sizeof(address);
-    if (bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(socketFd);
-    return port;
-}
-
-// Starts `arguments` with standard output and error in `logFile`; answers the child's id.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logFile) {
-    const pid_t child = fork();
-    if (child != 0) return child;
-    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-// Waits, bounded, for the child to end; answers its wait status, or -1 when it did not end.
-int WaitForExit(pid_t child) {
-    for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) return status;
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
-}
 
 TEST(BackendProgramTest, ServesOnTheGivenPortAndStopsCleanlyOnSigterm) {
     testing_support::TempDir dir;
@@ -113,8 +66,7 @@ TEST(BackendProgramTest, ServesOnTheGivenPortAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    std::ifstream logStream(logFile);
-    const std::string log((std::istreambuf_iterator<char>(logStream)), std::istreambuf_iterator<char>());
+    const std::string log = testing_support::ReadFile(logFile);
     EXPECT_NE(log.find("POST /v1/ReadAccount 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos);
     EXPECT_EQ(log.find(token), std::string::npos);

@@ -1,0 +1,220 @@
+// The cloud save over the wire: the real service (BackendHttpServer) on the loopback over a
+// scratch folder, reached through the game's HttpGameServerClient. One save is what the game
+// sends after a save: UpdateOwnRow of the character row, then the five ranking columns, each a
+// synchronous SetRankingColumn. Reported as median and p99 latency of one save, and as the
+// service's throughput with many players saving at once.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/BackendHttpServer.h"
+#include "backend/BackendService.h"
+#include "engine/Runtime.h"
+#include "server/HttpGameServerClient.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCharacterColumns = 60;           // columns of the character row the game writes
+constexpr int kRoundTripSaves = 400;            // saves timed one after another
+constexpr int kConcurrentPlayers = 50;          // players saving at once
+constexpr auto kConcurrentRun = std::chrono::seconds(10);  // how long they keep saving
+constexpr auto kFramePause = std::chrono::milliseconds(1);  // between two main-thread frames
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+const char* const kTable = "character";
+// The columns the boards rank; the game writes each after a save.
+const char* const kRankedColumns[] = {"Exp", "BestStage", "BestUnknownStage", "TextbookCount", "BestBaseDefense"};
+
+// A fresh folder under the system's temporary folder, removed with its files at the end.
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : path_(std::filesystem::temp_directory_path() / ("outpost-cloud-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The service on a loopback port the system picks, serving on its own thread.
+class LoopbackService {
+public:
+    LoopbackService() {
+        backend::BackendOptions options;
+        options.databaseFile = folder_.path() / "backend.sqlite";
+        options.boardsFile = std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json";
+        // Sign-ups are set-up here, not what is measured.
+        options.passwordLimits = backend::PasswordLimits::Minimum();
+        server_ = std::make_unique<backend::BackendHttpServer>(
+            [options] { return std::make_unique<backend::BackendService>(options); });
+        port_ = server_->BindToAnyPort("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("no loopback port for the bench service");
+        listener_ = std::thread([this] { server_->ListenAfterBind(); });
+    }
+    ~LoopbackService() {
+        server_->Stop();
+        listener_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    ScratchFolder folder_;
+    std::unique_ptr<backend::BackendHttpServer> server_;
+    int port_ = -1;
+    std::thread listener_;
+};
+
+// A character row as the game saves it: levels and counts, long totals, and doubles as text.
+RowValues CharacterRow(int save) {
+    RowValues row;
+    for (const char* column : kRankedColumns) row[column] = std::int32_t{save};
+    for (int i = static_cast<int>(row.size()); i < kCharacterColumns; ++i) {
+        const std::string name = "Column" + std::to_string(i);
+        switch (i % 3) {
+            case 0: row[name] = std::int32_t{save + i}; break;
+            case 1: row[name] = std::int64_t{9000000000LL + save}; break;
+            default: row[name] = std::to_string(1.5e20 + save * 0.25); break;
+        }
+    }
+    return row;
+}
+
+// One player with its own client, signed up and holding a row.
+class Player {
+public:
+    Player(engine::Runtime& runtime, const std::string& url, const std::string& id)
+        : runtime_(runtime), client_(runtime, url) {
+        bool signedUp = false;
+        client_.SignUpWithPassword(id, "password1", [&signedUp](const ServiceResult& r) { signedUp = r.succeeded(); });
+        client_.InsertOwnRow(kTable, CharacterRow(0), [this](const ServiceResult& r) {
+            if (r.succeeded()) inDate_ = r.json().value("inDate", "");
+        });
+        client_.WaitForAnswers();
+        runtime_.Frame(kFrameSeconds);
+        if (!signedUp || inDate_.empty()) throw std::runtime_error("bench player " + id + " could not sign up");
+    }
+
+    // One cloud save; answers whether every request of it went through. The update's answer is
+    // delivered by the caller's next frame; by then the synchronous writes behind it are done.
+    bool Save(int save, std::atomic<int>& failedUpdates) {
+        client_.UpdateOwnRow(kTable, inDate_, CharacterRow(save), [&failedUpdates](const ServiceResult& r) {
+            if (!r.succeeded()) ++failedUpdates;
+        });
+        bool ranked = true;
+        for (const char* column : kRankedColumns) {
+            ranked = client_.SetRankingColumn(kTable, column, save, inDate_).succeeded() && ranked;
+        }
+        return ranked;
+    }
+
+    HttpGameServerClient& client() { return client_; }
+
+private:
+    engine::Runtime& runtime_;
+    HttpGameServerClient client_;
+    std::string inDate_;
+};
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The value below which `share` of the sorted samples fall.
+double Percentile(std::vector<double>& samples, double share) {
+    if (samples.empty()) return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const auto index = static_cast<size_t>(share * static_cast<double>(samples.size() - 1));
+    return samples[index];
+}
+
+void BM_CloudSaveRoundTrip(benchmark::State& state) {
+    engine::Runtime runtime;
+    LoopbackService service;
+    Player player(runtime, service.url(), "round-trip");
+    std::atomic<int> failedUpdates{0};
+    int failedRankings = 0;
+    std::vector<double> latencies;
+    int save = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        failedRankings += player.Save(++save, failedUpdates) ? 0 : 1;
+        player.client().WaitForAnswers();
+        runtime.Frame(kFrameSeconds);
+        latencies.push_back(Milliseconds(Clock::now() - start));
+    }
+    state.counters["median_ms"] = Percentile(latencies, 0.5);
+    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["failed"] = failedUpdates + failedRankings;
+}
+BENCHMARK(BM_CloudSaveRoundTrip)->Iterations(kRoundTripSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every player saves in a loop on its own thread; the main thread runs frames meanwhile, as
+// the game's would, to take the update answers.
+void BM_ConcurrentCloudSaves(benchmark::State& state) {
+    engine::Runtime runtime;
+    LoopbackService service;
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < kConcurrentPlayers; ++i) {
+        players.push_back(std::make_unique<Player>(runtime, service.url(), "player-" + std::to_string(i)));
+    }
+    std::atomic<int> failedUpdates{0};
+    std::atomic<int> failedRankings{0};
+    std::vector<std::vector<double>> latencies(players.size());
+    std::atomic<bool> stop{false};
+    Clock::duration elapsed{};
+    for (auto _ : state) {
+        std::vector<std::thread> savers;
+        const Clock::time_point start = Clock::now();
+        for (size_t i = 0; i < players.size(); ++i) {
+            savers.emplace_back([&, i] {
+                for (int save = 1; !stop; ++save) {
+                    const Clock::time_point begun = Clock::now();
+                    if (!players[i]->Save(save, failedUpdates)) ++failedRankings;
+                    latencies[i].push_back(Milliseconds(Clock::now() - begun));
+                }
+            });
+        }
+        while (Clock::now() - start < kConcurrentRun) {
+            runtime.Frame(kFrameSeconds);
+            std::this_thread::sleep_for(kFramePause);
+        }
+        stop = true;
+        for (std::thread& saver : savers) saver.join();
+        elapsed = Clock::now() - start;
+        for (const auto& player : players) player->client().WaitForAnswers();
+        runtime.Frame(kFrameSeconds);
+    }
+    std::vector<double> all;
+    std::vector<double> savesPerPlayer;
+    for (const auto& own : latencies) {
+        all.insert(all.end(), own.begin(), own.end());
+        savesPerPlayer.push_back(static_cast<double>(own.size()));
+    }
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    state.counters["saves_per_s"] = static_cast<double>(all.size()) / seconds;
+    state.counters["median_ms"] = Percentile(all, 0.5);
+    state.counters["p99_ms"] = Percentile(all, 0.99);
+    state.counters["max_ms"] = all.empty() ? 0.0 : all.back();
+    state.counters["fewest_saves_of_a_player"] = Percentile(savesPerPlayer, 0.0);
+    state.counters["failed"] = failedUpdates + failedRankings;
+}
+BENCHMARK(BM_ConcurrentCloudSaves)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

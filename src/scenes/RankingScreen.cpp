@@ -1,0 +1,119 @@
+#include "scenes/RankingScreen.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "scenes/UiBuilder.h"
+#include "server/RankingItem.h"
+#include "server/RankingManager.h"
+#include "ui/GameSystem.h"
+
+namespace {
+
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.96f};
+constexpr glm::vec4 kRowColor{0.14f, 0.15f, 0.18f, 0.90f};
+constexpr glm::vec4 kMyRankColor{0.12f, 0.13f, 0.16f, 0.95f};
+constexpr glm::vec4 kHighlightColor{0.95f, 0.72f, 0.28f, 1.0f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
+constexpr glm::vec2 kLeft{0.0f, 0.5f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kPanelSize{1100.0f, 560.0f};
+constexpr float kTabPitch = 200.0f;  // pixels between the centres of two board tabs
+constexpr glm::vec2 kTabSize{188.0f, 48.0f};
+constexpr glm::vec2 kHighlightSize{188.0f, 6.0f};  // the bar under the chosen tab
+constexpr float kListTop = -124.0f;                // pixels from the panel's top to the list's top
+constexpr float kListX = -180.0f;                  // the list's centre left of the panel's centre
+constexpr glm::vec2 kRowSize{680.0f, 32.0f};
+constexpr glm::vec2 kPageButtonSize{96.0f, 48.0f};
+constexpr glm::vec2 kMyRankSize{320.0f, 260.0f};
+
+constexpr std::array<const char*, RankingManager::kBoardCount> kTabCaptions = {"레벨", "구역", "미확인 구역", "교본",
+                                                                               "기지방어전"};
+
+engine::Text& RowLabel(UiBuilder& ui, engine::GameObject& row, const std::string& name, float x, float width) {
+    return ui.Label(name, row, "", kLeft, glm::vec2(x + width * 0.5f, 0.0f), glm::vec2(width, kRowSize.y), 20);
+}
+
+void BuildTabs(UiBuilder& ui, engine::GameObject& panel, RankingManager& ranking) {
+    RankingManager* rankingPtr = &ranking;
+    for (std::size_t i = 0; i < RankingManager::kBoardCount; ++i) {
+        const float x = kTabPitch * (static_cast<float>(i) - 2.0f);
+        const auto type = static_cast<std::int32_t>(i);
+        engine::GameObject& tab = ui.Button("RankingTab", panel, kTabCaptions[i], kTop, glm::vec2(x, -86.0f), kTabSize,
+                                            [rankingPtr, type] { rankingPtr->GetRanking(type); });
+        engine::GameObject& highlight = ui.Panel("RankingTabHighlight", tab, kBottom,
+                                                 glm::vec2(0.0f, kHighlightSize.y * 0.5f), kHighlightSize,
+                                                 kHighlightColor);
+        highlight.SetActive(static_cast<std::int32_t>(i) == ranking.currentRanking);
+        ranking.taps[i] = &highlight;
+    }
+}
+
+// The row template: it lies beside the list, inactive, laid out for the list's rectangle, so
+// clearing the list never takes it along.
+void BuildRowTemplate(UiBuilder& ui, engine::GameObject& panel, RankingManager& ranking) {
+    engine::GameObject& row =
+        ui.Panel("RankingRow", panel, kTop, glm::vec2(0.0f, -kRowSize.y * 0.5f), kRowSize, kRowColor);
+    auto& item = row.AddComponent<RankingItem>();
+    item.t_Rank = &RowLabel(ui, row, "RankingRowRank", 16.0f, 100.0f);
+    item.t_Nickname = &RowLabel(ui, row, "RankingRowNickname", 130.0f, 320.0f);
+    item.t_Value = &RowLabel(ui, row, "RankingRowValue", 470.0f, 200.0f);
+    row.SetActive(false);
+    ranking.rankItem = &row;
+}
+
+void BuildMyRank(UiBuilder& ui, engine::GameObject& panel, RankingManager& ranking) {
+    engine::GameObject& box = ui.Panel("MyRank", panel, glm::vec2(1.0f, 0.5f),
+                                       glm::vec2(-30.0f - kMyRankSize.x * 0.5f, -20.0f), kMyRankSize, kMyRankColor);
+    const glm::vec2 lineSize{kMyRankSize.x - 20.0f, 44.0f};
+    ranking.t_Rank = &ui.Label("MyRankRank", box, "", kTop, glm::vec2(0.0f, -40.0f), lineSize, 32);
+    ranking.t_Nickname = &ui.Label("MyRankNickname", box, "", kTop, glm::vec2(0.0f, -96.0f), lineSize, 24);
+    ranking.t_ValueTitle = &ui.Label("MyRankValueTitle", box, "", kTop, glm::vec2(0.0f, -156.0f), lineSize, 20);
+    ranking.t_Value = &ui.Label("MyRankValue", box, "", kTop, glm::vec2(0.0f, -206.0f), lineSize, 26);
+}
+
+}  // namespace
+
+RankingManager& RankingScreen::Build(engine::Scene& scene, UiBuilder& ui, engine::GameObject& baseCanvas) {
+    RankingManager* ranking = scene.FindComponent<RankingManager>();
+    if (ranking == nullptr) ranking = &scene.CreateObject("RankingManager").AddComponent<RankingManager>();
+
+    engine::GameObject& panel =
+        ui.Panel("RankingBoard", baseCanvas, kCentre, glm::vec2(0.0f, -20.0f), kPanelSize, kPanelColor);
+    ui.Label("RankingBoardTitle", panel, "랭킹", kTop, glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f), 30);
+    engine::GameObject* panelPtr = &panel;
+    ui.Button("RankingBoardClose", panel, "닫기", glm::vec2(1.0f, 1.0f), glm::vec2(-70.0f, -30.0f),
+              glm::vec2(110.0f, 44.0f), [panelPtr] {
+                  GameSystem::instance().ButtonSound();
+                  panelPtr->SetActive(false);
+              });
+    BuildTabs(ui, panel, *ranking);
+
+    const float listHeight = RankingManager::kRowPitch * static_cast<float>(RankingManager::kPageSize);
+    engine::GameObject& list = ui.Node("RankingList", panel, kTop, glm::vec2(kListX, kListTop - listHeight * 0.5f),
+                                       glm::vec2(kRowSize.x, listHeight));
+    ranking->content = &list;
+    BuildRowTemplate(ui, panel, *ranking);
+
+    RankingManager* rankingPtr = ranking;
+    ui.Button("RankingPrev", panel, "◀", kBottom, glm::vec2(kListX - 80.0f, 40.0f), kPageButtonSize,
+              [rankingPtr] { rankingPtr->PrevButton(); });
+    ui.Button("RankingNext", panel, "▶", kBottom, glm::vec2(kListX + 80.0f, 40.0f), kPageButtonSize,
+              [rankingPtr] { rankingPtr->NextButton(); });
+    BuildMyRank(ui, panel, *ranking);
+    panel.SetActive(false);
+
+    // Below the mission board's button on the left of the base. Opening asks the service anew:
+    // the boards change while the player is away from the screen. The board call plays the click.
+    ui.Button("RankingMenu", baseCanvas, "랭킹", kLeft, glm::vec2(90.0f, -68.0f), glm::vec2(150.0f, 56.0f),
+              [panelPtr, rankingPtr] {
+                  panelPtr->SetActive(true);
+                  rankingPtr->GetRanking(rankingPtr->currentRanking);
+              });
+    return *ranking;
+}

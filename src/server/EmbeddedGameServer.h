@@ -1,0 +1,40 @@
+#pragma once
+// EmbeddedGameServer is the game-backend service in the game's own process: the backend
+// library on a SQLite file in the player's data folder, so the game runs with no server. It
+// answers exactly as the hosted service would (same statuses and bodies), through the shared
+// request queue of QueuedGameServerClient. The service is opened on the worker thread at the
+// first request and used only there. No platform sign-in verifier is installed on the desktop,
+// so a Google sign-in answers the service's refusal.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "backend/BackendOptions.h"
+#include "backend/PasswordHasher.h"
+#include "backend/UtcTime.h"
+#include "server/QueuedGameServerClient.h"
+
+namespace backend {
+class BackendService;
+}
+
+class EmbeddedGameServer : public QueuedGameServerClient {
+public:
+    // `databaseFile` is created when missing (its folder must exist); `boardsFile` is the board
+    // configuration (content/backend-boards.json). Tests pass the cheapest password hash and
+    // their own clock.
+    EmbeddedGameServer(engine::Runtime& runtime, std::filesystem::path databaseFile, std::filesystem::path boardsFile,
+                       backend::PasswordLimits passwordLimits = backend::PasswordLimits::Interactive(),
+                       backend::BackendClock clock = backend::UtcTime::SystemNow);
+    ~EmbeddedGameServer() override;
+
+protected:
+    ServiceResult Exchange(const std::string& operation, const std::string& token,
+                           const nlohmann::json& request) override;
+    void CloseOnWorker() override;
+
+private:
+    backend::BackendOptions options_;
+    std::unique_ptr<backend::BackendService> service_;  // the worker's alone
+};

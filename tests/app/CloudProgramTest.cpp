@@ -1,0 +1,120 @@
+// The cloud save as a player meets it through the program: one installation saves to a running
+// outpost-backend, a fresh installation signed in to the same account loads it and plays on from
+// the loaded values.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+struct ProgramRun {
+    int status = -1;
+    nlohmann::json summary;
+};
+
+ProgramRun RunOutpost(const std::string& arguments) {
+    const std::string command = std::string(OUTPOST_BINARY) + " " + arguments + " 2>/dev/null";
+    ProgramRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) out += buffer.data();
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.summary = nlohmann::json::parse(out, nullptr, false);
+    return run;
+}
+
+// outpost-backend on a free loopback port over its own folder, stopped with the test.
+class BackendProcess {
+public:
+    BackendProcess() {
+        port_ = testing_support::FreeLoopbackPort();
+        child_ = testing_support::Spawn({OUTPOST_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_),
+                                         "--data-dir", (dir_.path() / "data").string()},
+                                        (dir_.path() / "backend.log").string());
+    }
+    ~BackendProcess() {
+        ::kill(child_, SIGTERM);
+        testing_support::WaitForExit(child_);
+    }
+    bool Ready() const { return port_ > 0 && child_ > 0 && testing_support::WaitForPort(port_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    TempDir dir_;
+    int port_ = -1;
+    pid_t child_ = -1;
+};
+
+TEST(CloudProgramTest, ASaveFromOneInstallationLoadsIntoAFreshOne) {
+    BackendProcess backend;
+    ASSERT_TRUE(backend.Ready());
+    TempDir config;
+    const std::string configFile = (config.path() / "player.json").string();
+    std::ofstream(configFile) << R"({"account": {"id": "cloud-player", "password": "cloud-password-1"}})";
+    const std::string common = " --headless --autoplay --summary json --config " + configFile + " --server " + backend.url();
+
+    TempDir first;
+    const ProgramRun saved = RunOutpost("--seconds 240 --cloud-save --data-dir " + first.path().string() + common);
+    ASSERT_EQ(saved.status, 0);
+    ASSERT_FALSE(saved.summary.is_discarded());
+    EXPECT_EQ(saved.summary["cloudSave"], "데이터가 안전하게 저장되었습니다");
+    ASSERT_GT(saved.summary["exp"].get<double>(), 0.0);
+
+    TempDir second;
+    const ProgramRun loaded = RunOutpost("--seconds 3 --cloud-load --data-dir " + second.path().string() + common);
+    ASSERT_EQ(loaded.status, 0);
+    ASSERT_FALSE(loaded.summary.is_discarded());
+    EXPECT_NE(loaded.summary["cloudLoadTime"], "");
+    EXPECT_EQ(loaded.summary["scene"], "MainScene");  // signed in again after the load
+    for (const char* field : {"exp", "level", "bestStage", "statPoints", "currencies", "statistics"}) {
+        EXPECT_EQ(loaded.summary[field], saved.summary[field]) << field;
+    }
+}
+
+TEST(CloudProgramTest, TheEmbeddedServiceSignsInWithTheInstallationsOwnAccount) {
+    TempDir data;
+    const std::string arguments = "--headless --frames 90 --summary json --data-dir " + data.path().string();
+    const ProgramRun run = RunOutpost(arguments);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.summary["scene"], "MainScene");
+
+    const std::string accountFile = (data.path() / "account.json").string();
+    struct stat info {};
+    ASSERT_EQ(::stat(accountFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string account = testing_support::ReadFile(accountFile);
+
+    // The next start signs in to the same account: no new one is made.
+    EXPECT_EQ(RunOutpost(arguments).summary["scene"], "MainScene");
+    EXPECT_EQ(testing_support::ReadFile(accountFile), account);
+}
+
+TEST(CloudProgramTest, AServiceThatCannotBeReachedStopsAtTheLogin) {
+    const int port = testing_support::FreeLoopbackPort();
+    TempDir data;
+    const ProgramRun run = RunOutpost("--headless --frames 60 --summary json --server http://127.0.0.1:" + std::to_string(port) +
+                               " --data-dir " + data.path().string());
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.summary["scene"], "LoginScene");
+    EXPECT_EQ(RunOutpost("--headless --frames 1 --server ftp://nowhere --data-dir " + data.path().string()).status, 2);
+}
+
+}  // namespace
