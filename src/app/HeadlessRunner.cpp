@@ -24,16 +24,18 @@
 
 void HeadlessRunner::Run(std::optional<std::int64_t> frames, std::optional<double> seconds,
                          const std::atomic<bool>& stop) {
-    const double start = runtime_->time().time();
+    // Counted in unscaled time: a game stopped by a time scale of 0 (a sign-in lost for good)
+    // still ends its run.
+    const double start = runtime_->time().unscaledTime();
     while (!stop.load(std::memory_order_relaxed) && !runtime_->device().quitRequested()) {
         // Stop once the next frame would pass the asked time (half a frame of tolerance for the
         // sum of float frame times).
         const bool timeUp = (frames && frames_ >= *frames) ||
-                            (seconds && runtime_->time().time() - start + kFrameSeconds * 0.5 > *seconds);
+                            (seconds && runtime_->time().unscaledTime() - start + kFrameSeconds * 0.5 > *seconds);
         if (timeUp && !SaveBeforeTheEnd()) break;
         OneFrame();
     }
-    seconds_ = runtime_->time().time() - start;
+    seconds_ = runtime_->time().unscaledTime() - start;
 }
 
 void HeadlessRunner::OneFrame() {

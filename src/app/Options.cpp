@@ -45,10 +45,10 @@ std::string UsageText() {
            "                      {\"id\", \"password\"}, \"advertising\", \"links\", \"rankingBoards\"\n"
            "  --server URL        the game-backend service: \"embedded\" (inside the game, the default)\n"
            "                      or the address of a running outpost-backend (http://127.0.0.1:8650)\n"
-           "  --cloud-save        with --autoplay: save to the cloud as the last action; the run ends\n"
-           "                      when the service has answered\n"
-           "  --cloud-load        with --autoplay: load the cloud save as soon as the base shows; the\n"
-           "                      game signs in again and goes on from the loaded values\n"
+           "  --cloud-save        save to the cloud as the run's last action; the run ends when the\n"
+           "                      service has answered\n"
+           "  --cloud-load        load the cloud save as soon as the base shows; the game signs in\n"
+           "                      again, then idles or (with --autoplay) plays on the loaded values\n"
            "  --help              show this text and exit\n"
            "\n"
            "Without --frames or --seconds the game runs until it is closed (Ctrl+C headless).\n";
@@ -112,8 +112,5 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.frames && options.seconds) return {std::nullopt, "give --frames or --seconds, not both"};
-    if ((options.cloudSave || options.cloudLoad) && !options.autoplay) {
-        return {std::nullopt, "--cloud-save and --cloud-load are the autoplay's actions: add --autoplay"};
-    }
     return {options, {}};
 }

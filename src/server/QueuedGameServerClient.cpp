@@ -7,6 +7,8 @@
 
 namespace {
 
+const std::string kNoToken;  // what the open operations send
+
 nlohmann::json ValuesJson(const RowValues& values) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [column, value] : values) {
@@ -71,7 +73,6 @@ void QueuedGameServerClient::RunWorker() {
             request = std::move(queue_.front());
             queue_.pop_front();
         }
-        static const std::string kNoToken;
         ServiceResult result = Exchange(request.operation, request.signedIn ? token_ : kNoToken, request.body);
         if (request.issuesToken && result.succeeded() && result.json().is_object()) {
             const auto token = result.json().find("token");

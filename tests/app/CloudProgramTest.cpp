@@ -69,15 +69,16 @@ TEST(CloudProgramTest, ASaveFromOneInstallationLoadsIntoAFreshOne) {
     TempDir config;
     const std::string configFile = (config.path() / "player.json").string();
     std::ofstream(configFile) << R"({"account": {"id": "cloud-player", "password": "cloud-password-1"}})";
-    const std::string common = " --headless --autoplay --summary json --config " + configFile + " --server " + backend.url();
+    const std::string common = " --headless --summary json --config " + configFile + " --server " + backend.url();
 
     TempDir first;
-    const ProgramRun saved = RunOutpost("--seconds 240 --cloud-save --data-dir " + first.path().string() + common);
+    const ProgramRun saved = RunOutpost("--autoplay --seconds 240 --cloud-save --data-dir " + first.path().string() + common);
     ASSERT_EQ(saved.status, 0);
     ASSERT_FALSE(saved.summary.is_discarded());
     EXPECT_EQ(saved.summary["cloudSave"], "데이터가 안전하게 저장되었습니다");
     ASSERT_GT(saved.summary["exp"].get<double>(), 0.0);
 
+    // The fresh installation idles after the load, so it shows exactly the loaded values.
     TempDir second;
     const ProgramRun loaded = RunOutpost("--seconds 3 --cloud-load --data-dir " + second.path().string() + common);
     ASSERT_EQ(loaded.status, 0);

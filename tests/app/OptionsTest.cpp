@@ -50,7 +50,6 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
         {"--frames", "10", "--seconds", "1"},
         {"--config"},
         {"--server", ""},
-        {"--cloud-save"},  // the bot's action: needs --autoplay
     };
     for (const auto& args : bad) {
         const ParseResult r = ParseOptions(args);

@@ -8,34 +8,40 @@
 
 namespace {
 
-constexpr int kPostedCalls = 20000;      // enough for the poster to overlap many frames
+constexpr int kPosters = 4;               // service workers posting at once
+constexpr int kCallsPerPoster = 20000;    // enough for the posters to overlap many frames
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-// A service's worker posts its answers while the main thread runs frames: every call arrives
-// once, in the order it was posted, and runs on the main thread.
-TEST(RuntimePostTest, CallsPostedFromAnotherThreadRunOnceInOrderOnTheMainThread) {
+// Service workers post their answers while the main thread runs frames: every call arrives
+// once, each poster's calls in the order it posted them, and all run on the main thread.
+TEST(RuntimePostTest, CallsPostedFromOtherThreadsRunOnceInOrderOnTheMainThread) {
     engine::Runtime runtime;
     const std::thread::id mainThread = std::this_thread::get_id();
-    std::vector<int> ran;
+    std::vector<std::vector<int>> ran(kPosters);
     int offMainThread = 0;
-    std::atomic<bool> done{false};
+    std::atomic<int> postersDone{0};
 
-    std::thread poster([&] {
-        for (int i = 0; i < kPostedCalls; ++i) {
-            runtime.Post([&, i] {
-                ran.push_back(i);
-                offMainThread += std::this_thread::get_id() == mainThread ? 0 : 1;
-            });
-        }
-        done = true;
-    });
-    while (!done) runtime.Frame(kFrameSeconds);
-    poster.join();
+    std::vector<std::thread> posters;
+    for (int poster = 0; poster < kPosters; ++poster) {
+        posters.emplace_back([&, poster] {
+            for (int i = 0; i < kCallsPerPoster; ++i) {
+                runtime.Post([&, poster, i] {
+                    ran[static_cast<size_t>(poster)].push_back(i);
+                    offMainThread += std::this_thread::get_id() == mainThread ? 0 : 1;
+                });
+            }
+            ++postersDone;
+        });
+    }
+    while (postersDone < kPosters) runtime.Frame(kFrameSeconds);
+    for (std::thread& poster : posters) poster.join();
     runtime.Frame(kFrameSeconds);
 
     EXPECT_EQ(offMainThread, 0);
-    ASSERT_EQ(ran.size(), static_cast<size_t>(kPostedCalls));
-    for (int i = 0; i < kPostedCalls; ++i) ASSERT_EQ(ran[static_cast<size_t>(i)], i);
+    for (const std::vector<int>& calls : ran) {
+        ASSERT_EQ(calls.size(), static_cast<size_t>(kCallsPerPoster));
+        for (int i = 0; i < kCallsPerPoster; ++i) ASSERT_EQ(calls[static_cast<size_t>(i)], i);
+    }
     EXPECT_EQ(runtime.postedCount(), 0);
 }
 
