@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Runtime.h"
+#include "server/HttpGameServerClient.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -88,6 +91,61 @@ TEST(CloudProgramTest, ASaveFromOneInstallationLoadsIntoAFreshOne) {
     for (const char* field : {"exp", "level", "bestStage", "statPoints", "currencies", "statistics"}) {
         EXPECT_EQ(loaded.summary[field], saved.summary[field]) << field;
     }
+}
+
+// One request of the game's HTTP client, answered by the next frame.
+template <class Request>
+ServiceResult Ask(engine::Runtime& runtime, QueuedGameServerClient& client, Request request) {
+    std::optional<ServiceResult> answer;
+    request([&answer](const ServiceResult& result) { answer = result; });
+    client.WaitForAnswers();
+    runtime.Frame(1.0f / 60.0f);
+    return answer.value_or(ServiceResult());
+}
+
+TEST(CloudProgramTest, TwoAccountsOnTheProgramEachKeepTheirOwnRow) {
+    BackendProcess backend;
+    ASSERT_TRUE(backend.Ready());
+    engine::Runtime runtime;
+    HttpGameServerClient first(runtime, backend.url());
+    HttpGameServerClient second(runtime, backend.url());
+    const auto signUp = [&](HttpGameServerClient& client, const std::string& id, const std::string& nickname,
+                            std::int32_t level) {
+        EXPECT_TRUE(Ask(runtime, client, [&](auto done) { client.SignUpWithPassword(id, "password-" + id, done); })
+                        .succeeded());
+        EXPECT_TRUE(Ask(runtime, client, [&](auto done) { client.RegisterNickname(nickname, done); }).succeeded());
+        const ServiceResult inserted = Ask(runtime, client, [&](auto done) {
+            client.InsertOwnRow("character", RowValues{{"Level", level}}, done);
+        });
+        EXPECT_TRUE(inserted.succeeded()) << inserted.body();
+        return inserted.json().value("inDate", std::string());
+    };
+    const std::string firstRow = signUp(first, "first-player", "첫째병사", 9);
+    const std::string secondRow = signUp(second, "second-player", "둘째", 3);
+    ASSERT_NE(firstRow, secondRow);
+    first.SetRankingColumn("character", "Exp", 500, firstRow);
+    second.SetRankingColumn("character", "Exp", 900, secondRow);
+
+    // Each reads only its own row, and cannot write the other's.
+    const ServiceResult rows = Ask(runtime, second, [&](auto done) { second.ReadOwnRows("character", done); });
+    ASSERT_TRUE(rows.succeeded());
+    ASSERT_EQ(rows.json()["rows"].size(), 1u);
+    EXPECT_EQ(rows.json()["rows"][0]["inDate"]["S"], secondRow);
+    const ServiceResult intrusion = Ask(runtime, second, [&](auto done) {
+        second.UpdateOwnRow("character", firstRow, RowValues{{"Level", std::int32_t{99}}}, done);
+    });
+    EXPECT_EQ(intrusion.status(), "404");
+    const ServiceResult own = Ask(runtime, first, [&](auto done) { first.ReadOwnRows("character", done); });
+    EXPECT_EQ(own.json()["rows"][0]["Level"]["N"], "9");
+
+    // The level board ranks both, the higher experience first.
+    const ServiceResult page = Ask(runtime, first, [&](auto done) {
+        first.ReadRankingPage("5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001", 10, 0, done);
+    });
+    ASSERT_TRUE(page.succeeded()) << page.body();
+    ASSERT_EQ(page.json()["rows"].size(), 2u);
+    EXPECT_EQ(page.json()["rows"][0]["nickname"], "둘째");
+    EXPECT_EQ(page.json()["rows"][1]["rank"]["N"], "2");
 }
 
 TEST(CloudProgramTest, TheEmbeddedServiceSignsInWithTheInstallationsOwnAccount) {
