@@ -28,9 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCharacterColumns = 60;           // columns of the character row the game writes
-constexpr int kRoundTripSaves = 400;            // saves timed one after another
-constexpr int kConcurrentPlayers = 50;          // players saving at once
+constexpr int kCharacterColumns = 60;  // columns of the character row the game writes
+constexpr int kRoundTripSaves = 400;  // saves timed one after another
+constexpr int kConcurrentPlayers = 50;  // players saving at once
 constexpr auto kConcurrentRun = std::chrono::seconds(10);  // how long they keep saving
 constexpr auto kFramePause = std::chrono::milliseconds(1);  // between two main-thread frames
 constexpr float kFrameSeconds = 1.0f / 60.0f;

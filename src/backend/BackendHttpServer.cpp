@@ -77,6 +77,9 @@ BackendHttpServer::BackendHttpServer(ServiceFactory factory, RequestLog log) : f
     server_.set_write_timeout(kWriteTimeoutSeconds);
     server_.set_keep_alive_timeout(kKeepAliveSeconds);
     server_.set_keep_alive_max_count(kKeepAliveMaxRequests);
+    // The header and the body go out in two writes; without this the body waits for the
+    // client's delayed acknowledgement (about 40 ms a request).
+    server_.set_tcp_nodelay(true);
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
 
     server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,

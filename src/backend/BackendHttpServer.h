@@ -32,7 +32,9 @@ public:
     // An idle keep-alive connection holds a worker; a short wait keeps idle clients from
     // starving the others.
     static constexpr time_t kKeepAliveSeconds = 2;
-    static constexpr size_t kKeepAliveMaxRequests = 100;  // requests on one connection
+    // Requests on one connection before it closes: a game's cloud save is six, so each save
+    // frees its worker afterwards and fifty saving players share eight workers fairly.
+    static constexpr size_t kKeepAliveMaxRequests = 6;
 
     using ServiceFactory = std::function<std::unique_ptr<BackendService>()>;
     // Receives one line per answered request: method, path and status, nothing else.

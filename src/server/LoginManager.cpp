@@ -105,16 +105,17 @@ bool LoginManager::VersionCheck() {
                           body["type"].get<std::string>() == kCompareVersionsType;
     if (!compares) return true;
     const nlohmann::json version = body.value("version", nlohmann::json());
-    const std::optional<long long> server =
-        version.is_string() ? VersionNumber(version.get<std::string>()) : std::nullopt;
-    const std::optional<long long> own = VersionNumber(applicationVersion);
-    if (!server || !own) {
+    constexpr long long kUnreadable = -1;
+    const long long server = version.is_string() ? VersionNumber(version.get<std::string>()).value_or(kUnreadable)
+                                                 : kUnreadable;
+    const long long own = VersionNumber(applicationVersion).value_or(kUnreadable);
+    if (server == kUnreadable || own == kUnreadable) {
         engine::Log::Warning("a version is not four numbers; no update check");
         return true;
     }
-    engine::Log::Info("서버 버전 : " + std::to_string(*server));
-    engine::Log::Info("클라이언트 버전 : " + std::to_string(*own));
-    if (*own < *server) {
+    engine::Log::Info("서버 버전 : " + std::to_string(server));
+    engine::Log::Info("클라이언트 버전 : " + std::to_string(own));
+    if (own < server) {
         screen::SetShown(updatePopup, true);
         return false;
     }

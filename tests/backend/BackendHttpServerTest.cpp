@@ -254,7 +254,8 @@ TEST_F(BackendHttpServerTest, IdleKeepAliveConnectionsDoNotStarveARealRequest) {
     player.set_connection_timeout(kGameReadTimeoutSeconds);
     player.set_read_timeout(kGameReadTimeoutSeconds);
     const auto answer = player.Post("/v1/ReadServerTime", "{}", "application/json");
-    ASSERT_TRUE(answer) << "no answer within " << kGameReadTimeoutSeconds << " s: " << httplib::to_string(answer.error());
+    ASSERT_TRUE(answer) << "no answer within " << kGameReadTimeoutSeconds
+                        << " s: " << httplib::to_string(answer.error());
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(json::parse(answer->body)["utcTime"], "2024-05-01T12:00:00.000Z");
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kPosters = 4;               // service workers posting at once
+constexpr int kPosters = 4;             // service workers posting at once
 constexpr int kCallsPerPoster = 20000;    // enough for the posters to overlap many frames
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
