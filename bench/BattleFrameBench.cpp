@@ -56,7 +56,7 @@ public:
         std::filesystem::remove_all(dataDir_);
         GameStores::Open(dataDir_);
         GameContent::SetDirectory(OUTPOST_CONTENT_DIR);
-        runtime.RegisterScene(MainScene::kName, MainScene::Build);
+        runtime.RegisterScene(MainScene::kName, [](engine::Scene& scene) { MainScene::Build(scene); });
         runtime.LoadSceneNow(MainScene::kName);
 
         StageManager::instance().GoToWar();
