@@ -1,29 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include "core/GameStores.h"
 #include "core/StoreKeys.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
 nlohmann::json RunOutpost(const std::string& arguments, int& status) {
-    const std::string command = std::string(OUTPOST_BINARY) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    if (pipe != nullptr) {
-        std::array<char, 4096> buffer{};
-        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) out += buffer.data();
-        const int raw = ::pclose(pipe);
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    return nlohmann::json::parse(out, nullptr, false);
+    const testing_support::ProgramOutput run = testing_support::RunProgram(OUTPOST_BINARY, arguments);
+    status = run.status;
+    return nlohmann::json::parse(run.out, nullptr, false);
 }
 
 // What a run leaves in its data folder agrees with its summary, and the stat points add up.

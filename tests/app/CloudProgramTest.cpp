@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -31,17 +28,8 @@ struct ProgramRun {
 };
 
 ProgramRun RunOutpost(const std::string& arguments) {
-    const std::string command = std::string(OUTPOST_BINARY) + " " + arguments + " 2>/dev/null";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) out += buffer.data();
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.summary = nlohmann::json::parse(out, nullptr, false);
-    return run;
+    const testing_support::ProgramOutput run = testing_support::RunProgram(OUTPOST_BINARY, arguments);
+    return {run.status, nlohmann::json::parse(run.out, nullptr, false)};
 }
 
 // outpost-backend on a free loopback port over its own folder, stopped with the test.

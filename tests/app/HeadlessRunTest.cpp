@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +9,7 @@
 #include "core/GameContent.h"
 #include "core/StoreKeys.h"
 #include "scenes/MainScene.h"
+#include "support/ChildProcess.h"
 #include "support/GameHarness.h"
 #include "support/TempDir.h"
 #include "ui/WarningController.h"
@@ -20,22 +18,9 @@ namespace {
 
 using testing_support::GameHarness;
 
-struct ProcessResult {
-    int status = -1;
-    std::string out;
-};
+using ProcessResult = testing_support::ProgramOutput;
 
-ProcessResult RunOutpost(const std::string& arguments) {
-    ProcessResult result;
-    const std::string command = std::string(OUTPOST_BINARY) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) result.out += buffer.data();
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+ProcessResult RunOutpost(const std::string& arguments) { return testing_support::RunProgram(OUTPOST_BINARY, arguments); }
 
 TEST(HeadlessRunTest, RunsTheMainSceneForTheAskedFramesAndSeconds) {
     GameHarness game;

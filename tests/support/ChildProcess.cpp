@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -77,6 +79,18 @@ bool WaitForPort(int port) {
         std::this_thread::sleep_for(kPollInterval);
     }
     return false;
+}
+
+ProgramOutput RunProgram(const std::string& program, const std::string& arguments) {
+    ProgramOutput result;
+    const std::string command = program + " " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) result.out += buffer.data();
+    const int raw = ::pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
 }
 
 std::string ReadFile(const std::string& path) {
