@@ -58,11 +58,13 @@ void LoginManager::Start() {
         SetStatus(kStartFailed);
         return;
     }
-    client->StartClient(answers_.Bind([this](const ServiceResult&) { OnClientStarted(); }));
+    client->StartClient(answers_.Bind([this](const ServiceResult& result) { OnClientStarted(result); }));
 }
 
-void LoginManager::OnClientStarted() {
+void LoginManager::OnClientStarted(const ServiceResult& result) {
     if (!client->ClientReady()) {
+        // The status line is all the player sees; the reason goes to the log for whoever helps.
+        engine::Log::Error("the game-backend client did not start (" + result.status() + "): " + result.error());
         SetStatus(kStartFailed);
         return;
     }

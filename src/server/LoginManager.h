@@ -89,7 +89,7 @@ public:
     static std::optional<long long> VersionNumber(std::string_view version);
 
 private:
-    void OnClientStarted();
+    void OnClientStarted(const ServiceResult& result);
     // True when the flow may go on past the version check.
     bool VersionCheck();
     void SignIn();

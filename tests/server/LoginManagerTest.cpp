@@ -150,8 +150,10 @@ TEST_F(LoginManagerTest, AReturningPlayerGoesStraightToTheMainSceneAndItsAccount
 
 TEST_F(LoginManagerTest, AClientThatDoesNotStartStopsTheFlow) {
     service.SetReadyAfterStart(false);
+    service.Answer(Operation::StartClient, ServiceResult::NoConnection("connection refused"));
     Run();
     EXPECT_EQ(status(), LoginManager::kStartFailed);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "connection refused"));
     EXPECT_EQ(service.CallCount(Operation::ReadLatestVersion), 0);
     EXPECT_EQ(service.CallCount(Operation::SignInWithPassword), 0);
 }
