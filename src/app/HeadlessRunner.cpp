@@ -40,18 +40,19 @@ void HeadlessRunner::Run(std::optional<std::int64_t> frames, std::optional<doubl
 
 void HeadlessRunner::OneFrame() {
     if (client_ != nullptr) client_->WaitForAnswers();
-    engine::Scene& scene = runtime_->scene();
-    const bool inMain = scene.name() != LoginScene::kName;  // the main scene (or a test's)
-    if (inMain && lastScene_ != &scene) {
-        lastScene_ = &scene;
-        if (bot_ != nullptr) bot_->StartOver();
+    const bool inLogin = runtime_->scene().name() == LoginScene::kName;
+    if (inLogin) {
+        if (login_ != nullptr) login_->BeforeFrame();
+    } else {
+        // A main scene after the login (again after a cloud load): the bot starts at its base.
+        if (wasInLogin_ && bot_ != nullptr) bot_->StartOver();
+        LoadWhenTheBaseShows();
     }
-    if (inMain) LoadWhenTheBaseShows();
-    const bool playing = inMain && save_ == SaveStep::NotYet;
-    if (scene.name() == LoginScene::kName && login_ != nullptr) login_->BeforeFrame();
-    if (playing && bot_ != nullptr) bot_->BeforeFrame();
+    wasInLogin_ = inLogin;
+    const bool playing = !inLogin && save_ == SaveStep::NotYet && bot_ != nullptr;
+    if (playing) bot_->BeforeFrame();
     runtime_->Frame(kFrameSeconds);
-    if (playing && bot_ != nullptr && runtime_->scene().name() != LoginScene::kName) bot_->AfterFrame();
+    if (playing && runtime_->scene().name() != LoginScene::kName) bot_->AfterFrame();
     ++frames_;
 }
 

@@ -65,7 +65,7 @@ private:
     QueuedGameServerClient* client_ = nullptr;
     HeadlessLogin* login_ = nullptr;
     CloudActions cloud_;
-    const void* lastScene_ = nullptr;  // the bot starts over in each new main scene
+    bool wasInLogin_ = false;  // the last frame ran the login scene
     bool loadPressed_ = false;
     enum class SaveStep { NotYet, Waiting, Done } save_ = SaveStep::NotYet;
     std::string cloudToast_;

@@ -7,7 +7,6 @@
 #include "engine/Text.h"
 #include "scenes/UiBuilder.h"
 #include "server/LoginManager.h"
-#include "ui/ToastTimer.h"
 #include "ui/WarningManager.h"
 
 namespace {
@@ -15,7 +14,6 @@ namespace {
 constexpr glm::vec4 kBackColor{0.06f, 0.07f, 0.09f, 1.0f};
 constexpr glm::vec4 kPanelColor{0.10f, 0.11f, 0.14f, 0.97f};
 constexpr glm::vec4 kFieldColor{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
 constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
@@ -64,15 +62,6 @@ void BuildUpdatePopup(UiBuilder& ui, engine::GameObject& canvas, LoginManager& l
     login.updatePopup = &popup;
 }
 
-void BuildToast(UiBuilder& ui, engine::GameObject& canvas, WarningManager& warnings) {
-    engine::GameObject& toast =
-        ui.Panel("WarningToast", canvas, kTop, glm::vec2(0.0f, -140.0f), glm::vec2(760.0f, 64.0f), kToastColor);
-    warnings.toast = &toast;
-    warnings.label = &ui.Label("WarningText", toast, "", kCentre, glm::vec2(0.0f), glm::vec2(740.0f, 60.0f), 24);
-    toast.AddComponent<ToastTimer>();
-    toast.SetActive(false);
-}
-
 }  // namespace
 
 void LoginScene::Build(engine::Scene& scene, GameServerClient* client, GamesSignIn* gamesSignIn,
@@ -110,5 +99,5 @@ void LoginScene::Build(engine::Scene& scene, GameServerClient* client, GamesSign
     login.fade = &fade;
 
     engine::GameObject& messages = ui.Canvas("LoginMessageCanvas", 10);
-    BuildToast(ui, messages, warnings);
+    ui.WarningToast(messages, warnings);
 }

@@ -31,14 +31,12 @@
 #include "stages/UnknownManager.h"
 #include "ui/GameSystem.h"
 #include "ui/SaveFileNotice.h"
-#include "ui/ToastTimer.h"
 #include "ui/WarningController.h"
 #include "ui/WarningManager.h"
 
 namespace {
 
 constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.94f};
-constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
 constexpr glm::vec4 kBarColor{0.05f, 0.06f, 0.08f, 0.85f};
 constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
 // Seconds without input in battle before the power-saving screen: the settings' first choice.
@@ -174,12 +172,7 @@ void BuildSaveModeScreen(UiBuilder& ui, SaveMode& saveMode) {
 }
 
 void BuildMessages(UiBuilder& ui, engine::GameObject& canvas, WarningManager& warnings, WarningController& alerts) {
-    engine::GameObject& toast = ui.Panel("WarningToast", canvas, kTop, glm::vec2(0.0f, -140.0f),
-                                         glm::vec2(760.0f, 64.0f), kToastColor);
-    warnings.toast = &toast;
-    warnings.label = &ui.Label("WarningText", toast, "", kCentre, glm::vec2(0.0f), glm::vec2(740.0f, 60.0f), 24);
-    toast.AddComponent<ToastTimer>();
-    toast.SetActive(false);
+    ui.WarningToast(canvas, warnings);
 
     engine::GameObject& popup = ui.Panel("AlertPopup", canvas, kCentre, glm::vec2(0.0f), glm::vec2(640.0f, 300.0f),
                                          kPanelColor);

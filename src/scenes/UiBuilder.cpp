@@ -7,8 +7,11 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "ui/ToastTimer.h"
+#include "ui/WarningManager.h"
 
 namespace {
+constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
 constexpr glm::vec4 kButtonColor{0.18f, 0.20f, 0.24f, 0.92f};
 constexpr glm::vec4 kCaptionColor{1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
@@ -60,4 +63,13 @@ engine::GameObject& UiBuilder::Button(const std::string& name, engine::GameObjec
     engine::Text& label = Label(name + "Caption", object, caption, glm::vec2(0.5f), glm::vec2(0.0f), size, 24);
     label.SetColor(kCaptionColor);
     return object;
+}
+
+void UiBuilder::WarningToast(engine::GameObject& canvas, WarningManager& warnings) {
+    engine::GameObject& toast =
+        Panel("WarningToast", canvas, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -140.0f), glm::vec2(760.0f, 64.0f), kToastColor);
+    warnings.toast = &toast;
+    warnings.label = &Label("WarningText", toast, "", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(740.0f, 60.0f), 24);
+    toast.AddComponent<ToastTimer>();
+    toast.SetActive(false);
 }

@@ -13,6 +13,7 @@ class GameObject;
 class Scene;
 class Text;
 }  // namespace engine
+class WarningManager;
 
 class UiBuilder {
 public:
@@ -32,6 +33,9 @@ public:
     engine::GameObject& Button(const std::string& name, engine::GameObject& parent, const std::string& caption,
                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                                std::function<void()> onClick);
+
+    // The warning toast at the top of `canvas`, bound to `warnings` (hidden until a message).
+    void WarningToast(engine::GameObject& canvas, WarningManager& warnings);
 
 private:
     engine::Scene* scene_;

@@ -140,12 +140,12 @@ void LoginManager::GoogleAuth() {
         EditorLogin();
         return;
     }
-    if (gamesSignIn != nullptr && gamesSignIn->IsAuthenticated()) {
-        GPGSLogin();
-        return;
-    }
     if (gamesSignIn == nullptr) {
         SetStatus(kGoogleFailed);
+        return;
+    }
+    if (gamesSignIn->IsAuthenticated()) {
+        GPGSLogin();
         return;
     }
     gamesSignIn->Authenticate(answers_.Bind([this](bool authenticated) {

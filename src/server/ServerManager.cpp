@@ -41,6 +41,15 @@ std::int64_t TruncatedToLong(double number) {
     return static_cast<std::int64_t>(number);
 }
 
+// Item 0 of the answer's "rows", or nullptr when the account has no row.
+const nlohmann::json* FirstRow(const ServiceResult& result) {
+    const nlohmann::json& body = result.json();
+    if (!body.is_object()) return nullptr;
+    const auto rows = body.find("rows");
+    if (rows == body.end() || !rows->is_array() || rows->empty()) return nullptr;
+    return &rows->front();
+}
+
 bool IsDropped(const std::string& column) {
     return std::ranges::find(ServerManager::kDroppedColumns, column) != std::ranges::end(ServerManager::kDroppedColumns);
 }
@@ -136,8 +145,8 @@ void ServerManager::OnSaveAnswer(const ServiceResult& result, bool inserted,
     KeyValueStore& progress = GameStores::progress();
     if (result.succeeded()) {
         if (inserted) {
-            const nlohmann::json& inDate = result.json().is_object() ? result.json().value("inDate", nlohmann::json())
-                                                                     : nlohmann::json();
+            const nlohmann::json inDate =
+                result.json().is_object() ? result.json().value("inDate", nlohmann::json()) : nlohmann::json();
             if (inDate.is_string()) {
                 progress.SetString(StoreKey::RowIndate, inDate.get<std::string>());
             } else {
@@ -200,15 +209,14 @@ void ServerManager::OnLoadAnswer(const ServiceResult& result) {
         screen::SetShown(load_loading, false);
         return;
     }
-    const nlohmann::json& body = result.json();
-    const nlohmann::json* rows = body.is_object() && body.contains("rows") ? &body["rows"] : nullptr;
-    if (rows == nullptr || !rows->is_array() || rows->empty() || !(*rows)[0].is_object()) {
+    const nlohmann::json* row = FirstRow(result);
+    if (row == nullptr || !row->is_object()) {
         // Nothing was ever saved for this account: the store stays as it is.
         Toast(kNothingToLoad);
         screen::SetShown(load_loading, false);
         return;
     }
-    for (const auto& [column, value] : (*rows)[0].items()) {
+    for (const auto& [column, value] : row->items()) {
         if (IsDropped(column)) continue;
         RestoreColumn(column, value);
     }
@@ -259,10 +267,7 @@ void ServerManager::CloudDataCheck() {
     if (client == nullptr) return;
     client->ReadOwnRows(kTable, answers_.Bind([this](const ServiceResult& result) {
         if (result.succeeded()) {
-            const nlohmann::json& body = result.json();
-            const bool hasRow = body.is_object() && body.contains("rows") && body["rows"].is_array() &&
-                                !body["rows"].empty();
-            if (hasRow) {
+            if (FirstRow(result) != nullptr) {
                 engine::Log::Info("클라우드 데이터 있음");
                 screen::SetShown(LoadAdvice, true);
             } else {
