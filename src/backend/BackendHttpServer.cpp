@@ -1,5 +1,7 @@
 #include "backend/BackendHttpServer.h"
 
+#include "backend/ServiceOperations.h"
+
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -97,52 +99,9 @@ BackendHttpServer::BackendHttpServer(ServiceFactory factory, RequestLog log) : f
         });
     }
 
-    Route("Start", false,
-          [](BackendService& service, std::string_view, const nlohmann::json&) { return service.Start(); });
-    Route("ReadLatestVersion", false,
-          [](BackendService& service, std::string_view, const nlohmann::json&) { return service.ReadLatestVersion(); });
-    Route("ReadServerTime", false,
-          [](BackendService& service, std::string_view, const nlohmann::json&) { return service.ReadServerTime(); });
-    Route("SignUpWithPassword", true, [](BackendService& service, std::string_view, const nlohmann::json& request) {
-        return service.SignUpWithPassword(request);
-    });
-    Route("SignInWithPassword", true, [](BackendService& service, std::string_view, const nlohmann::json& request) {
-        return service.SignInWithPassword(request);
-    });
-    Route("SignInWithPlatformToken", true,
-          [](BackendService& service, std::string_view, const nlohmann::json& request) {
-              return service.SignInWithPlatformToken(request);
-          });
-    Route("TokenAlive", false, [](BackendService& service, std::string_view token, const nlohmann::json&) {
-        return service.TokenAlive(token);
-    });
-    Route("RenewToken", false, [](BackendService& service, std::string_view token, const nlohmann::json&) {
-        return service.RenewToken(token);
-    });
-    Route("ReadAccount", false, [](BackendService& service, std::string_view token, const nlohmann::json&) {
-        return service.ReadAccount(token);
-    });
-    Route("RegisterNickname", true, [](BackendService& service, std::string_view token, const nlohmann::json& request) {
-        return service.RegisterNickname(token, request);
-    });
-    Route("ReadOwnRows", true, [](BackendService& service, std::string_view token, const nlohmann::json& request) {
-        return service.ReadOwnRows(token, request);
-    });
-    Route("InsertOwnRow", true, [](BackendService& service, std::string_view token, const nlohmann::json& request) {
-        return service.InsertOwnRow(token, request);
-    });
-    Route("UpdateOwnRow", true, [](BackendService& service, std::string_view token, const nlohmann::json& request) {
-        return service.UpdateOwnRow(token, request);
-    });
-    Route("SetRankingColumn", true, [](BackendService& service, std::string_view token, const nlohmann::json& request) {
-        return service.SetRankingColumn(token, request);
-    });
-    Route("ReadRankingPage", true, [](BackendService& service, std::string_view token, const nlohmann::json& request) {
-        return service.ReadRankingPage(token, request);
-    });
-    Route("ReadOwnRank", true, [](BackendService& service, std::string_view token, const nlohmann::json& request) {
-        return service.ReadOwnRank(token, request);
-    });
+    for (const ServiceOperation& operation : ServiceOperations()) {
+        Route(operation);
+    }
 }
 
 BackendHttpServer::~BackendHttpServer() { Stop(); }
@@ -155,15 +114,16 @@ bool BackendHttpServer::ListenAfterBind() { return server_.listen_after_bind(); 
 
 void BackendHttpServer::Stop() { server_.stop(); }
 
-void BackendHttpServer::Route(const std::string& operation, bool takesRequest, Operation call) {
-    server_.Post("/v1/" + operation, [this, takesRequest, call = std::move(call)](const httplib::Request& request,
-                                                                                  httplib::Response& response) {
+void BackendHttpServer::Route(const ServiceOperation& operation) {
+    // The table lives as long as the program, so the handler may keep a reference into it.
+    server_.Post(std::string("/v1/") + operation.name, [this, &operation](const httplib::Request& request,
+                                                                          httplib::Response& response) {
         nlohmann::json body;
-        if (auto refusal = ParseBody(request.body, takesRequest, body)) {
+        if (auto refusal = ParseBody(request.body, operation.takesRequest, body)) {
             Answer(response, *refusal);
             return;
         }
-        Answer(response, call(ServiceOfThisThread(), BearerToken(request), body));
+        Answer(response, operation.call(ServiceOfThisThread(), BearerToken(request), body));
     });
 }
 

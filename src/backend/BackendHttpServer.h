@@ -22,6 +22,8 @@
 
 namespace backend {
 
+struct ServiceOperation;
+
 class BackendHttpServer {
 public:
     static constexpr size_t kMaxBodyBytes = 64 * 1024;  // bytes of a request body, at most
@@ -55,9 +57,7 @@ public:
     void Stop();
 
 private:
-    using Operation = std::function<BackendResponse(BackendService&, std::string_view token, const nlohmann::json&)>;
-
-    void Route(const std::string& operation, bool takesRequest, Operation call);
+    void Route(const ServiceOperation& operation);
     BackendService& ServiceOfThisThread();
 
     ServiceFactory factory_;

@@ -16,6 +16,7 @@ namespace {
 constexpr size_t kMaxTableNameBytes = 64;       // bytes of a table name
 constexpr size_t kMaxInDateBytes = 64;          // bytes of an "inDate"
 constexpr size_t kMaxLabelBytes = 16;           // bytes of a platform label
+constexpr size_t kMaxBoardIdBytes = 64;         // bytes of a board id read before its form is checked
 constexpr size_t kMaxNicknameBytes = 256;       // bytes read before the nickname rules apply
 constexpr size_t kMaxVersionTypeBytes = 8;      // bytes of a version's "type"
 constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five digits and three dots
@@ -66,6 +67,12 @@ nlohmann::json OptionalText(const std::optional<std::string>& text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
+nlohmann::json RankingRowBody(const RankingRow& row) {
+    return {{"nickname", row.nickname},
+            {"rank", {{"N", std::to_string(row.rank)}}},
+            {"score", {{"N", std::to_string(row.score)}}}};
+}
+
 }  // namespace
 
 BackendService::BackendService(BackendOptions options)
@@ -103,7 +110,11 @@ AccountRecord BackendService::Authenticate(std::string_view token, int64_t now) 
     const auto session = sessions_.Find(token);
     if (!session) throw Refusal(401, "invalid token");
     if (now >= session->expiresAt) throw Refusal(401, "token expired");
-    auto account = accounts_.Find(session->accountId);
+    return AccountOf(*session);
+}
+
+AccountRecord BackendService::AccountOf(const SessionRecord& session) {
+    auto account = accounts_.Find(session.accountId);
     if (!account) throw Refusal(401, "invalid token");
     if (account->blocked) throw Refusal(403, account->blockReason);
     return *account;
@@ -130,7 +141,7 @@ void BackendService::ReadTable(RequestReader& reader) {
 }
 
 std::string BackendService::ReadBoardId(RequestReader& reader) {
-    std::string id = reader.String("board", 1, 64);
+    std::string id = reader.String("board", 1, kMaxBoardIdBytes);
     if (!BoardConfig::IsValidBoardId(id)) throw BackendRefusal::BadRequest("field 'board' must be a lower-case UUID");
     return id;
 }
@@ -244,9 +255,7 @@ BackendResponse BackendService::RenewToken(std::string_view token) {
         return db_->Write([&] {
             const auto session = sessions_.Find(token);
             if (!session) throw Refusal(401, "invalid token");
-            const auto account = accounts_.Find(session->accountId);
-            if (!account) throw Refusal(401, "invalid token");
-            if (account->blocked) throw Refusal(403, account->blockReason);
+            AccountOf(*session);
             const auto renewed = sessions_.Renew(token, *session, now);
             if (!renewed) throw Refusal(401, "token can no longer be renewed");
             return BackendResponse::Ok(TokenBody(*renewed));
@@ -368,9 +377,7 @@ BackendResponse BackendService::ReadRankingPage(std::string_view token, const nl
             Authenticate(token, now);
             nlohmann::json rows = nlohmann::json::array();
             for (const RankingRow& row : rankings_.Page(BoardColumn(board), limit, offset)) {
-                rows.push_back({{"nickname", row.nickname},
-                                {"rank", {{"N", std::to_string(row.rank)}}},
-                                {"score", {{"N", std::to_string(row.score)}}}});
+                rows.push_back(RankingRowBody(row));
             }
             return BackendResponse::Ok({{"rows", rows}});
         });
@@ -387,10 +394,7 @@ BackendResponse BackendService::ReadOwnRank(std::string_view token, const nlohma
             const AccountRecord account = Authenticate(token, now);
             const auto own = rankings_.OwnRank(BoardColumn(board), account.id);
             if (!own) throw Refusal(404, "no rank", "the account has no listed score on this board");
-            const nlohmann::json row = {{"nickname", own->nickname},
-                                        {"rank", {{"N", std::to_string(own->rank)}}},
-                                        {"score", {{"N", std::to_string(own->score)}}}};
-            return BackendResponse::Ok({{"rows", nlohmann::json::array({row})}});
+            return BackendResponse::Ok({{"rows", nlohmann::json::array({RankingRowBody(*own)})}});
         });
     });
 }

@@ -80,6 +80,8 @@ private:
 
     // The signed-in account of a live token; refuses with 401 (no such or lapsed token) or 403.
     AccountRecord Authenticate(std::string_view token, int64_t now);
+    // The account a session belongs to, lapsed or not; refuses with 401 (gone) or 403 (blocked).
+    AccountRecord AccountOf(const SessionRecord& session);
     nlohmann::json TokenBody(const IssuedToken& issued) const;
     nlohmann::json RowBody(const RowRecord& row, const AccountRecord& owner) const;
     static void ReadTable(RequestReader& reader);

@@ -13,16 +13,6 @@ constexpr std::array<uint32_t, 19> kSpaces = {0x0020, 0x00A0, 0x1680, 0x2000, 0x
                                               0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A,
                                               0x200B, 0x2028, 0x2029, 0x3000, 0xFEFF};
 
-// Decodes valid UTF-8 one code point at a time.
-uint32_t NextCodePoint(std::string_view text, size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    uint32_t point = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (size_t k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += length;
-    return point;
-}
-
 bool IsSpace(uint32_t point) {
     if (point >= 0x09 && point <= 0x0D) return true;
     for (const uint32_t space : kSpaces) {
@@ -39,7 +29,7 @@ std::optional<std::string> NicknameRules::Refusal(std::string_view nickname) {
     if (!RequestReader::IsValidUtf8(nickname)) return "nickname is not valid UTF-8";
     if (nickname.empty()) return "nickname is blank";
     for (size_t i = 0; i < nickname.size();) {
-        const uint32_t point = NextCodePoint(nickname, i);
+        const uint32_t point = *RequestReader::NextCodePoint(nickname, i);
         if (IsSpace(point)) return "nickname contains a blank";
         if (IsControl(point)) return "nickname contains a control character";
     }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ public:
     // Refuses the request when it holds a field that was not read.
     void Finish() const;
 
+    // The code point that starts at byte `i`, stepping `i` past it; nothing (and `i` unmoved)
+    // when the bytes there are not UTF-8.
+    static std::optional<uint32_t> NextCodePoint(std::string_view text, size_t& i);
     static bool IsValidUtf8(std::string_view text);
     static size_t CodePointCount(std::string_view utf8);
 

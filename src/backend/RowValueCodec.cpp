@@ -46,7 +46,9 @@ nlohmann::json RowValueCodec::ReadValues(const nlohmann::json& values) {
     }
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& [name, value] : values.items()) {
-        if (!IsValidColumnName(name)) throw BackendRefusal::BadRequest("bad column name '" + name.substr(0, 64) + "'");
+        if (!IsValidColumnName(name)) {
+            throw BackendRefusal::BadRequest("bad column name '" + name.substr(0, kMaxColumnNameBytes) + "'");
+        }
         if (IsReservedColumn(name)) throw BackendRefusal::BadRequest("column '" + name + "' is kept by the service");
         if (value.is_string()) {
             const auto& text = value.get_ref<const std::string&>();

@@ -21,7 +21,6 @@ void GameObject::SetActiveSilently(bool active) {
     RefreshHierarchyFlags();
 }
 
-
 GameObject* GameObject::parent() const {
     Transform* p = transform_.parent();
     return p != nullptr ? &p->gameObject() : nullptr;
@@ -44,8 +43,7 @@ std::vector<GameObject*> GameObject::children() const {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
-    activeSelf_ = active;
-    RefreshHierarchyFlags();
+    SetActiveSilently(active);
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
 }

@@ -4,6 +4,13 @@
 #include "engine/Runtime.h"
 
 namespace engine {
+namespace {
+
+// Seconds of game time by which a frame may fall short of the due time and still answer, so
+// sums of frame steps that round just below it do not wait a frame more.
+constexpr double kDueToleranceSeconds = 1e-9;
+
+}  // namespace
 
 void HeadlessAdvertising::Initialize(const std::string& gameId, bool testMode) {
     initialized_ = true;
@@ -28,7 +35,7 @@ void HeadlessAdvertising::Show(const std::string& placementId, std::function<voi
 
 void HeadlessAdvertising::AnswerAt(double due, std::function<void(ShowResult)> done, ShowResult result) {
     runtime_->Post([this, due, done = std::move(done), result]() mutable {
-        if (runtime_->time().time() + 1e-9 < due) {
+        if (runtime_->time().time() + kDueToleranceSeconds < due) {
             AnswerAt(due, std::move(done), result);
             return;
         }

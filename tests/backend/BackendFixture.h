@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -35,16 +36,23 @@ private:
     std::map<std::string, std::string> subjects_;
 };
 
+// A service on a fresh file in `dir` with the two boards and the cheapest password hash; the
+// clock is the caller's to set.
+inline backend::BackendOptions TestOptions(const std::filesystem::path& dir) {
+    const auto boards = dir / "boards.json";
+    std::ofstream(boards) << R"({"boards": {")" << kLevelBoard << R"(": "Exp", ")" << kAreaBoard
+                          << R"(": "BestStage"}})";
+    backend::BackendOptions options;
+    options.databaseFile = dir / "backend.sqlite";
+    options.boardsFile = boards;
+    options.passwordLimits = backend::PasswordLimits::Minimum();
+    return options;
+}
+
 class BackendFixture : public ::testing::Test {
 protected:
     BackendFixture() {
-        const auto boards = dir_.path() / "boards.json";
-        std::ofstream(boards) << R"({"boards": {")" << kLevelBoard << R"(": "Exp", ")" << kAreaBoard
-                              << R"(": "BestStage"}})";
-        backend::BackendOptions options;
-        options.databaseFile = dir_.path() / "backend.sqlite";
-        options.boardsFile = boards;
-        options.passwordLimits = backend::PasswordLimits::Minimum();
+        backend::BackendOptions options = TestOptions(dir_.path());
         options.clock = [this] { return now_; };
         service_ = std::make_unique<backend::BackendService>(options);
         service_->AddPlatformVerifier(

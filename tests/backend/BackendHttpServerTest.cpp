@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,13 +36,7 @@ struct Answer {
 class BackendHttpServerTest : public ::testing::Test {
 protected:
     BackendHttpServerTest() {
-        const auto boards = dir_.path() / "boards.json";
-        std::ofstream(boards) << R"({"boards": {")" << kLevelBoard << R"(": "Exp", ")" << kAreaBoard
-                              << R"(": "BestStage"}})";
-        backend::BackendOptions options;
-        options.databaseFile = dir_.path() / "backend.sqlite";
-        options.boardsFile = boards;
-        options.passwordLimits = backend::PasswordLimits::Minimum();
+        backend::BackendOptions options = backend_testing::TestOptions(dir_.path());
         options.clock = [] { return kStartTime; };
         server_ = std::make_unique<backend::BackendHttpServer>(
             [options] { return std::make_unique<backend::BackendService>(options); });
