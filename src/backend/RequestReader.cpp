@@ -36,11 +36,14 @@ std::string RequestReader::String(const std::string& field, size_t minBytes, siz
 int64_t RequestReader::Integer(const std::string& field, int64_t min, int64_t max) {
     const nlohmann::json& value = Field(field);
     const std::string range = " (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    // The parser reads every non-negative number of the wire as unsigned, so both ends are
+    // checked here too.
     if (value.is_number_unsigned()) {
-        if (value.get<uint64_t>() > static_cast<uint64_t>(max)) {
-            throw BackendRefusal::BadRequest("field '" + field + "' out of range" + range);
-        }
-        return static_cast<int64_t>(value.get<uint64_t>());
+        const uint64_t number = value.get<uint64_t>();
+        const bool belowMin = min > 0 && number < static_cast<uint64_t>(min);
+        const bool aboveMax = max < 0 || number > static_cast<uint64_t>(max);
+        if (belowMin || aboveMax) throw BackendRefusal::BadRequest("field '" + field + "' out of range" + range);
+        return static_cast<int64_t>(number);
     }
     if (!value.is_number_integer()) throw BackendRefusal::BadRequest("field '" + field + "' must be an integer");
     const auto number = value.get<int64_t>();

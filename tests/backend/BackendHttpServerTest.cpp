@@ -154,6 +154,15 @@ TEST_F(BackendHttpServerTest, RankingPagesContinueAndOwnRankMatchesThePlace) {
         EXPECT_EQ(own.body["rows"][0]["rank"]["N"], std::to_string(i + 1));
     }
     EXPECT_EQ(PostJson("ReadOwnRank", json{{"board", kAreaBoard}}, tokens[0]).status, 404);
+
+    // Numbers from the wire arrive unsigned: both ends of the page limits still hold.
+    for (const int limit : {0, 101}) {
+        const Answer refused =
+            PostJson("ReadRankingPage", json{{"board", kLevelBoard}, {"limit", limit}, {"offset", 0}}, tokens[0]);
+        EXPECT_EQ(refused.status, 400) << limit;
+        EXPECT_NE(refused.body.value("detail", "").find("'limit' out of range"), std::string::npos)
+            << refused.body.dump();
+    }
 }
 
 TEST_F(BackendHttpServerTest, OversizedBodyIs413AndStoresNothing) {
