@@ -26,7 +26,7 @@ public:
     static constexpr float kReturnDelay = 1.2f;
     // Chances of a blood or force drop: a draw of 0 … 100 at most this value.
     static constexpr int kDropRollMax = 4;
-    // Experience stops at this level.
+    // The last level at which a kill still pays experience.
     static constexpr std::int32_t kExpLevelCap = 219;
 
     bool boss = false;

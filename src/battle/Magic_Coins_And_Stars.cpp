@@ -2,16 +2,15 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
+#include "ui/ScreenRefs.h"
 
 namespace {
-void Show(engine::GameObject* effect, bool shown) {
-    if (effect != nullptr) effect->SetActive(shown);
-}
+using screen::SetShown;
 }  // namespace
 
 void Magic_Coins_And_Stars::Awake() {
-    Show(starsFX, false);
-    Show(coinFX, false);
+    SetShown(starsFX, false);
+    SetShown(coinFX, false);
 }
 
 void Magic_Coins_And_Stars::Update() {
@@ -22,16 +21,16 @@ void Magic_Coins_And_Stars::Update() {
 
 engine::Routine Magic_Coins_And_Stars::LaunchStars() {
     starsActive = true;
-    Show(starsFX, true);
+    SetShown(starsFX, true);
     co_await engine::Wait(kShowSeconds);
-    Show(starsFX, false);
+    SetShown(starsFX, false);
     starsActive = false;
 }
 
 engine::Routine Magic_Coins_And_Stars::LaunchCoins() {
     coinsActive = true;
-    Show(coinFX, true);
+    SetShown(coinFX, true);
     co_await engine::Wait(kShowSeconds);
-    Show(coinFX, false);
+    SetShown(coinFX, false);
     coinsActive = false;
 }

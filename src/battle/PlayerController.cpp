@@ -7,13 +7,13 @@
 #include "battle/SoftBar.h"
 #include "battle/SoldierController.h"
 #include "battle/Spawner.h"
+#include "battle/VoiceRotation.h"
 #include "battle/WeaponController.h"
 #include "core/CurrencyManager.h"
 #include "core/GameStores.h"
 #include "core/NumberFormat.h"
 #include "core/StoreKeys.h"
 #include "engine/Animator.h"
-#include "engine/AudioSource.h"
 #include "engine/FloatingText.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -229,12 +229,7 @@ void PlayerController::DamageX2_Stop() {
 }
 
 void PlayerController::FootstepSound() {
-    if (footStepSources.empty()) return;
-    const auto voice = static_cast<std::size_t>(audioCount);
-    footStepSources[voice]->SetClip(footStepClips[voice]);
-    footStepSources[voice]->Play();
-    ++audioCount;
-    if (static_cast<std::size_t>(audioCount) >= footStepSources.size()) audioCount = 0;
+    VoiceRotation::PlayNext(footStepSources, footStepClips, audioCount);
 }
 
 void PlayerController::ShowTargetMarker(bool shown) const {

@@ -26,8 +26,7 @@ void SoftBar::RemapReferences(const engine::CloneMap& map) {
 
 void SoftBar::Initialize(double maxValue, double value) {
     if (IsRunning(valueChanging)) StopRoutine(valueChanging);
-    mainBar->SetFillAmount(static_cast<float>(value / maxValue));
-    if (t_Value != nullptr) t_Value->SetText(ValueLabel(CurrencyManager::ToCurrencyString(value), maxValue));
+    DirectRferesh(maxValue, value);
 }
 
 void SoftBar::DirectValueChange(double maxValue, double value, double decreaseValue) {

@@ -4,9 +4,9 @@
 #include "battle/EnemySearch.h"
 #include "battle/PlayerController.h"
 #include "battle/Spawner.h"
+#include "battle/VoiceRotation.h"
 #include "battle/WeaponController.h"
 #include "engine/Animator.h"
-#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
@@ -113,10 +113,5 @@ void SoldierController::TargetCheck(EnemyController& enemy) {
 }
 
 void SoldierController::FootstepSound() {
-    if (footStepSources.empty()) return;
-    const auto voice = static_cast<std::size_t>(audioCount);
-    footStepSources[voice]->SetClip(footStepClips[voice]);
-    footStepSources[voice]->Play();
-    ++audioCount;
-    if (static_cast<std::size_t>(audioCount) >= footStepSources.size()) audioCount = 0;
+    VoiceRotation::PlayNext(footStepSources, footStepClips, audioCount);
 }

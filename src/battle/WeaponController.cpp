@@ -4,6 +4,7 @@
 #include "battle/ProjectileMover.h"
 #include "battle/SoldierController.h"
 #include "battle/TurretController.h"
+#include "battle/VoiceRotation.h"
 #include "core/GameStores.h"
 #include "core/StoreKeys.h"
 #include "engine/AudioSource.h"
@@ -65,12 +66,9 @@ void WeaponController::Shoot() {
     const int draw = engine::Runtime::Get().random().Range(0, kRollTop);
     if (PlayerController::instance().critical >= static_cast<float>(draw)) projectile.critical = true;
 
+    // A weapon without voices fires silently, and a silent shot never shakes the camera.
     if (audioSources.empty()) return;
-    const auto voice = static_cast<std::size_t>(audioCount);
-    audioSources[voice]->SetClip(audioClips[voice]);
-    audioSources[voice]->Play();
-    ++audioCount;
-    if (static_cast<std::size_t>(audioCount) >= audioSources.size()) audioCount = 0;
+    VoiceRotation::PlayNext(audioSources, audioClips, audioCount);
 
     if (user != Users::플레이어) return;
     engine::Camera* camera = GameSystem::instance().mainCam;
