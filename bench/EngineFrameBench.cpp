@@ -5,11 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "AllocationCounter.h"
 #include "engine/AnimatorController.h"
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
@@ -20,17 +18,8 @@
 #include "engine/SphereCollider.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
 long g_hits = 0;
 }  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -134,9 +123,9 @@ void BM_BusyFrame(benchmark::State& state) {
     long frames = 0;
     const long hitsBefore = g_hits;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = AllocationCount();
         busy.runtime.Frame(kFrame);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += AllocationCount() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
