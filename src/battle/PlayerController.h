@@ -84,9 +84,10 @@ public:
     void DamageX2();
     void DamageX2_Stop();
     void FootstepSound();
+    // Shows or hides the marker over the current target, when there is one.
+    void ShowTargetMarker(bool shown) const;
 
 private:
     engine::Routine DeathRoutine();
     engine::Routine DamageX2Countdown();
-    void ShowTargetMarker(bool shown) const;
 };

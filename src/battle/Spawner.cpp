@@ -335,6 +335,9 @@ void Spawner::RemoveAll() {
         }
     }
     if (target != nullptr) {
+        // The marker goes with the aim; otherwise it would show on that zombie when it is placed
+        // again, whoever the player then aims at.
+        target->ShowTargetMarker(false);
         target->target = nullptr;
         if (target->soldier != nullptr) target->soldier->target = nullptr;
     }

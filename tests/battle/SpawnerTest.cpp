@@ -467,4 +467,18 @@ TEST_F(SpawnerTest, RemoveAllFreesEveryEnemyOnceIncludingTheDying) {
     EXPECT_EQ(static_cast<int>(unique.size()), spawner->pool_Count);
 }
 
+TEST_F(SpawnerTest, ClearingTheFieldTakesTheTargetMarkerWithTheAim) {
+    Enter();
+    game.Frames(3);
+    ASSERT_FALSE(spawner->UsingEnemyList.empty());
+    EnemyController& aimed = *spawner->UsingEnemyList.front();
+    ASSERT_NE(aimed.targetUI, nullptr);
+    player->target = &aimed;
+    player->ShowTargetMarker(true);
+
+    spawner->RemoveAll();
+    EXPECT_EQ(player->target, nullptr);
+    EXPECT_FALSE(aimed.targetUI->activeSelf());
+}
+
 }  // namespace
