@@ -26,16 +26,17 @@ void ExpDB::Awake() {
     expList.clear();
     expList.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string rowName = where + ": data row " + std::to_string(i + 1);
+        // Named only for an error, so a sound table builds no text.
+        const auto rowName = [&where, i] { return where + ": data row " + std::to_string(i + 1); };
         const auto cell = rows[i].find(kThresholdColumn);
-        if (cell == rows[i].end()) throw ContentError(rowName + " has no column \"" + kThresholdColumn + "\"");
+        if (cell == rows[i].end()) throw ContentError(rowName() + " has no column \"" + kThresholdColumn + "\"");
         // The value goes through its text, so a number too large for a 32-bit integer keeps
         // only the seven digits that the reader's 32-bit float shows.
         const std::string text = CSVReader::ToText(cell->second);
         double value = 0.0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size() || !(std::fabs(value) < kInt64Limit)) {
-            throw ContentError(rowName + ": \"" + text + "\" is not an experience amount");
+            throw ContentError(rowName() + ": \"" + text + "\" is not an experience amount");
         }
         expList.push_back(static_cast<std::int64_t>(std::trunc(value)));
     }

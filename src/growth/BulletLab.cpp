@@ -39,8 +39,8 @@ constexpr std::array<ProjectileSetting, 3> kProjectileSettings = {{
     {13, false, true},   // the chain bullet jumps on to the next zombie
 }};
 
-// The player statistic a bullet's bonus feeds (the damage statistic, as a Refresh type).
-constexpr std::int32_t kDamageStatistic = static_cast<std::int32_t>(Stauts::데미지) + 1;
+// The player statistic a bullet's bonus feeds, as a Refresh type.
+constexpr std::int32_t kDamageStatistic = PlayerInfomation::RefreshType(Stauts::데미지);
 
 void ApplyProjectile(std::int32_t equipped) {
     if (equipped < 0 || static_cast<std::size_t>(equipped) >= kProjectileSettings.size()) return;

@@ -17,6 +17,7 @@
 #include "growth/BulletLab.h"
 #include "growth/TextBookManager.h"
 #include "growth/WeaponLab.h"
+#include "ui/ScreenRefs.h"
 
 namespace {
 
@@ -49,9 +50,6 @@ constexpr std::int32_t kCheckBoots = 3;
 
 constexpr std::size_t Index(Stauts stat) { return static_cast<std::size_t>(stat); }
 
-// The Refresh type that recomputes one statistic.
-constexpr std::int32_t RefreshType(Stauts stat) { return static_cast<std::int32_t>(stat) + 1; }
-
 bool Owned(const char* itemKey) { return GameStores::progress().GetInt(itemKey, 0) > 0; }
 
 // Whole statistics reach the battle rounded half to even, the runtime's default rounding.
@@ -73,9 +71,7 @@ PlayerInfomation& PlayerInfomation::instance() { return engine::Scene::Current()
 void PlayerInfomation::Awake() {
     ItemCheck(kCheckAll);
     const std::string nickname = GameStores::progress().GetString(StoreKey::Nickname, "");
-    for (engine::Text* label : t_Nicknames) {
-        if (label != nullptr) label->SetText(nickname);
-    }
+    for (engine::Text* label : t_Nicknames) screen::SetText(label, nickname);
 }
 
 double PlayerInfomation::LevelledBase(Stauts stat, double defaultValue, float growValue, std::int32_t level) {

@@ -37,6 +37,8 @@ public:
 
     // 0: every statistic in order; k: statistic k - 1 only.
     void Refresh(std::int32_t type);
+    // The Refresh type that recomputes `stat` alone.
+    static constexpr std::int32_t RefreshType(Stauts stat) { return static_cast<std::int32_t>(stat) + 1; }
     // Bases from the owned items: 0 all, 1 critical, 2 fire rate, 3 boots.
     void ItemCheck(std::int32_t type);
     // Copies the totals into the player character and initialises him.

@@ -38,6 +38,13 @@ constexpr double kPercentFactor = static_cast<double>(0.01f);
 constexpr std::int32_t kPiercingProjectile = 8;
 constexpr std::int32_t kPlainProjectile = 10;
 
+// A percentage at `level`: the first level brings the base value, each further one adds the
+// growth (a 32-bit product, widened); a soldier not yet learned shows the base value too.
+double PercentAtLevel(double base, float grow, std::int32_t level) {
+    if (level <= 0) return base;
+    return base + static_cast<double>(grow * static_cast<float>(level - 1));
+}
+
 }  // namespace
 
 void SoldierLab::Awake() {
@@ -130,17 +137,13 @@ std::int32_t SoldierLab::Level(std::int32_t type) const {
 double SoldierLab::DamagePercent(std::int32_t type) const {
     if (!Has(type)) return 0.0;
     const Soldier& soldier = soldiers[static_cast<std::size_t>(type)];
-    const std::int32_t level = Level(type);
-    if (level <= 0) return soldier.defaultValue;
-    return soldier.defaultValue + static_cast<double>(soldier.GrowValue * static_cast<float>(level - 1));
+    return PercentAtLevel(soldier.defaultValue, soldier.GrowValue, Level(type));
 }
 
 double SoldierLab::SpeedPercent(std::int32_t type) const {
     if (!Has(type)) return 0.0;
     const Soldier& soldier = soldiers[static_cast<std::size_t>(type)];
-    const std::int32_t level = Level(type);
-    if (level <= 0) return soldier.defaultValue_Speed;
-    return soldier.defaultValue_Speed + static_cast<double>(soldier.GrowValue_Speed * static_cast<float>(level - 1));
+    return PercentAtLevel(soldier.defaultValue_Speed, soldier.GrowValue_Speed, Level(type));
 }
 
 double SoldierLab::Cost(std::int32_t type) const {

@@ -11,17 +11,16 @@
 #include "growth/Status_Type.h"
 #include "growth/Stauts.h"
 #include "ui/GameSystem.h"
+#include "ui/ScreenRefs.h"
 #include "ui/WarningManager.h"
 
 namespace {
 
-void SetPointsLabel(engine::Text* label, const char* title, const char* key) {
-    if (label == nullptr) return;
-    label->SetText(std::string(title) + NumberFormat::Integer(GameStores::progress().GetInt(key, 0)));
-}
+using screen::SetText;
 
-// The Refresh type of PlayerInfomation that recomputes one statistic.
-constexpr std::int32_t RefreshType(Stauts stat) { return static_cast<std::int32_t>(stat) + 1; }
+void SetPointsLabel(engine::Text* label, const char* title, const char* key) {
+    SetText(label, std::string(title) + NumberFormat::Integer(GameStores::progress().GetInt(key, 0)));
+}
 
 }  // namespace
 
@@ -33,9 +32,7 @@ void StatusManager::Refresh() {
     SetPointsLabel(t_shooting, "사격술 : ", StoreKey::Shooting);
     SetPointsLabel(t_fighting, "격투술 : ", StoreKey::Fighting);
     SetPointsLabel(t_concentration, "집중력 : ", StoreKey::Concentration);
-    if (t_StatPoint != nullptr) {
-        t_StatPoint->SetText(NumberFormat::Integer(GameStores::progress().GetInt(StoreKey::StatPoint, 0)));
-    }
+    SetText(t_StatPoint, NumberFormat::Integer(GameStores::progress().GetInt(StoreKey::StatPoint, 0)));
 }
 
 void StatusManager::Plus(std::int32_t type) {
@@ -69,6 +66,6 @@ void StatusManager::Plus(std::int32_t type) {
 
     progress.SetInt(key, progress.GetInt(key, 0) + 1);
     progress.SetInt(StoreKey::StatPoint, unspent - 1);
-    PlayerInfomation::instance().Refresh(RefreshType(stat));
+    PlayerInfomation::instance().Refresh(PlayerInfomation::RefreshType(stat));
     Refresh();
 }

@@ -49,9 +49,6 @@ void WriteBookLabels(const Textbook& book, std::int32_t copies) {
                               NumberFormat::Fixed(book.GrowValue * static_cast<double>(copies), 0) + "%</color>");
 }
 
-// The Refresh type of the player statistic a book raises.
-std::int32_t StatisticRefreshType(const Textbook& book) { return static_cast<std::int32_t>(book.GrowType) + 1; }
-
 }  // namespace
 
 TextBookManager& TextBookManager::instance() { return engine::Scene::Current().Instance<TextBookManager>(); }
@@ -114,7 +111,7 @@ void TextBookManager::Acquisition(std::int32_t type) {
         const Textbook& book = textbooks[static_cast<std::size_t>(index)];
         Refresh(index + 1);
         WarningManager::instance().Warning(book.name + "을 획득 했습니다");
-        PlayerInfomation::instance().Refresh(StatisticRefreshType(book));
+        PlayerInfomation::instance().Refresh(PlayerInfomation::RefreshType(book.GrowType));
         return;
     }
     for (std::int32_t i = 0; i < kElevenDraws; ++i) Draw();
@@ -134,7 +131,7 @@ void TextBookManager::ADDwithCode(std::int32_t type) {
     GameStores::progress().SetInt(book.SaveKey, Copies(book) + kCopiesPerAdd);
     Gain(type, kCopiesPerAdd);
     WarningManager::instance().Warning(book.name + " 10개를 획득 했습니다");
-    PlayerInfomation::instance().Refresh(StatisticRefreshType(book));
+    PlayerInfomation::instance().Refresh(PlayerInfomation::RefreshType(book.GrowType));
 }
 
 std::int32_t TextBookManager::Draw() {

@@ -14,6 +14,7 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "ui/GameSystem.h"
+#include "ui/ScreenRefs.h"
 
 namespace {
 
@@ -26,14 +27,10 @@ void Fade(engine::Graphic* graphic, glm::vec4 to) {
 }
 
 void SetCanvases(const std::vector<engine::Canvas*>& canvases, bool enabled) {
-    for (engine::Canvas* canvas : canvases) {
-        if (canvas != nullptr) canvas->SetEnabled(enabled);
-    }
+    for (engine::Canvas* canvas : canvases) screen::Switch(canvas, enabled);
 }
 
-void SetMainCamera(bool enabled) {
-    if (engine::Camera* camera = GameSystem::instance().mainCam) camera->SetEnabled(enabled);
-}
+void SetMainCamera(bool enabled) { screen::Switch(GameSystem::instance().mainCam, enabled); }
 
 }  // namespace
 
@@ -67,7 +64,7 @@ void SaveMode::SaveModeOn() {
     StopRoutine(countStart);
     StopRoutine(currentTimeCount);
     currentTimeCount = StartRoutine(CurrentTimeCount());
-    if (saveModeUI != nullptr) saveModeUI->SetActive(true);
+    screen::SetShown(saveModeUI, true);
 
     for (engine::Image* image : images) Fade(image, kWhite);
     Fade(background, background_OnColor);
@@ -99,10 +96,8 @@ void SaveMode::SaveModeOff() {
     Fade(background, background_OffColor);
     Fade(t_battery, time_OffColor);
     Fade(t_time, time_OffColor);
-    engine::GameObject* screen = saveModeUI;
-    auto hide = [screen] {
-        if (screen != nullptr) screen->SetActive(false);
-    };
+    engine::GameObject* shown = saveModeUI;
+    auto hide = [shown] { screen::SetShown(shown, false); };
     if (t_title != nullptr) {
         scene().tweens().ColorFade(*t_title, offColor, kFadeSeconds, std::move(hide));
     } else {
