@@ -25,3 +25,12 @@ nlohmann::json GameContent::LoadJson(std::string_view name) {
         throw ContentError(file.string() + ": not valid JSON (" + error.what() + ")");
     }
 }
+
+const nlohmann::json& GameContent::RequiredList(const nlohmann::json& object, std::string_view field,
+                                                std::string_view where) {
+    const auto it = object.find(field);
+    if (it == object.end() || !it->is_array()) {
+        throw ContentError(std::string(where) + ": missing list \"" + std::string(field) + "\"");
+    }
+    return *it;
+}

@@ -35,6 +35,9 @@ public:
             throw ContentError(std::string(where) + ": field \"" + std::string(field) + "\" has the wrong type");
         }
     }
+    // The array at `field` of `object`; `where` names the file for the error ("missing list").
+    static const nlohmann::json& RequiredList(const nlohmann::json& object, std::string_view field,
+                                              std::string_view where);
     // Like Required, but `fallback` when the field is absent.
     template <class T>
     static T Optional(const nlohmann::json& object, std::string_view field, T fallback, std::string_view where) {

@@ -28,13 +28,9 @@ Data_Type ReadType(const std::string& text, const std::string& where) {
 
 std::vector<SaveElement> CloudSaveContent::Load() {
     const nlohmann::json root = GameContent::LoadJson(kFile);
-    const auto list = root.find("saveElements");
-    if (list == root.end() || !list->is_array()) {
-        throw ContentError(std::string(kFile) + ": missing list \"saveElements\"");
-    }
     std::vector<SaveElement> elements;
     std::set<std::string> keys;
-    for (const nlohmann::json& entry : *list) {
+    for (const nlohmann::json& entry : GameContent::RequiredList(root, "saveElements", kFile)) {
         const std::string where = std::string(kFile) + ": saveElements[" + std::to_string(elements.size()) + "]";
         SaveElement element;
         element.name = GameContent::Required<std::string>(entry, "name", where);

@@ -15,11 +15,7 @@ constexpr std::size_t kMinTextbooks = 2;
 
 using Json = nlohmann::json;
 
-const Json& List(const Json& root, const char* name) {
-    const auto it = root.find(name);
-    if (it == root.end() || !it->is_array()) throw ContentError(std::string(kFile) + ": missing list \"" + name + "\"");
-    return *it;
-}
+const Json& List(const Json& root, const char* name) { return GameContent::RequiredList(root, name, kFile); }
 
 std::string Where(const char* list, std::size_t index) {
     return std::string(kFile) + ": " + list + "[" + std::to_string(index) + "]";

@@ -28,24 +28,8 @@ constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kPanelSize{1100.0f, 560.0f};
 constexpr float kRowHeight = 46.0f;
 constexpr float kFirstRowY = -80.0f;
-
-// A screen of the base: a panel over the middle of the screen with a title and a close button,
-// hidden until its menu button opens it.
-engine::GameObject& Screen(UiBuilder& ui, engine::GameObject& canvas, const std::string& name, const std::string& title) {
-    engine::GameObject& panel = ui.Panel(name, canvas, kCentre, glm::vec2(0.0f, -20.0f), kPanelSize, kPanelColor);
-    ui.Label(name + "Title", panel, title, kTop, glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f), 30);
-    engine::GameObject* panelPtr = &panel;
-    ui.Button(name + "Close", panel, "닫기", glm::vec2(1.0f, 1.0f), glm::vec2(-70.0f, -30.0f), glm::vec2(110.0f, 44.0f),
-              [panelPtr] {
-                  GameSystem::instance().ButtonSound();
-                  panelPtr->SetActive(false);
-              });
-    panel.SetActive(false);
-    return panel;
-}
 
 float RowY(std::size_t row) { return kFirstRowY - kRowHeight * static_cast<float>(row); }
 
@@ -218,17 +202,17 @@ void GrowthScreens::Build(engine::Scene& scene, UiBuilder& ui, engine::GameObjec
     info.textbook = &books;
 
     BuildLevelDisplay(ui, baseCanvas, levels);
-    engine::GameObject& character = Screen(ui, baseCanvas, "CharacterInfo", "캐릭터 정보");
+    engine::GameObject& character = ui.BaseScreen("CharacterInfo", baseCanvas, "캐릭터 정보");
     BuildCharacterInfo(ui, character, info, levels);
-    engine::GameObject& statusPanel = Screen(ui, baseCanvas, "StatusScreen", "스텟");
+    engine::GameObject& statusPanel = ui.BaseScreen("StatusScreen", baseCanvas, "스텟");
     BuildStatusScreen(ui, statusPanel, status, levels);
-    engine::GameObject& weaponPanel = Screen(ui, baseCanvas, "WeaponLabScreen", "무기 연구소");
+    engine::GameObject& weaponPanel = ui.BaseScreen("WeaponLabScreen", baseCanvas, "무기 연구소");
     BuildWeaponLab(ui, weaponPanel, weaponLab);
-    engine::GameObject& bulletPanel = Screen(ui, baseCanvas, "BulletLabScreen", "탄환 연구소");
+    engine::GameObject& bulletPanel = ui.BaseScreen("BulletLabScreen", baseCanvas, "탄환 연구소");
     BuildBulletLab(ui, bulletPanel, bulletLab);
-    engine::GameObject& soldierPanel = Screen(ui, baseCanvas, "SoldierLabScreen", "병사 연구소");
+    engine::GameObject& soldierPanel = ui.BaseScreen("SoldierLabScreen", baseCanvas, "병사 연구소");
     BuildSoldierLab(ui, soldierPanel, soldierLab);
-    engine::GameObject& bookPanel = Screen(ui, baseCanvas, "TextbookScreen", "교본");
+    engine::GameObject& bookPanel = ui.BaseScreen("TextbookScreen", baseCanvas, "교본");
     BuildTextbooks(ui, bookPanel, books);
 
     BuildMenu(ui, baseCanvas,

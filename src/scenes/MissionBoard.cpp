@@ -13,14 +13,12 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.96f};
 constexpr glm::vec4 kRowColor{0.14f, 0.15f, 0.18f, 0.90f};
 constexpr glm::vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr glm::vec4 kBarFill{0.95f, 0.72f, 0.28f, 1.0f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kPanelSize{1100.0f, 560.0f};
 constexpr glm::vec2 kRowSize{1040.0f, 64.0f};
 constexpr float kRowPitch = 72.0f;    // pixels from one row's centre to the next
 constexpr float kListTop = -70.0f;    // pixels from the panel's top to the list's top
@@ -63,21 +61,13 @@ void BuildRow(UiBuilder& ui, engine::GameObject& list, std::size_t index, Missio
 
 void MissionBoard::Build(engine::Scene& /*scene*/, UiBuilder& ui, engine::GameObject& baseCanvas,
                          MissionManager& missions) {
-    engine::GameObject& panel = ui.Panel("MissionBoard", baseCanvas, kCentre, glm::vec2(0.0f, -20.0f), kPanelSize,
-                                         kPanelColor);
-    ui.Label("MissionBoardTitle", panel, "임무", kTop, glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f), 30);
+    engine::GameObject& panel = ui.BaseScreen("MissionBoard", baseCanvas, "임무");
     engine::GameObject* panelPtr = &panel;
-    ui.Button("MissionBoardClose", panel, "닫기", glm::vec2(1.0f, 1.0f), glm::vec2(-70.0f, -30.0f),
-              glm::vec2(110.0f, 44.0f), [panelPtr] {
-                  GameSystem::instance().ButtonSound();
-                  panelPtr->SetActive(false);
-              });
 
     const float listHeight = kRowPitch * static_cast<float>(missions.Missions.size());
     engine::GameObject& list = ui.Node("MissionList", panel, kTop, glm::vec2(0.0f, kListTop - listHeight * 0.5f),
                                        glm::vec2(kRowSize.x, listHeight));
     for (std::size_t i = 0; i < missions.Missions.size(); ++i) BuildRow(ui, list, i, missions.Missions[i], missions);
-    panel.SetActive(false);
 
     // Opening the board rebuilds it from the store, so what the last battles reached shows.
     MissionManager* missionsPtr = &missions;

@@ -13,10 +13,8 @@ constexpr const char* kFile = "missions.json";
 
 std::vector<Mission> MissionContent::Load() {
     const nlohmann::json root = GameContent::LoadJson(kFile);
-    const auto list = root.find("missions");
-    if (list == root.end() || !list->is_array()) throw ContentError(std::string(kFile) + ": missing list \"missions\"");
     std::vector<Mission> missions;
-    for (const nlohmann::json& entry : *list) {
+    for (const nlohmann::json& entry : GameContent::RequiredList(root, "missions", kFile)) {
         const std::string where = std::string(kFile) + ": missions[" + std::to_string(missions.size()) + "]";
         Mission mission;
         mission.name = GameContent::Required<std::string>(entry, "name", where);

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.96f};
 constexpr glm::vec4 kRowColor{0.14f, 0.15f, 0.18f, 0.90f};
 constexpr glm::vec4 kMyRankColor{0.12f, 0.13f, 0.16f, 0.95f};
 constexpr glm::vec4 kHighlightColor{0.95f, 0.72f, 0.28f, 1.0f};
@@ -22,7 +21,6 @@ constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kPanelSize{1100.0f, 560.0f};
 constexpr float kTabPitch = 200.0f;  // pixels between the centres of two board tabs
 constexpr glm::vec2 kTabSize{188.0f, 48.0f};
 constexpr glm::vec2 kHighlightSize{188.0f, 6.0f};  // the bar under the chosen tab
@@ -83,15 +81,8 @@ RankingManager& RankingScreen::Build(engine::Scene& scene, UiBuilder& ui, engine
     RankingManager* ranking = scene.FindComponent<RankingManager>();
     if (ranking == nullptr) ranking = &scene.CreateObject("RankingManager").AddComponent<RankingManager>();
 
-    engine::GameObject& panel =
-        ui.Panel("RankingBoard", baseCanvas, kCentre, glm::vec2(0.0f, -20.0f), kPanelSize, kPanelColor);
-    ui.Label("RankingBoardTitle", panel, "랭킹", kTop, glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f), 30);
+    engine::GameObject& panel = ui.BaseScreen("RankingBoard", baseCanvas, "랭킹");
     engine::GameObject* panelPtr = &panel;
-    ui.Button("RankingBoardClose", panel, "닫기", glm::vec2(1.0f, 1.0f), glm::vec2(-70.0f, -30.0f),
-              glm::vec2(110.0f, 44.0f), [panelPtr] {
-                  GameSystem::instance().ButtonSound();
-                  panelPtr->SetActive(false);
-              });
     BuildTabs(ui, panel, *ranking);
 
     const float listHeight = RankingManager::kRowPitch * static_cast<float>(RankingManager::kPageSize);
@@ -106,7 +97,6 @@ RankingManager& RankingScreen::Build(engine::Scene& scene, UiBuilder& ui, engine
     ui.Button("RankingNext", panel, "▶", kBottom, glm::vec2(kListX + 80.0f, 40.0f), kPageButtonSize,
               [rankingPtr] { rankingPtr->NextButton(); });
     BuildMyRank(ui, panel, *ranking);
-    panel.SetActive(false);
 
     // Below the mission board's button on the left of the base. Opening asks the service anew:
     // the boards change while the player is away from the screen. The board call plays the click.

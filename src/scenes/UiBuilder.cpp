@@ -7,11 +7,14 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "ui/GameSystem.h"
 #include "ui/ToastTimer.h"
 #include "ui/WarningManager.h"
 
 namespace {
 constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
+constexpr glm::vec4 kBaseScreenColor{0.08f, 0.09f, 0.11f, 0.96f};
+constexpr glm::vec2 kBaseScreenSize{1100.0f, 560.0f};
 constexpr glm::vec4 kButtonColor{0.18f, 0.20f, 0.24f, 0.92f};
 constexpr glm::vec4 kCaptionColor{1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
@@ -63,6 +66,21 @@ engine::GameObject& UiBuilder::Button(const std::string& name, engine::GameObjec
     engine::Text& label = Label(name + "Caption", object, caption, glm::vec2(0.5f), glm::vec2(0.0f), size, 24);
     label.SetColor(kCaptionColor);
     return object;
+}
+
+engine::GameObject& UiBuilder::BaseScreen(const std::string& name, engine::GameObject& canvas,
+                                          const std::string& title) {
+    engine::GameObject& panel =
+        Panel(name, canvas, glm::vec2(0.5f), glm::vec2(0.0f, -20.0f), kBaseScreenSize, kBaseScreenColor);
+    Label(name + "Title", panel, title, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f), 30);
+    engine::GameObject* panelPtr = &panel;
+    Button(name + "Close", panel, "닫기", glm::vec2(1.0f, 1.0f), glm::vec2(-70.0f, -30.0f), glm::vec2(110.0f, 44.0f),
+           [panelPtr] {
+               GameSystem::instance().ButtonSound();
+               panelPtr->SetActive(false);
+           });
+    panel.SetActive(false);
+    return panel;
 }
 
 void UiBuilder::WarningToast(engine::GameObject& canvas, WarningManager& warnings) {

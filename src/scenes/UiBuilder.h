@@ -34,6 +34,11 @@ public:
                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                                std::function<void()> onClick);
 
+    // A screen of the base: a panel over the middle of the screen with its title and a close
+    // button (which plays the click and hides it), hidden until its menu button opens it. Its
+    // parts are named `name` + "Title" and `name` + "Close".
+    engine::GameObject& BaseScreen(const std::string& name, engine::GameObject& canvas, const std::string& title);
+
     // The warning toast at the top of `canvas`, bound to `warnings` (hidden until a message).
     void WarningToast(engine::GameObject& canvas, WarningManager& warnings);
 
