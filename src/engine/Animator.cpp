@@ -92,6 +92,11 @@ float Animator::normalizedTime() const {
     return length > 0.0f ? static_cast<float>(stateTime_ / length) : 1.0f;
 }
 
+const AnimationClip* Animator::currentClip() const {
+    if (controller_ == nullptr || state_ == AnimatorController::kNone) return nullptr;
+    return &controller_->state(state_).clip;
+}
+
 float Animator::clipTime() const {
     if (state_ == AnimatorController::kNone) return 0.0f;
     const AnimationClip& clip = controller_->state(state_).clip;

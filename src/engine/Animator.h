@@ -37,6 +37,8 @@ public:
 
     // Empty when the controller has no states.
     const std::string& currentStateName() const;
+    // The current state's clip, or null when the controller has no states.
+    const AnimationClip* currentClip() const;
     // Plays of the current state's clip so far: 0 at the start, 1 after one play; keeps growing
     // over the laps of a looping clip and past the end of one that does not loop.
     float normalizedTime() const;

@@ -4,6 +4,7 @@
 
 #include "engine/AudioClips.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -29,6 +30,10 @@ bool AudioSource::isPlaying() const {
     const double elapsed = Runtime::Get().time().time() - startedAt_;
     return elapsed < static_cast<double>(AudioClips::Length(clip_));
 }
+
+void AudioSource::OnAttached() { scene().registry().Add(*this); }
+
+void AudioSource::OnDetaching() { scene().registry().Remove(*this); }
 
 void AudioSource::OnEnabledChanged(bool enabled) {
     // Switching a source off silences it; switching it back on does not resume the clip.

@@ -37,6 +37,8 @@ public:
     std::uint32_t playCount() const { return playCount_; }
 
 protected:
+    void OnAttached() override;
+    void OnDetaching() override;
     void OnEnabledChanged(bool enabled) override;
 
 private:

@@ -17,6 +17,10 @@ public:
     int sortOrder() const { return sortOrder_; }
     void SetSortOrder(int order) { sortOrder_ = order; }
 
+protected:
+    void OnAttached() override;
+    void OnDetaching() override;
+
 private:
     int sortOrder_ = 0;
 };

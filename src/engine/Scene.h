@@ -19,6 +19,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/RoutineScheduler.h"
+#include "engine/SceneRegistry.h"
 
 namespace engine {
 
@@ -58,6 +59,14 @@ public:
     void Destroy(GameObject& object, float delaySeconds = 0.0f);
     GameObject* Find(std::string_view name) const;
     int objectCount() const;
+    // Every live object in creation order, read-only (front ends and tools that look at the
+    // whole scene).
+    template <class Visit>
+    void ForEachObject(Visit visit) const {
+        for (const auto& object : objects_) {
+            if (object != nullptr) visit(static_cast<const GameObject&>(*object));
+        }
+    }
 
     // The scene-wide single instance of a component type: looked up on first use and cached;
     // an object carrying a new one is created when the scene has none.
@@ -93,6 +102,10 @@ public:
     AnimationSystem& animation() { return *animation_; }
     TweenSystem& tweens() { return *tweens_; }
     FloatingTextSystem& floatingTexts() { return *floatingTexts_; }
+    const FloatingTextSystem& floatingTexts() const { return *floatingTexts_; }
+    // The models, audio sources and canvases of the scene, for the front end.
+    SceneRegistry& registry() { return registry_; }
+    const SceneRegistry& registry() const { return registry_; }
 
     // The camera that draws the battle field (the first camera created, unless set).
     Camera* mainCamera() const { return mainCamera_; }
@@ -140,6 +153,7 @@ private:
     CloneMap recycleMap_;  // reused for every reset of a recycled clone
     std::unordered_map<std::type_index, Component*> instances_;
 
+    SceneRegistry registry_;
     RoutineScheduler scheduler_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AnimationSystem> animation_;

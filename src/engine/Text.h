@@ -1,5 +1,6 @@
 #pragma once
-// A UI label: a UTF-8 string, its font size, its alignment in its rectangle and its colour.
+// A UI label: a UTF-8 string, its font size and style, its alignment in its rectangle and its
+// colour.
 // The string is kept exactly as written, rich-text colour tags such as <color=#F3CE94> included;
 // reading the tags is the front end's job.
 
@@ -34,10 +35,15 @@ public:
     Alignment alignment() const { return alignment_; }
     void SetAlignment(Alignment alignment) { alignment_ = alignment; }
 
+    enum class FontStyle { Normal, Bold };
+    FontStyle fontStyle() const { return fontStyle_; }
+    void SetFontStyle(FontStyle style) { fontStyle_ = style; }
+
 private:
     std::string text_;
     int fontSize_ = 14;  // points
     Alignment alignment_ = Alignment::UpperLeft;
+    FontStyle fontStyle_ = FontStyle::Normal;
 };
 
 }  // namespace engine
