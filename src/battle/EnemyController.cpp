@@ -25,6 +25,7 @@
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/Visual.h"
 #include "stages/BaseDefenseManager.h"
 #include "stages/MissionManager.h"
 #include "stages/StageManager.h"
@@ -74,7 +75,14 @@ void EnemyController::Initialize() {
         if (shown != nullptr && shown->activeSelf()) shown->SetActive(false);
     }
     cloth = engine::Runtime::Get().random().Range(0, static_cast<int>(Cloths.size()));
-    if (engine::GameObject* costume = Cloths[static_cast<std::size_t>(cloth)]) costume->SetActive(true);
+    engine::GameObject* costume = Cloths[static_cast<std::size_t>(cloth)];
+    if (costume == nullptr) return;
+    // A boss wears the same costumes as its zombies, in its own colour.
+    if (auto* look = costume->GetComponent<engine::Visual>()) {
+        const auto index = static_cast<std::size_t>(cloth);
+        look->SetTint(boss ? bossTint : index < clothTints.size() ? clothTints[index] : glm::vec4(1.0f));
+    }
+    costume->SetActive(true);
 }
 
 void EnemyController::Update() {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
@@ -38,6 +40,9 @@ public:
     std::int32_t cloth = 0;
     SoftBar* hpBar = nullptr;
     std::vector<engine::GameObject*> Cloths;
+    // Each costume's own tint, and the tint every costume takes on a boss.
+    std::vector<glm::vec4> clothTints;
+    glm::vec4 bossTint{1.0f};
     double maxHp = 10.0;
     double currentHp = 0.0;
     double damage = 0.0;

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
+#include "engine/Visual.h"
 #include "ui/GameSystem.h"
 
 namespace {
@@ -31,6 +32,14 @@ void ClearBool(engine::Animator& anim, const char* name) {
 void SoldierController::Initialize() {
     target = nullptr;
     moveSpeed = PlayerController::instance().moveSpeed;
+    ShowKind();
+}
+
+void SoldierController::ShowKind() {
+    const auto kind = static_cast<std::size_t>(soldierType);
+    if (visual == nullptr || kind >= kindLooks.size()) return;
+    visual->SetKey(kindLooks[kind].key);
+    visual->SetTint(kindLooks[kind].tint);
 }
 
 void SoldierController::Update() {

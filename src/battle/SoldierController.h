@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "battle/SoldierType.h"
 #include "engine/Behaviour.h"
 
 namespace engine {
 class Animator;
 class AudioSource;
+class Visual;
 }  // namespace engine
 class EnemyController;
 class WeaponController;
@@ -40,7 +43,18 @@ public:
     EnemyController* target = nullptr;
     float targetDistance = 0.0f;
 
+    // The model of each kind (rifleman, medic, sniper, in SoldierType order) and the soldier's
+    // own model, which wears the one of his kind.
+    struct KindLook {
+        std::string key;
+        glm::vec4 tint{1.0f};
+    };
+    std::vector<KindLook> kindLooks;
+    engine::Visual* visual = nullptr;
+
     void Initialize();
+    // Dresses the model as the soldier's kind (kinds without a look keep the current one).
+    void ShowKind();
     // Follow and fight.
     void Update() override;
     // Clip events: "Shooting" (attack) and "FootstepSound" (run).

@@ -162,6 +162,7 @@ void SoldierLab::SetAdjutantKind() {
     const std::int32_t deployed = currentSoldier - 1;
     const bool known = deployed >= 0 && static_cast<std::size_t>(deployed) < kAdjutantKinds.size();
     adjutant->soldierType = known ? kAdjutantKinds[static_cast<std::size_t>(deployed)] : SoldierType::RifleMan;
+    adjutant->ShowKind();
 }
 
 bool SoldierLab::Has(std::int32_t type) const {

@@ -1,9 +1,12 @@
 #include "scenes/BattleField.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/constants.hpp>
 
 #include "battle/Billboard.h"
 #include "battle/CameraController.h"
@@ -34,6 +37,9 @@
 #include "engine/Scene.h"
 #include "engine/SphereCollider.h"
 #include "engine/Text.h"
+#include "engine/Visual.h"
+#include "battle/Rotator.h"
+#include "scenes/BattleSurroundings.h"
 #include "scenes/UiBuilder.h"
 #include "stages/BaseDefenseManager.h"
 #include "stages/StageManager.h"
@@ -80,7 +86,7 @@ std::shared_ptr<const engine::AnimatorController> MakeController(const std::stri
 }
 
 std::vector<ProjectileMover*> BuildBullets(engine::Scene& scene, engine::GameObject& templates,
-                                           const BattleContent& content) {
+                                           const BattleContent& content, const VisualContent& looks) {
     std::vector<ProjectileMover*> bullets;
     for (const BulletContent& kind : content.bullets) {
         engine::GameObject& bullet = scene.CreateObject(kind.name, &templates);
@@ -91,9 +97,11 @@ std::vector<ProjectileMover*> BuildBullets(engine::Scene& scene, engine::GameObj
         auto& shape = bullet.AddComponent<engine::SphereCollider>();
         shape.radius = kind.radius;
         shape.isTrigger = true;
+        VisualContent::Find(looks.bullets, kind.name, "bullets").AttachTo(bullet);
         if (!kind.flash.empty()) {
             engine::GameObject& flash = scene.CreateObject(kind.flash, &templates);
             flash.AddComponent<engine::ParticleSystem>().duration = kind.flashDuration;
+            VisualContent::Find(looks.flashes, kind.flash, "flashes").AttachTo(flash);
             mover.flash = &flash;
         }
         if (bullets.size() <= static_cast<std::size_t>(kind.index)) bullets.resize(static_cast<std::size_t>(kind.index) + 1);
@@ -128,7 +136,7 @@ void AddFootsteps(engine::GameObject& object, Soldier& soldier, const std::vecto
 }
 
 engine::GameObject& BuildEnemyTemplate(engine::Scene& scene, engine::GameObject& templates,
-                                       const BattleContent& content) {
+                                       const BattleContent& content, const VisualContent& looks) {
     engine::GameObject& zombie = scene.CreateObject("Zombie", &templates);
     zombie.SetLayer(content.enemyLayer);
     auto& enemy = zombie.AddComponent<EnemyController>();
@@ -143,11 +151,16 @@ engine::GameObject& BuildEnemyTemplate(engine::Scene& scene, engine::GameObject&
     for (const std::string& costume : content.enemyCostumes) {
         engine::GameObject& cloth = scene.CreateObject(costume, &zombie);
         cloth.SetActive(false);
+        const VisualLook& look = VisualContent::Find(looks.zombieCostumes, costume, "zombieCostumes");
+        look.AttachTo(cloth, enemy.anim);
         enemy.Cloths.push_back(&cloth);
+        enemy.clothTints.push_back(look.tint);
     }
+    enemy.bossTint = looks.bossTint;
     engine::GameObject& marker = scene.CreateObject("TargetMarker", &zombie);
     marker.transform().SetLocalPosition(glm::vec3(0.0f, content.enemyMarkerHeight, 0.0f));
     marker.SetActive(false);
+    looks.targetMarker.AttachTo(marker);
     enemy.targetUI = &marker;
     return zombie;
 }
@@ -172,10 +185,22 @@ engine::GameObject& BuildHealthBarTemplate(UiBuilder& ui, engine::GameObject& te
     return bar.gameObject();
 }
 
-engine::GameObject& BuildCoinTemplate(engine::Scene& scene, engine::GameObject& templates) {
-    engine::GameObject& coin = scene.CreateObject("CoinBurst", &templates);
-    coin.AddComponent<CoinController>();
-    return coin;
+engine::GameObject& BuildCoinTemplate(engine::Scene& scene, engine::GameObject& templates, const VisualLook& look) {
+    // A few coins in a small ring that spins while the burst shows.
+    constexpr int kCoins = 3;
+    constexpr float kRingRadius = 0.35f;         // world units
+    constexpr float kSpinDegreesPerSecond = 360.0f;
+    engine::GameObject& burst = scene.CreateObject("CoinBurst", &templates);
+    burst.AddComponent<CoinController>();
+    burst.AddComponent<Rotator>().rotationSpeed = kSpinDegreesPerSecond;
+    for (int i = 0; i < kCoins; ++i) {
+        engine::GameObject& coin = scene.CreateObject("Coin", &burst);
+        const float angle = glm::two_pi<float>() * static_cast<float>(i) / kCoins;
+        coin.transform().SetLocalPosition(glm::vec3(std::cos(angle), 0.15f * static_cast<float>(i), std::sin(angle)) *
+                                          kRingRadius);
+        look.AttachTo(coin);
+    }
+    return burst;
 }
 
 void BuildSpawnerControls(UiBuilder& ui, engine::GameObject& canvas, Spawner& spawner) {
@@ -336,7 +361,8 @@ void BuildPauseControls(UiBuilder& ui, engine::GameObject& canvas) {
 
 SoldierController& BuildAdjutant(engine::Scene& scene, const std::string& name, Users user,
                                  const BattleContent& content, const std::vector<ProjectileMover*>& bullets,
-                                 const std::shared_ptr<const engine::AnimatorController>& controller) {
+                                 const std::shared_ptr<const engine::AnimatorController>& controller,
+                                 const VisualContent& looks) {
     engine::GameObject& object = scene.CreateObject(name);
     object.transform().SetPosition(content.adjutantHome);
     auto& soldier = object.AddComponent<SoldierController>();
@@ -347,6 +373,9 @@ SoldierController& BuildAdjutant(engine::Scene& scene, const std::string& name, 
     soldier.zDistance = content.adjutantZDistance;
     soldier.xDistance = content.adjutantXDistance;
     soldier.anim = &object.AddComponent<engine::Animator>(controller);
+    for (const VisualLook& look : looks.adjutants) soldier.kindLooks.push_back({look.key, look.tint});
+    soldier.visual = &looks.adjutants.front().AttachTo(object, soldier.anim);
+    soldier.ShowKind();
     AddFootsteps(object, soldier, content.adjutantFootstepClips);
     soldier.weapon = &BuildWeapon(scene, object, content.adjutantWeapon, user, bullets);
     object.SetActive(false);
@@ -355,7 +384,7 @@ SoldierController& BuildAdjutant(engine::Scene& scene, const std::string& name, 
 
 }  // namespace
 
-void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent& content) {
+void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent& content, const VisualContent& looks) {
     engine::PhysicsWorld& physics = scene.physics();
     // Only bullets touch zombies; nothing else touches anything.
     for (int layer = 0; layer < engine::PhysicsWorld::kLayerCount; ++layer) {
@@ -365,10 +394,10 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
 
     engine::GameObject& templates = scene.CreateObject("Templates");
     templates.SetActive(false);
-    const std::vector<ProjectileMover*> bullets = BuildBullets(scene, templates, content);
-    engine::GameObject& zombieTemplate = BuildEnemyTemplate(scene, templates, content);
+    const std::vector<ProjectileMover*> bullets = BuildBullets(scene, templates, content, looks);
+    engine::GameObject& zombieTemplate = BuildEnemyTemplate(scene, templates, content, looks);
     engine::GameObject& barTemplate = BuildHealthBarTemplate(ui, templates);
-    engine::GameObject& coinTemplate = BuildCoinTemplate(scene, templates);
+    engine::GameObject& coinTemplate = BuildCoinTemplate(scene, templates, looks.coin);
 
     engine::GameObject& battleCanvas = ui.Canvas("BattleCanvas", 1);
     engine::GameObject& controllerCanvas = ui.Canvas("ControllerCanvas", 2);
@@ -399,6 +428,7 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
     player.moveSpeed = content.playerMoveSpeed;
     const auto soldierController = MakeController("Soldier", content.playerClips, "AttackSpeed", false);
     player.anim = &playerObject.AddComponent<engine::Animator>(soldierController);
+    looks.player.AttachTo(playerObject, player.anim);
     AddFootsteps(playerObject, player, content.playerFootstepClips);
     player.weapon = &BuildWeapon(scene, playerObject, content.playerWeapon, Users::플레이어, bullets);
     player.hpBar = &BuildBar(ui, battleCanvas, "PlayerHpBar", kBottom, glm::vec2(0.0f, 40.0f), glm::vec2(420.0f, 26.0f),
@@ -417,17 +447,19 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
                   playerPtr->DamageX2();
               });
 
-    player.soldier = &BuildAdjutant(scene, "Adjutant", Users::부관, content, bullets, soldierController);
-    player.soldier_2 = &BuildAdjutant(scene, "Adjutant2", Users::부관2, content, bullets, soldierController);
+    player.soldier = &BuildAdjutant(scene, "Adjutant", Users::부관, content, bullets, soldierController, looks);
+    player.soldier_2 = &BuildAdjutant(scene, "Adjutant2", Users::부관2, content, bullets, soldierController, looks);
 
     engine::GameObject& turretObject = scene.CreateObject("Turret");
     turretObject.transform().SetPosition(content.turretPosition);
     auto& turret = turretObject.AddComponent<TurretController>();
+    looks.turretBase.AttachTo(turretObject);
     turret.attackRange = content.turretAttackRange;
     turret.attackSpeed = content.turretAttackSpeed;
     engine::GameObject& head = scene.CreateObject("TurretHead", &turretObject);
     head.transform().SetLocalPosition(glm::vec3(0.0f, content.turretHeadHeight, 0.0f));
     turret.head = &head.transform();
+    looks.turretHead.AttachTo(head);
     turret.weapon = &BuildWeapon(scene, head, content.turretWeapon, Users::터렛, bullets);
     turretObject.SetActive(false);
     player.turret = &turret;
@@ -447,10 +479,12 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
     BuildReturnPopups(ui, battleCanvas);
     BuildPauseControls(ui, battleCanvas);
 
-    // The base-defence field: walls around the fenced ground, shown only in that mode.
+    // The base-defence field: the fence around the ground the player may walk on, shown only in
+    // that mode.
     engine::GameObject& defenceMap = scene.CreateObject("BaseDefenseMap");
     defenceMap.SetActive(false);
     BaseDefenseManager::instance().map = &defenceMap;
+    BattleSurroundings::Build(scene, looks, playerObject.transform(), defenceMap);
 
     GameSystem& system = GameSystem::instance();
     if (system.mainCam != nullptr) {

@@ -14,6 +14,7 @@
 #include "engine/Light.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "scenes/AudioContent.h"
 #include "scenes/BattleField.h"
 #include "scenes/CloudSaveContent.h"
 #include "scenes/CloudSaveScreen.h"
@@ -188,6 +189,7 @@ void BuildMessages(UiBuilder& ui, engine::GameObject& canvas, WarningManager& wa
 
 void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     UiBuilder ui(scene);
+    AudioContent::Load().Register();
 
     // The experience table comes before every other start-up step: the level system (built with
     // the growth screens) reads it when it wakes.
@@ -230,7 +232,7 @@ void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     BuildEntryButtons(ui, baseCanvas, stages);
     stages.baseCanvas = baseCanvas.GetComponent<engine::Canvas>();
 
-    BattleField::Build(scene, ui, BattleContent::Load());
+    BattleField::Build(scene, ui, BattleContent::Load(), VisualContent::Load());
     GrowthScreens::Build(scene, ui, baseCanvas, GrowthContent::Load());
     MissionBoard::Build(scene, ui, baseCanvas, missions);
     CloudSaveScreen::Build(scene, ui, baseCanvas, client, CloudSaveContent::Load());
