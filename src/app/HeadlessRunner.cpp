@@ -24,21 +24,28 @@
 
 void HeadlessRunner::Run(std::optional<std::int64_t> frames, std::optional<double> seconds,
                          const std::atomic<bool>& stop) {
-    // Counted in unscaled time: a game stopped by a time scale of 0 (a sign-in lost for good)
-    // still ends its run.
-    const double start = runtime_->time().unscaledTime();
-    while (!stop.load(std::memory_order_relaxed) && !runtime_->device().quitRequested()) {
-        // Stop once the next frame would pass the asked time (half a frame of tolerance for the
-        // sum of float frame times).
-        const bool timeUp = (frames && frames_ >= *frames) ||
-                            (seconds && runtime_->time().unscaledTime() - start + kFrameSeconds * 0.5 > *seconds);
-        if (timeUp && !SaveBeforeTheEnd()) break;
-        OneFrame();
-    }
-    seconds_ = runtime_->time().unscaledTime() - start;
+    Begin();
+    while (Continue(frames, seconds, stop)) Step(kFrameSeconds);
 }
 
-void HeadlessRunner::OneFrame() {
+void HeadlessRunner::Begin() {
+    start_ = runtime_->time().unscaledTime();
+    seconds_ = 0;
+}
+
+bool HeadlessRunner::Continue(std::optional<std::int64_t> frames, std::optional<double> seconds,
+                              const std::atomic<bool>& stop) {
+    // Counted in unscaled time: a game stopped by a time scale of 0 (a sign-in lost for good)
+    // still ends its run.
+    seconds_ = runtime_->time().unscaledTime() - start_;
+    if (stop.load(std::memory_order_relaxed) || runtime_->device().quitRequested()) return false;
+    // Stop once the next frame would pass the asked time (half a frame of tolerance for the sum
+    // of float frame times).
+    const bool timeUp = (frames && frames_ >= *frames) || (seconds && seconds_ + kFrameSeconds * 0.5 > *seconds);
+    return !timeUp || SaveBeforeTheEnd();
+}
+
+void HeadlessRunner::Step(float realSeconds) {
     if (client_ != nullptr) client_->WaitForAnswers();
     const bool inLogin = runtime_->scene().name() == LoginScene::kName;
     if (inLogin) {
@@ -51,9 +58,10 @@ void HeadlessRunner::OneFrame() {
     wasInLogin_ = inLogin;
     const bool playing = !inLogin && save_ == SaveStep::NotYet && bot_ != nullptr;
     if (playing) bot_->BeforeFrame();
-    runtime_->Frame(kFrameSeconds);
+    runtime_->Frame(realSeconds);
     if (playing && runtime_->scene().name() != LoginScene::kName) bot_->AfterFrame();
     ++frames_;
+    seconds_ = runtime_->time().unscaledTime() - start_;
 }
 
 bool HeadlessRunner::PressCloudButton(const char* name) {

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the game without a window: fixed frame steps of 1/60 s for a number of frames or
-// seconds of game time (or until stopped), then reports what happened as one JSON object.
+// Runs the game's frames for a number of frames or seconds (or until stopped) and reports what
+// happened as one JSON object: headless in fixed frame steps of 1/60 s, or step by step for the
+// window, which paces its frames itself.
 // Before each frame it waits for the game-backend client's answers, so a run plays the same
 // whatever the service's speed; in the login scene the headless login answers the screen, in
 // the main scene the bot plays. It can end the run with a cloud save and start it with a cloud
@@ -42,6 +43,13 @@ public:
     // `stop` becomes true. With neither limit it runs until stopped.
     void Run(std::optional<std::int64_t> frames, std::optional<double> seconds, const std::atomic<bool>& stop);
 
+    // The pieces of Run, for a loop that paces its own frames (the window): Begin once, then
+    // Step each frame while Continue holds.
+    void Begin();
+    bool Continue(std::optional<std::int64_t> frames, std::optional<double> seconds, const std::atomic<bool>& stop);
+    // One frame of `realSeconds`: the login's and the bot's turn, then the game's frame.
+    void Step(float realSeconds);
+
     std::int64_t framesRun() const { return frames_; }
     double secondsRun() const { return seconds_; }
 
@@ -58,7 +66,6 @@ private:
     bool SaveBeforeTheEnd();
     // Opens the cloud panel and presses one of its buttons; false when either cannot be pressed.
     bool PressCloudButton(const char* name);
-    void OneFrame();
 
     engine::Runtime* runtime_;
     AutoplayBot* bot_;
@@ -70,5 +77,6 @@ private:
     enum class SaveStep { NotYet, Waiting, Done } save_ = SaveStep::NotYet;
     std::string cloudToast_;
     std::int64_t frames_ = 0;
+    double start_ = 0;    // unscaled time when the run began
     double seconds_ = 0;
 };

@@ -32,7 +32,11 @@ std::string UsageText() {
            "training and textbooks that make him stronger.\n"
            "\n"
            "Options:\n"
-           "  --headless          run without a window, in fixed frame steps of 1/60 s\n"
+           "  --headless          run without a window, in fixed frame steps of 1/60 s (the default\n"
+           "                      where there is no display)\n"
+           "  --screenshot FILE   play in fixed frame steps (--frames N, default 1), draw the frame in\n"
+           "                      a hidden 1280x720 window and write it to FILE as a PNG, then exit\n"
+           "  --ad-seconds S      seconds the desktop's rewarded video lasts (default 5)\n"
            "  --autoplay          let the game play itself as a player would: battles, spending, missions\n"
            "  --frames N          stop after N frames (N >= 0)\n"
            "  --seconds S         stop after S seconds of game time (S >= 0)\n"
@@ -51,7 +55,9 @@ std::string UsageText() {
            "                      again, then idles or (with --autoplay) plays on the loaded values\n"
            "  --help              show this text and exit\n"
            "\n"
-           "Without --frames or --seconds the game runs until it is closed (Ctrl+C headless).\n";
+           "Without --frames or --seconds the game runs until it is closed (Ctrl+C headless).\n"
+           "In the window: the mouse or a finger presses buttons and drags the stick, WASD or the\n"
+           "arrows move, Escape is back, F11 toggles fullscreen.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -68,6 +74,15 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--screenshot") {
+            if (!value(text) || text.empty()) return {std::nullopt, "--screenshot needs a file"};
+            options.screenshot = std::filesystem::path(text);
+        } else if (arg == "--ad-seconds") {
+            double seconds = 0;
+            if (!value(text)) return {std::nullopt, "--ad-seconds needs a number of seconds"};
+            if (!ParseSeconds(text, seconds) || seconds < 0)
+                return {std::nullopt, "--ad-seconds: '" + text + "' is not a number of seconds >= 0"};
+            options.adSeconds = seconds;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
         } else if (arg == "--frames") {
@@ -112,5 +127,6 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.frames && options.seconds) return {std::nullopt, "give --frames or --seconds, not both"};
+    if (options.screenshot && options.headless) return {std::nullopt, "--screenshot draws a window: not with --headless"};
     return {options, {}};
 }

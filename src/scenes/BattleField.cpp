@@ -37,6 +37,7 @@
 #include "engine/Scene.h"
 #include "engine/SphereCollider.h"
 #include "engine/Text.h"
+#include "engine/VirtualJoystick.h"
 #include "engine/Visual.h"
 #include "battle/Rotator.h"
 #include "scenes/BattleSurroundings.h"
@@ -406,7 +407,9 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
     StageManager::instance().battleCanvas = battleCanvas.GetComponent<engine::Canvas>();
     StageManager::instance().ControllerCavas = controllerCanvas.GetComponent<engine::Canvas>();
     ui.Panel("Joystick", controllerCanvas, glm::vec2(0.0f, 0.0f), glm::vec2(180.0f, 180.0f), glm::vec2(240.0f, 240.0f),
-             kBarBack);
+             kBarBack)
+        .AddComponent<engine::VirtualJoystick>()
+        .SetAxis("Move");
 
     engine::GameObject& barPool = ui.Node("EnemyHpBars", battleCanvas, kCentre, glm::vec2(0.0f), glm::vec2(0.0f));
     auto& hpBars = barPool.AddComponent<EnemyHpBar>();

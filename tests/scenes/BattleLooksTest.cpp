@@ -82,7 +82,7 @@ TEST(BattleLooksTest, TheAdjutantWearsTheModelOfHisKind) {
         SoldierType type;
         const char* key;
     };
-    for (const Case c : {Case{SoldierType::Medic, "soldier_medic"}, Case{SoldierType::Sniper, "soldier_sniper"},
+    for (const Case& c : {Case{SoldierType::Medic, "soldier_medic"}, Case{SoldierType::Sniper, "soldier_sniper"},
                          Case{SoldierType::RifleMan, "soldier_rifleman"}}) {
         adjutant.soldierType = c.type;
         adjutant.ShowKind();

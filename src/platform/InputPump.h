@@ -1,0 +1,104 @@
+#pragma once
+// Turns SDL's events into the engine's input before each frame: keys (Escape and a phone's back
+// key are Key::Back), WASD and the arrows on the "Move" joystick, the mouse's buttons and
+// position, fingers as touches (SDL's copies of one as the other are dropped, so a tap counts
+// once), a drag on the on-screen stick, and clicks: a press and a release on the same button
+// call it, topmost first. A click on a text field focuses it for typed text (Korean through the
+// system's input method). It also notes what the window itself was asked: quit, fullscreen.
+// Where a press lands is answered by a hit test the front end gives it; it draws nothing.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+#include "platform/Viewport.h"
+
+namespace engine {
+class Button;
+class InputField;
+class Runtime;
+class Scene;
+class VirtualJoystick;
+}  // namespace engine
+
+namespace platform {
+
+// How window coordinates reach the logical screen this frame.
+struct ScreenMapping {
+    Viewport viewport;
+    int windowWidth = 1280;   // SDL's window coordinates (mouse events)
+    int windowHeight = 720;
+    int drawableWidth = 1280;  // pixels (the viewport's space)
+    int drawableHeight = 720;
+
+    // A point in window coordinates (origin top left) on the logical screen (origin bottom left).
+    glm::vec2 FromWindow(glm::vec2 windowPoint) const;
+    // Fingers come as fractions 0..1 of the window.
+    glm::vec2 FromFinger(float x, float y) const;
+    // A logical rectangle in window coordinates (for the input method's candidate box).
+    SDL_Rect ToWindow(glm::vec2 logicalMin, glm::vec2 logicalMax) const;
+};
+
+class InputPump {
+public:
+    using ButtonHitTest = std::function<engine::Button*(const engine::Scene&, glm::vec2 logical)>;
+    // Takes presses before the game does (an overlay in front of it): true when it used the
+    // press or release at the logical point.
+    using Overlay = std::function<bool(glm::vec2 logical, bool released)>;
+
+    explicit InputPump(engine::Runtime& runtime);
+
+    void SetButtonHitTest(ButtonHitTest hitTest) { hitTest_ = std::move(hitTest); }
+    void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+    // Off while a bot steers: the keys then leave the joystick to it.
+    void SetDrivesJoystick(bool drives) { drivesJoystick_ = drives; }
+
+    // Handles one event; the mapping is this frame's.
+    void Handle(const SDL_Event& event, const ScreenMapping& mapping);
+    // Writes what the events of this frame left held (joystick axes, touches) into the input.
+    void Apply();
+
+    bool quitRequested() const { return quit_; }
+    // True once per press of F11.
+    bool TakeFullscreenToggle();
+    // The text the input method is composing for the focused field (shown, not yet typed).
+    const std::string& composition() const { return composition_; }
+    const engine::InputField* focusedField() const { return focused_; }
+
+private:
+    struct Pointer {
+        SDL_FingerID id = 0;  // the mouse is pointer 0 with id -1
+        glm::vec2 position{0.0f};
+        engine::Button* pressed = nullptr;  // the button the press began on
+        bool steering = false;              // the press began on the stick
+        bool overlay = false;               // the overlay took the press
+    };
+
+    void Press(SDL_FingerID id, glm::vec2 logical, const ScreenMapping& mapping);
+    void Move(SDL_FingerID id, glm::vec2 logical);
+    void Release(SDL_FingerID id, glm::vec2 logical);
+    void Key(const SDL_KeyboardEvent& key);
+    void FollowScene();
+    engine::InputField* FieldAt(glm::vec2 logical) const;
+    void Focus(engine::InputField* field, const ScreenMapping& mapping);
+    glm::vec2 KeyAxes() const;
+    Pointer* Find(SDL_FingerID id);
+
+    engine::Runtime* runtime_;
+    ButtonHitTest hitTest_;
+    Overlay overlay_;
+    bool drivesJoystick_ = true;
+    const engine::Scene* scene_ = nullptr;  // the scene the cached pointers below belong to
+    engine::VirtualJoystick* stick_ = nullptr;
+    engine::InputField* focused_ = nullptr;
+    std::vector<Pointer> pointers_;
+    std::string composition_;
+    bool quit_ = false;
+    bool fullscreenToggle_ = false;
+    bool left_ = false, right_ = false, up_ = false, down_ = false;
+};
+
+}  // namespace platform
