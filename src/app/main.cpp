@@ -1,6 +1,7 @@
 // The outpost program: reads the command line and the configuration, opens the stores, picks
-// the account and the game-backend service, starts at the login scene and runs the game
-// headless, then prints the summary.
+// the account and the game-backend service, starts at the login scene and runs the game in a
+// window where there is a display (headless where there is none, or when asked), then prints
+// the summary. --screenshot plays scripted frames and writes the last one to a PNG.
 
 #include <atomic>
 #include <csignal>
@@ -23,6 +24,8 @@
 #include "engine/HeadlessAdvertising.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "platform/DesktopFrontEnd.h"
+#include "scenes/AudioContent.h"
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
 #include "server/EmbeddedGameServer.h"
@@ -42,6 +45,47 @@ constexpr const char* kEmbeddedServiceFile = "service.sqlite";
 constexpr const char* kBoardsFile = "backend-boards.json";
 // Game seconds a headless rewarded video takes to watch.
 constexpr double kHeadlessVideoSeconds = 3.0;
+constexpr std::int64_t kScreenshotFrames = 1;  // frames a --screenshot plays without --frames
+
+// How this run shows itself.
+enum class Mode { Headless, Window, Screenshot };
+
+Mode ChooseMode(const Options& options) {
+    if (options.screenshot) return Mode::Screenshot;
+    if (options.headless) return Mode::Headless;
+    if (!platform::Window::DisplayAvailable()) {
+        engine::Log::Info("no display: playing headless");
+        return Mode::Headless;
+    }
+    return Mode::Window;
+}
+
+// The window's loop: the front end reads the window before each frame and shows it after, at
+// the frame rate the settings ask for; the runner plays the frame in between.
+void PlayInWindow(platform::DesktopFrontEnd& frontEnd, HeadlessRunner& runner, const Options& options,
+                  const std::atomic<bool>& stop) {
+    runner.Begin();
+    double frameSeconds = HeadlessRunner::kFrameSeconds;
+    while (runner.Continue(options.frames, options.seconds, stop)) {
+        frontEnd.BeforeFrame(frameSeconds);
+        runner.Step(static_cast<float>(frameSeconds));
+        frontEnd.Present();
+        frameSeconds = frontEnd.Pace();
+    }
+}
+
+platform::FrontEndSettings FrontEndFor(Mode mode, const Options& options) {
+    platform::FrontEndSettings settings;
+    settings.window.hidden = mode == Mode::Screenshot;
+    settings.window.vsync = mode == Mode::Window;
+    // A scripted picture needs neither sound nor the overlay's real-time countdown.
+    settings.sound = mode == Mode::Window;
+    for (const AudioClipContent& clip : AudioContent::Load().clips) settings.clips.emplace_back(clip.name, clip.seconds);
+    settings.advertising = mode == Mode::Window;
+    settings.advertisingSeconds = options.adSeconds;
+    settings.steering = !options.autoplay;
+    return settings;
+}
 
 }  // namespace
 
@@ -57,9 +101,7 @@ int main(int argc, char** argv) {
         std::cout << UsageText();
         return 0;
     }
-    if (!options.headless) {
-        engine::Log::Info("this build has no window yet; running headless");
-    }
+    Mode mode = ChooseMode(options);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -117,16 +159,50 @@ int main(int argc, char** argv) {
             LoginScene::Build(scene, service, nullptr, OUTPOST_VERSION);
         });
         runtime.RegisterScene(MainScene::kName, [service](engine::Scene& scene) { MainScene::Build(scene, service); });
+
+        std::unique_ptr<platform::DesktopFrontEnd> frontEnd;
+        if (mode != Mode::Headless) {
+            const platform::FrontEndSettings settings = FrontEndFor(mode, options);
+            try {
+                frontEnd = std::make_unique<platform::DesktopFrontEnd>(runtime, settings);
+            } catch (const std::runtime_error& error) {
+                if (mode == Mode::Screenshot) {
+                    std::cerr << "outpost: --screenshot needs a window: " << error.what() << "\n";
+                    GameStores::Close();
+                    return kExitSetUp;
+                }
+                engine::Log::Warning(std::string("the window cannot open (") + error.what() + "); playing headless");
+                mode = Mode::Headless;
+            }
+        }
+        // After the front end, which may bring its own advertising service for the scenes to use.
         runtime.LoadSceneNow(LoginScene::kName);
 
         std::optional<AutoplayBot> bot;
         if (options.autoplay) bot.emplace(runtime);
         HeadlessLogin login(config.accountId);
         HeadlessRunner runner(runtime, bot ? &*bot : nullptr);
-        runner.SetClient(client.get());
-        runner.SetLogin(&login);
+        // A person at the window types his own nickname and waits for no one; scripted runs
+        // answer the login themselves and wait for each answer, so they play the same every time.
+        if (mode != Mode::Window || options.autoplay) runner.SetLogin(&login);
+        if (mode != Mode::Window) runner.SetClient(client.get());
         runner.SetCloudActions({options.cloudSave, options.cloudLoad});
-        runner.Run(options.frames, options.seconds, g_stop);
+        switch (mode) {
+            case Mode::Headless: runner.Run(options.frames, options.seconds, g_stop); break;
+            case Mode::Window: PlayInWindow(*frontEnd, runner, options, g_stop); break;
+            case Mode::Screenshot: {
+                const bool timed = options.frames || options.seconds;
+                runner.Run(timed ? options.frames : std::optional<std::int64_t>(kScreenshotFrames), options.seconds,
+                           g_stop);
+                frontEnd->Draw();
+                std::string error;
+                if (!frontEnd->ReadPicture().WritePng(*options.screenshot, error)) {
+                    std::cerr << "outpost: --screenshot: " << error << "\n";
+                    exitCode = kExitSetUp;
+                }
+                break;
+            }
+        }
         if (options.summaryJson) std::cout << runner.Summary().dump() << std::endl;
     } catch (const ContentError& error) {
         std::cerr << "outpost: the game content is broken: " << error.what() << "\n";

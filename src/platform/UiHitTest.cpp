@@ -1,0 +1,47 @@
+#include "platform/UiHitTest.h"
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "platform/UiCanvasOrder.h"
+
+namespace platform {
+
+engine::Button* UiHitTest::ButtonAt(const engine::Scene& scene, glm::vec2 logicalPoint) {
+    UiCanvasOrder::Collect(scene, canvases_);
+    hit_ = nullptr;
+    for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
+        const Outcome outcome = Visit((*it)->gameObject(), logicalPoint, false);
+        if (outcome == Outcome::Hit) return hit_;
+        if (outcome == Outcome::Blocked) return nullptr;
+    }
+    return nullptr;
+}
+
+UiHitTest::Outcome UiHitTest::Visit(const engine::GameObject& object, glm::vec2 point, bool insideButton) {
+    if (!object.activeInHierarchy()) return Outcome::Continue;
+    engine::Button* button = object.GetComponent<engine::Button>();
+    const auto& children = object.transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const engine::GameObject& child = (*it)->gameObject();
+        if (UiCanvasOrder::StartsLayer(child)) continue;
+        const Outcome outcome = Visit(child, point, insideButton || button != nullptr);
+        if (outcome != Outcome::Continue) return outcome;
+    }
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    if (rect == nullptr || !rect->screenRect().Contains(point)) return Outcome::Continue;
+    if (button != nullptr) {
+        if (!button->interactable() || !button->enabled()) return Outcome::Blocked;
+        hit_ = button;
+        return Outcome::Hit;
+    }
+    if (insideButton) return Outcome::Continue;
+    const auto* image = object.GetComponent<engine::Image>();
+    if (image != nullptr && image->enabled() && image->color().a > 0.0f) return Outcome::Blocked;
+    return Outcome::Continue;
+}
+
+}  // namespace platform

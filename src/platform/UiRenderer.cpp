@@ -1,0 +1,275 @@
+#include "platform/UiRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/ShaderProgram.h"
+#include "platform/UiDrawList.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uLogicalSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uLogicalSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+// Directions of the copies that make an outline, in units of the outline width.
+constexpr std::array<glm::vec2, 8> kOutlineOffsets{{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+
+std::uint32_t Pack(glm::vec4 color) {
+    const glm::vec4 c = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
+    return static_cast<std::uint32_t>(c.r) | (static_cast<std::uint32_t>(c.g) << 8) |
+           (static_cast<std::uint32_t>(c.b) << 16) | (static_cast<std::uint32_t>(c.a) << 24);
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(Window& window, FontFiles fonts) : textCache_(std::move(fonts)) {
+    program_ = std::make_unique<ShaderProgram>(window.shaderHeader(), kVertexShader, kFragmentShader, "ui");
+    logicalSizeUniform_ = program_->Uniform("uLogicalSize");
+    textureUniform_ = program_->Uniform("uTexture");
+
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+UiRenderer::~UiRenderer() {
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void UiRenderer::Draw(const UiDrawList& list, const Viewport& viewport) {
+    Begin(viewport);
+    for (int i = 0; i < list.size(); ++i) {
+        const UiDrawList::Item& item = list[i];
+        if (item.kind == UiDrawList::Item::Kind::Image) {
+            FilledImage(item.rect, item.color, item.fill, item.fillAmount);
+        } else {
+            Label(item.rect, item.text, item.fontSize, item.alignment, item.bold, item.color, item.outline);
+        }
+    }
+    End();
+    textCache_.EndFrame();
+}
+
+void UiRenderer::Begin(const Viewport& viewport) {
+    viewport_ = viewport;
+    vertices_.clear();
+    batches_.clear();
+}
+
+void UiRenderer::Rect(const engine::RectTransform::Rect& rect, glm::vec4 color) {
+    FilledImage(rect, color, engine::Image::FillMethod::None, 1.0f);
+}
+
+void UiRenderer::Text(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
+                      engine::Text::Alignment alignment, bool bold, glm::vec4 color) {
+    Label(rect, utf8, size, alignment, bold, color, glm::vec4(0.0f));
+}
+
+glm::vec2 UiRenderer::SolidTexel() {
+    if (batches_.empty()) UseTexture(whiteTexture_, glm::vec2(0.5f));
+    return batches_.back().white;
+}
+
+void UiRenderer::UseTexture(GLuint texture, glm::vec2 white) {
+    if (!batches_.empty() && batches_.back().texture == texture) return;
+    batches_.push_back(Batch{texture, white, static_cast<int>(vertices_.size()), 0});
+}
+
+void UiRenderer::Push(glm::vec2 position, glm::vec2 uv, std::uint32_t color) {
+    vertices_.push_back(Vertex{position.x, position.y, uv.x, uv.y, static_cast<std::uint8_t>(color & 0xFFu),
+                               static_cast<std::uint8_t>((color >> 8) & 0xFFu),
+                               static_cast<std::uint8_t>((color >> 16) & 0xFFu), static_cast<std::uint8_t>(color >> 24)});
+    ++batches_.back().count;
+}
+
+void UiRenderer::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 uv, std::uint32_t color) {
+    Push(a, uv, color);
+    Push(b, uv, color);
+    Push(c, uv, color);
+}
+
+void UiRenderer::Quad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, std::uint32_t color) {
+    Push(min, uvMin, color);
+    Push({max.x, min.y}, {uvMax.x, uvMin.y}, color);
+    Push(max, uvMax, color);
+    Push(min, uvMin, color);
+    Push(max, uvMax, color);
+    Push({min.x, max.y}, {uvMin.x, uvMax.y}, color);
+}
+
+void UiRenderer::FilledImage(const engine::RectTransform::Rect& rect, glm::vec4 color, engine::Image::FillMethod fill,
+                             float amount) {
+    if (color.a <= 0.0f || amount <= 0.0f) return;
+    const std::uint32_t packed = Pack(color);
+    const glm::vec2 white = SolidTexel();
+    switch (fill) {
+        case engine::Image::FillMethod::None:
+            Quad(rect.min, rect.max, white, white, packed);
+            break;
+        case engine::Image::FillMethod::Horizontal:
+            Quad(rect.min, {rect.min.x + rect.size().x * std::min(amount, 1.0f), rect.max.y}, white, white, packed);
+            break;
+        case engine::Image::FillMethod::Radial:
+            RadialFill(rect, amount, packed);
+            break;
+    }
+}
+
+void UiRenderer::RadialFill(const engine::RectTransform::Rect& rect, float amount, std::uint32_t color) {
+    if (amount >= 1.0f) {
+        const glm::vec2 white = SolidTexel();
+        Quad(rect.min, rect.max, white, white, color);
+        return;
+    }
+    // Swept in the unit square of the image (corners at ±1), clockwise from straight up: the
+    // fan from the centre passes the corners swept so far and ends where the sweep meets the
+    // edge.
+    const glm::vec2 centre = rect.center();
+    const glm::vec2 half = rect.size() * 0.5f;
+    const auto toRect = [&](glm::vec2 unit) { return centre + unit * half; };
+    constexpr std::array<glm::vec2, 4> kCorners{{{1, 1}, {1, -1}, {-1, -1}, {-1, 1}}};  // at 1/8, 3/8, 5/8, 7/8 of a turn
+    const float sweep = amount * glm::two_pi<float>();
+    const glm::vec2 direction(std::sin(sweep), std::cos(sweep));
+    const glm::vec2 end = direction / std::max(std::abs(direction.x), std::abs(direction.y));
+    const glm::vec2 white = SolidTexel();
+    glm::vec2 previous(0.0f, 1.0f);
+    for (int corner = 0; corner < 4; ++corner) {
+        if (amount <= (static_cast<float>(corner) * 2.0f + 1.0f) / 8.0f) break;
+        Triangle(centre, toRect(previous), toRect(kCorners[static_cast<std::size_t>(corner)]), white, color);
+        previous = kCorners[static_cast<std::size_t>(corner)];
+    }
+    Triangle(centre, toRect(previous), toRect(end), white, color);
+}
+
+void UiRenderer::Label(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
+                       engine::Text::Alignment alignment, bool bold, glm::vec4 color, glm::vec4 outline) {
+    if (utf8.empty() || color.a <= 0.0f) return;
+    const float scale = viewport_.scale();
+    if (scale <= 0.0f) return;
+    // The box in drawable pixels of the viewport, origin top left, y down.
+    const float logicalHeight = static_cast<float>(viewport_.logicalHeight);
+    const glm::vec2 boxMin(rect.min.x * scale, (logicalHeight - rect.max.y) * scale);
+    const glm::vec2 boxSize = rect.size() * scale;
+    TextRequest request;
+    request.text = utf8;
+    request.pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
+    request.bold = bold;
+    request.boxWidth = std::max(1, static_cast<int>(std::floor(boxSize.x)));
+    request.boxHeight = std::max(1, static_cast<int>(std::floor(boxSize.y)));
+    const TextBlock& block = textCache_.Get(request);
+    TextCache::Arrange(block, boxMin, boxSize, alignment, placed_);
+    UseTexture(block.texture, block.whiteTexel);
+
+    const glm::vec2 boxMax = boxMin + boxSize;
+    const auto emit = [&](glm::vec2 shift, glm::vec4 tint, bool useSpanColours) {
+        for (const TextCache::Placed& quad : placed_) {
+            const glm::vec2 min = glm::max(quad.min + shift, boxMin);
+            const glm::vec2 max = glm::min(quad.max + shift, boxMax);
+            if (min.x >= max.x || min.y >= max.y) continue;
+            // Texture coordinates follow the part of the quad the box keeps.
+            const glm::vec2 extent = quad.max - quad.min;
+            const glm::vec2 uvScale = (quad.uvMax - quad.uvMin) / extent;
+            const glm::vec2 uvMin = quad.uvMin + (min - shift - quad.min) * uvScale;
+            const glm::vec2 uvMax = quad.uvMin + (max - shift - quad.min) * uvScale;
+            glm::vec4 c = tint;
+            if (useSpanColours && quad.span->tinted) c = quad.span->color * glm::vec4(1.0f, 1.0f, 1.0f, tint.a);
+            // Back to logical pixels, y up: the bottom-left corner is (min.x, max.y) in the box's space.
+            const glm::vec2 bottomLeft(min.x / scale, logicalHeight - max.y / scale);
+            const glm::vec2 topRight(max.x / scale, logicalHeight - min.y / scale);
+            Quad(bottomLeft, topRight, {uvMin.x, uvMax.y}, {uvMax.x, uvMin.y}, Pack(c));
+        }
+    };
+    if (outline.a > 0.0f) {
+        const float width = std::max(1.0f, std::round(kOutlineWidth * scale));
+        for (const glm::vec2& offset : kOutlineOffsets) emit(offset * width, outline, false);
+    }
+    emit(glm::vec2(0.0f), color, true);
+}
+
+void UiRenderer::End() {
+    drawCalls_ = 0;
+    if (vertices_.empty() || viewport_.width <= 0 || viewport_.height <= 0) return;
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean cullFace = glIsEnabled(GL_CULL_FACE);
+    const GLboolean blend = glIsEnabled(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+
+    program_->Use();
+    glUniform2f(logicalSizeUniform_, static_cast<float>(viewport_.logicalWidth), static_cast<float>(viewport_.logicalHeight));
+    glUniform1i(textureUniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    if (bytes > bufferBytes_) bufferBytes_ = std::max(bytes, bufferBytes_ * 2);
+    // A fresh store each pass, so the driver never waits for the previous frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    for (const Batch& batch : batches_) {
+        if (batch.count == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (depthTest) glEnable(GL_DEPTH_TEST);
+    if (cullFace) glEnable(GL_CULL_FACE);
+    if (!blend) glDisable(GL_BLEND);
+}
+
+}  // namespace platform
