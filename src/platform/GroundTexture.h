@@ -14,7 +14,7 @@ namespace platform {
 class GroundTexture {
 public:
     static constexpr int kSize = 256;            // texels on a side of the top level
-    static constexpr float kWorldTile = 7.0f;    // world units one repeat of the texture covers
+    static constexpr float kWorldTile = 14.0f;   // world units one repeat of the texture covers
 
     // RGBA texels, rows of `size` (a power of two); the right edge continues into the left and
     // the top into the bottom.

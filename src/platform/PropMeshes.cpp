@@ -49,7 +49,7 @@ void SandbagRow(MeshBuilder& b, vec3 centre, float length, int layers, float yaw
     constexpr float kBagLength = 0.60f;
     constexpr float kBagHeight = 0.29f;
     constexpr float kArcRadius = 4.0f;
-    const int perLayer = static_cast<int>(length / kBagLength);
+    const int perLayer = static_cast<int>(std::lround(length / kBagLength));
     for (int layer = 0; layer < layers; ++layer) {
         const float stagger = (layer % 2 == 0) ? 0.0f : 0.5f;
         const int count = perLayer - (layer % 2);

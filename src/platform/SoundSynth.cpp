@@ -42,12 +42,6 @@ struct Stereo {
     Mono right;
 };
 
-// The variation of a numbered clip (from 1); past the last they come round again.
-template <class T, std::size_t N>
-const T& Variation(const std::array<T, N>& variations, int variant) {
-    return variations[static_cast<std::size_t>(variant - 1) % N];
-}
-
 // Chance and time --------------------------------------------------------------------------------
 
 // splitmix64: small, fast and the same on every machine and compiler.
@@ -180,7 +174,9 @@ void FinishLoop(Stereo& sound) {
 
 std::vector<std::int16_t> ToPcm(const Stereo& sound) {
     std::vector<std::int16_t> pcm(sound.frames() * SoundSynth::kChannels);
-    const auto sample = [](float x) { return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * kFullScale)); };
+    const auto sample = [](float x) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * kFullScale));
+    };
     for (std::size_t i = 0; i < sound.frames(); ++i) {
         pcm[2 * i] = sample(sound.left[i]);
         pcm[2 * i + 1] = sample(sound.right[i]);
@@ -190,18 +186,63 @@ std::vector<std::int16_t> ToPcm(const Stereo& sound) {
 
 // Envelopes and oscillators ------------------------------------------------------------------------
 
-// Rises in a straight line over `attack`, then dies away with time constant `tau`.
-float Strike(float t, float attack, float tau) { return t < attack ? t / attack : std::exp(-(t - attack) / tau); }
+// The factor that takes an exponential fall with time constant `tau` from one frame to the next.
+float PerFrame(float tau) { return std::exp(-1.0f / (tau * kRate)); }
+
+// A strike, one frame at a time: a straight rise over the attack, then an exponential fall.
+struct Strike {
+    Strike(float attack, float decayTau)
+        : attackFrames(std::max<std::size_t>(1, Frames(attack))), decay(PerFrame(decayTau)) {}
+    float Next() {
+        if (frame < attackFrames) return static_cast<float>(frame++) / static_cast<float>(attackFrames);
+        const float level = fall;
+        fall *= decay;
+        return level;
+    }
+    // Died away below hearing.
+    bool over() const { return frame >= attackFrames && fall < kInaudible; }
+
+    std::size_t attackFrames;
+    float decay;
+    std::size_t frame = 0;
+    float fall = 1.0f;
+};
+
+// sin(2π × phase) for a phase in [0, 1), from a table: oscillators call it for every frame.
+float Sine(float phase) {
+    constexpr std::size_t kSize = 4096;  // entries per turn; with interpolation the error is below -120 dB
+    static const std::array<float, kSize + 1> table = [] {
+        std::array<float, kSize + 1> values{};
+        for (std::size_t i = 0; i <= kSize; ++i) {
+            values[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / kSize));
+        }
+        return values;
+    }();
+    const float position = std::clamp(phase, 0.0f, 1.0f) * static_cast<float>(kSize);
+    const auto index = std::min(static_cast<std::size_t>(position), kSize - 1);
+    const float within = position - static_cast<float>(index);
+    return table[index] + within * (table[index + 1] - table[index]);
+}
 
 // A held note: a smooth rise over `attack`, then from `hold` on a smooth fall to silence over
 // `release`. The two multiply, so a note released before its rise ends still never jumps.
 float Swell(float t, float attack, float hold, float release) {
-    const float rise = t < attack ? std::sin(0.5f * kPi * t / attack) : 1.0f;
-    const float fall = t < hold ? 1.0f : t < hold + release ? std::cos(0.5f * kPi * (t - hold) / release) : 0.0f;
+    const float rise = t < attack ? Sine(0.25f * t / attack) : 1.0f;
+    const float fall = t < hold ? 1.0f : t < hold + release ? Sine(0.25f - 0.25f * (t - hold) / release) : 0.0f;
     return rise * rise * fall * fall;
 }
 
-float Wrap(float phase) { return phase - std::floor(phase); }
+// Advances a phase in [0, 1) by a step below one turn.
+float Advance(float phase, float step) {
+    phase += step;
+    return phase >= 1.0f ? phase - 1.0f : phase;
+}
+
+// The phase of the n-th harmonic of a tone at `phase`.
+float Overtone(float phase, int n) {
+    const float turns = phase * static_cast<float>(n);
+    return turns - static_cast<float>(static_cast<int>(turns));
+}
 
 // Rounds a saw's jump off over one sample on each side (polyBLEP), so high notes do not alias.
 float PolyBlep(float phase, float step) {
@@ -232,15 +273,14 @@ struct Thump {
 };
 
 void AddThump(std::span<float> out, float startSeconds, const Thump& thump) {
-    const std::size_t first = Frames(startSeconds);
+    Strike strike(thump.attack, thump.decayTau);
+    const float sweep = PerFrame(thump.sweepTau);
+    float glide = thump.startHz - thump.endHz;  // what is left of the fall in pitch
     float phase = 0.0f;
-    for (std::size_t i = first; i < out.size(); ++i) {
-        const float t = Seconds(i - first);
-        const float envelope = Strike(t, thump.attack, thump.decayTau);
-        if (t > thump.attack && envelope < kInaudible) break;
-        const float hz = thump.endHz + (thump.startHz - thump.endHz) * std::exp(-t / thump.sweepTau);
-        out[i] += thump.level * envelope * std::sin(kTwoPi * phase);
-        phase = Wrap(phase + hz / kRate);
+    for (std::size_t i = Frames(startSeconds); i < out.size() && !strike.over(); ++i) {
+        out[i] += thump.level * strike.Next() * Sine(phase);
+        phase = Advance(phase, (thump.endHz + glide) / kRate);
+        glide *= sweep;
     }
 }
 
@@ -258,20 +298,24 @@ struct Burst {
 };
 
 void AddBurst(std::span<float> out, float startSeconds, const Burst& burst, std::uint64_t& rng) {
-    const std::size_t first = Frames(startSeconds);
+    constexpr std::size_t kControlFrames = 16;  // the corner moves in steps this long (0.4 ms)
+    Strike strike(burst.attack, burst.decayTau);
+    const float darken = PerFrame(burst.darkenTau);
     const float highPass = OnePole(burst.highPassHz);
+    float brightness = burst.brightHz - burst.darkHz;  // what is left above the dark corner
+    float a = 0.0f;
+    float makeUp = 0.0f;  // undoes the low-pass's loss of power
     float low = 0.0f;
     float rumble = 0.0f;  // what the high-pass removes
-    for (std::size_t i = first; i < out.size(); ++i) {
-        const float t = Seconds(i - first);
-        const float envelope = Strike(t, burst.attack, burst.decayTau);
-        if (t > burst.attack && envelope < kInaudible) break;
-        const float cutoff = burst.darkHz + (burst.brightHz - burst.darkHz) * std::exp(-t / burst.darkenTau);
-        const float a = OnePole(cutoff);
+    for (std::size_t i = Frames(startSeconds), k = 0; i < out.size() && !strike.over(); ++i, ++k) {
+        if (k % kControlFrames == 0) {
+            a = OnePole(burst.darkHz + brightness);
+            makeUp = std::sqrt((2.0f - a) / a);
+        }
+        brightness *= darken;
         low += a * (Noise(rng) - low);
         rumble += highPass * (low - rumble);
-        const float makeUp = std::sqrt((2.0f - a) / a);  // undoes the low-pass's loss of power
-        out[i] += burst.level * envelope * makeUp * (low - rumble);
+        out[i] += burst.level * strike.Next() * makeUp * (low - rumble);
     }
 }
 
@@ -312,7 +356,8 @@ void AddEcho(std::span<const float> dry, Stereo& out, const Echo& echo) {
     const std::size_t delay = Frames(echo.delay);
     if (delay >= dry.size()) return;
     Mono slap(dry.size(), 0.0f);
-    std::copy(dry.begin(), dry.end() - static_cast<std::ptrdiff_t>(delay), slap.begin() + static_cast<std::ptrdiff_t>(delay));
+    std::copy(dry.begin(), dry.end() - static_cast<std::ptrdiff_t>(delay),
+              slap.begin() + static_cast<std::ptrdiff_t>(delay));
     LowPass(slap, kEchoWallDampHz);
     const auto [left, right] = PanGains(echo.pan);
     for (std::size_t i = 0; i < slap.size(); ++i) {
@@ -340,11 +385,11 @@ Stereo Centre(std::span<const float> mono) {
 // Adds a sound that starts at `onset` into a looping channel; what runs past the end sounds at
 // the start, as it would when the loop comes round.
 void AddLooped(std::span<float> channel, std::size_t onset, std::span<const float> sound, float gain) {
-    const std::size_t n = channel.size();
-    std::size_t at = onset % n;
-    for (const float x : sound) {
-        channel[at] += gain * x;
-        if (++at == n) at = 0;
+    std::size_t at = onset % channel.size();
+    for (std::size_t done = 0; done < sound.size(); at = 0) {
+        const std::size_t run = std::min(sound.size() - done, channel.size() - at);
+        for (std::size_t k = 0; k < run; ++k) channel[at + k] += gain * sound[done + k];
+        done += run;
     }
 }
 
@@ -379,12 +424,12 @@ constexpr std::array<FootstepVariation, 2> kFootsteps = {{
     {88.0f, 1300.0f, 0.032f, 14},
     {78.0f, 1050.0f, 0.040f, 18},
 }};
-constexpr float kHeelLevel = 0.9f;
+constexpr float kHeelLevel = 0.5f;
 constexpr float kHeelDrop = 0.55f;       // the heel's pitch falls to this share
 constexpr float kHeelSweepTau = 0.02f;   // seconds
 constexpr float kHeelAttack = 0.002f;    // seconds
-constexpr float kHeelDecayTau = 0.024f;  // seconds
-constexpr float kScuffLevel = 0.35f;
+constexpr float kHeelDecayTau = 0.018f;  // seconds
+constexpr float kScuffLevel = 0.8f;
 constexpr float kScuffBrightness = 1.8f;  // the scuff starts this much brighter than it ends
 constexpr float kScuffDecayTau = 0.03f;   // seconds
 constexpr float kScuffHighPassHz = 150.0f;
@@ -393,11 +438,10 @@ constexpr float kToePitch = 1.15f;       // of the heel's
 constexpr float kGritWindow = 0.09f;     // seconds after the heel in which grit crunches
 // A grain of grit: a tick of bright noise; its level and length are drawn per grain.
 constexpr Burst kGritGrain{0.0f, 0.0002f, 0.0f, 6000.0f, 3000.0f, 0.002f, 1500.0f};
-constexpr float kGritLevelMin = 0.03f;
-constexpr float kGritLevelMax = 0.1f;
+constexpr float kGritLevelMin = 0.06f;
+constexpr float kGritLevelMax = 0.2f;
 constexpr float kGritTauMin = 0.0008f;   // seconds
 constexpr float kGritTauMax = 0.002f;    // seconds
-constexpr float kGritSpread = 0.35f;     // how far a grain may sit off centre
 constexpr float kDirtSoftenHz = 3800.0f;  // dirt is dull: nothing rings above this
 
 Stereo MakeFootstep(const FootstepVariation& step, std::size_t frames, std::uint64_t& rng) {
@@ -416,25 +460,15 @@ Stereo MakeFootstep(const FootstepVariation& step, std::size_t frames, std::uint
     AddThump(body, step.toeDelay, toe);
     AddBurst(body, step.toeDelay, toeScuff, rng);
 
-    Stereo out = Centre(body);
     for (int g = 0; g < step.grains; ++g) {
-        const float at = Uniform(rng, 0.0f, kGritWindow);
-        const float level = Uniform(rng, kGritLevelMin, kGritLevelMax);
         Burst grain = kGritGrain;
+        const float at = Uniform(rng, 0.0f, kGritWindow);
+        grain.level = Uniform(rng, kGritLevelMin, kGritLevelMax);
         grain.decayTau = Uniform(rng, kGritTauMin, kGritTauMax);
-        const auto [left, right] = PanGains(Uniform(rng, -kGritSpread, kGritSpread));
-        // The same grain on both sides, louder on one.
-        const std::uint64_t grainNoise = NextRandom(rng);
-        std::uint64_t noise = grainNoise;
-        grain.level = level * left;
-        AddBurst(out.left, at, grain, noise);
-        noise = grainNoise;
-        grain.level = level * right;
-        AddBurst(out.right, at, grain, noise);
+        AddBurst(body, at, grain, rng);
     }
-    LowPass(out.left, kDirtSoftenHz);
-    LowPass(out.right, kDirtSoftenHz);
-    return out;
+    LowPass(body, kDirtSoftenHz);
+    return Centre(body);
 }
 
 // Shots --------------------------------------------------------------------------------------------
@@ -455,8 +489,8 @@ struct ShotRecipe {
 
 constexpr ShotRecipe kRifleShot{
     {1.0f, 0.0002f, 0.0016f, 12000.0f, 6000.0f, 0.003f, 2500.0f},
-    {0.9f, 0.0004f, 0.022f, 7000.0f, 1400.0f, 0.03f, 120.0f},
-    {1.0f, 150.0f, 55.0f, 0.025f, 0.0008f, 0.045f},
+    {1.0f, 0.0004f, 0.028f, 4500.0f, 1000.0f, 0.03f, 120.0f},
+    {0.6f, 160.0f, 60.0f, 0.02f, 0.0008f, 0.03f},
     {0.22f, 0.006f, 0.075f, 2200.0f, 900.0f, 0.08f, 200.0f},
     {{{0.031f, 0.22f, -0.6f}, {0.047f, 0.15f, 0.6f}}},
     0.0f,
@@ -467,8 +501,8 @@ constexpr ShotRecipe kRifleShot{
 // Lighter and shorter: a higher punch, a brighter, quicker blast and a short tail.
 constexpr ShotRecipe kSmgShot{
     {0.9f, 0.0002f, 0.0011f, 12000.0f, 7000.0f, 0.002f, 3000.0f},
-    {0.75f, 0.0003f, 0.012f, 8000.0f, 2200.0f, 0.018f, 250.0f},
-    {0.65f, 210.0f, 95.0f, 0.015f, 0.0006f, 0.022f},
+    {0.8f, 0.0003f, 0.014f, 5500.0f, 1500.0f, 0.018f, 250.0f},
+    {0.5f, 210.0f, 95.0f, 0.015f, 0.0006f, 0.018f},
     {0.16f, 0.004f, 0.042f, 2600.0f, 1100.0f, 0.05f, 300.0f},
     {{{0.024f, 0.16f, -0.5f}, {0.036f, 0.1f, 0.5f}}},
     0.0f,
@@ -479,8 +513,8 @@ constexpr ShotRecipe kSmgShot{
 // Heavier and longer: a deep punch, a dark blast, a long tail and the ring of steel.
 constexpr ShotRecipe kTurretShot{
     {1.0f, 0.0003f, 0.0025f, 10000.0f, 4500.0f, 0.004f, 1800.0f},
-    {1.0f, 0.0006f, 0.038f, 5000.0f, 800.0f, 0.05f, 60.0f},
-    {1.0f, 105.0f, 36.0f, 0.04f, 0.001f, 0.09f},
+    {1.0f, 0.0006f, 0.045f, 5000.0f, 800.0f, 0.05f, 60.0f},
+    {0.9f, 105.0f, 36.0f, 0.04f, 0.001f, 0.06f},
     {0.3f, 0.01f, 0.12f, 1600.0f, 600.0f, 0.12f, 120.0f},
     {{{0.043f, 0.25f, -0.6f}, {0.067f, 0.18f, 0.6f}}},
     0.35f,
@@ -562,11 +596,11 @@ constexpr std::array<Chord, 4> kProgression = {{
     {{48, 55, 60, 64}, 36},  // C major, which leads back to D minor at the seam
 }};
 
-constexpr float kPadLevel = 0.16f;
+constexpr float kPadLevel = 0.22f;
 constexpr float kPadAttackBeats = 3.0f;
 constexpr float kPadReleaseBeats = 4.0f;  // overlaps the next chord's swell
 constexpr float kPadDetuneCents = 7.0f;   // between the two saws of a voice
-constexpr float kPadSubLevel = 0.5f;      // a sine an octave below, for warmth
+constexpr float kPadSubLevel = 0.3f;      // a sine an octave below, for warmth
 constexpr float kPadCutoffHz = 900.0f;    // the pad's low-pass corner, on average
 constexpr float kPadCutoffSwing = 0.4f;   // the corner opens and closes by this share
 constexpr int kPadSweepsPerLoop = 2;      // slow filter sweeps in one loop
@@ -581,7 +615,7 @@ struct BassNote {
 constexpr std::array<BassNote, 3> kBassBar = {{{0.0f, 1.75f, 0}, {2.0f, 0.75f, 0}, {3.0f, 0.75f, 7}}};
 // The last bar of a chord climbs to the octave, leading into the next chord.
 constexpr std::array<BassNote, 3> kBassTurnBar = {{{0.0f, 1.75f, 0}, {2.0f, 0.75f, 7}, {3.0f, 0.75f, 12}}};
-constexpr float kBassLevel = 0.5f;
+constexpr float kBassLevel = 0.27f;
 constexpr float kBassAttack = 0.01f;   // seconds
 constexpr float kBassDecayTau = 0.25f;  // seconds to settle from the pluck to the held level
 constexpr float kBassSustain = 0.7f;    // the held level
@@ -599,10 +633,10 @@ constexpr std::array<float, kStepsPerBar> kBrushSteps = {0.0f, 0.0f, 0.0f, 0.0f,
 constexpr std::array<float, kStepsPerBar> kBrushRollSteps = {0.0f, 0.0f, 0.0f, 0.0f,  0.8f,  0.0f, 0.0f, 0.22f,
                                                              0.0f, 0.0f, 0.3f, 0.35f, 0.45f, 0.5f, 0.6f, 0.7f};
 constexpr float kVelocitySpread = 0.08f;  // each hit is up to this share softer or harder
-constexpr Thump kKick{0.7f, 110.0f, 46.0f, 0.03f, 0.002f, 0.14f};
+constexpr Thump kKick{0.5f, 110.0f, 46.0f, 0.03f, 0.002f, 0.14f};
 constexpr float kKickSeconds = 0.6f;
-constexpr Burst kBrush{0.3f, 0.003f, 0.06f, 5200.0f, 2600.0f, 0.05f, 700.0f};
-constexpr Thump kBrushTone{0.1f, 210.0f, 180.0f, 0.02f, 0.001f, 0.04f};  // the drum's skin under the brush
+constexpr Burst kBrush{0.6f, 0.003f, 0.06f, 5200.0f, 2600.0f, 0.05f, 700.0f};
+constexpr Thump kBrushTone{0.25f, 210.0f, 180.0f, 0.02f, 0.001f, 0.04f};  // the drum's skin under the brush
 constexpr float kBrushSeconds = 0.35f;
 constexpr float kBrushPan = 0.2f;
 constexpr float kBrushSend = 0.4f;
@@ -624,6 +658,8 @@ Mono PadCutoffs(std::size_t frames) {
     return coefficients;
 }
 
+// One voice of the pad: two detuned saws and a soft sine an octave down, swelling in and fading
+// out through the slowly sweeping low-pass.
 void AddPadNote(Stereo& mix, Stereo& send, std::span<const float> cutoffs, std::size_t onset, float holdSeconds,
                 float beatSeconds, float hz, float pan, std::uint64_t& rng) {
     const float attack = kPadAttackBeats * beatSeconds;
@@ -635,14 +671,16 @@ void AddPadNote(Stereo& mix, Stereo& send, std::span<const float> cutoffs, std::
     Mono note(Frames(holdSeconds + release));
     float low = 0.0f;
     float lower = 0.0f;  // two poles: a gentle 12 dB slope
+    std::size_t at = onset % cutoffs.size();  // where in the loop the note is
     for (std::size_t k = 0; k < note.size(); ++k) {
-        const float a = cutoffs[(onset + k) % cutoffs.size()];
-        const float raw = Saw(phases[0], steps[0]) + Saw(phases[1], steps[1]) + kPadSubLevel * std::sin(kTwoPi * phases[2]);
+        const float a = cutoffs[at];
+        if (++at == cutoffs.size()) at = 0;
+        const float raw = Saw(phases[0], steps[0]) + Saw(phases[1], steps[1]) + kPadSubLevel * Sine(phases[2]);
         const float shaped = kPadLevel * Swell(Seconds(k), attack, holdSeconds, release) * raw;
         low += a * (shaped - low);
         lower += a * (low - lower);
         note[k] = lower;
-        for (std::size_t p = 0; p < phases.size(); ++p) phases[p] = Wrap(phases[p] + steps[p]);
+        for (std::size_t p = 0; p < phases.size(); ++p) phases[p] = Advance(phases[p], steps[p]);
     }
     const auto [left, right] = PanGains(pan);
     AddLooped(mix.left, onset, note, left);
@@ -657,10 +695,9 @@ void AddBassNote(Stereo& mix, std::size_t onset, float holdSeconds, float hz) {
     for (std::size_t k = 0; k < note.size(); ++k) {
         const float t = Seconds(k);
         const float pluck = kBassSustain + (1.0f - kBassSustain) * std::exp(-t / kBassDecayTau);
-        const float angle = kTwoPi * phase;
-        const float tone = std::sin(angle) + kBassSecond * std::sin(2.0f * angle) + kBassThird * std::sin(3.0f * angle);
+        const float tone = Sine(phase) + kBassSecond * Sine(Overtone(phase, 2)) + kBassThird * Sine(Overtone(phase, 3));
         note[k] = Swell(t, kBassAttack, holdSeconds, kBassRelease) * pluck * tone;
-        phase = Wrap(phase + hz / kRate);
+        phase = Advance(phase, hz / kRate);
     }
     LowPass(note, kBassToneHz);
     AddLooped(mix.left, onset, note, kBassLevel);
@@ -698,13 +735,15 @@ void AddLoopedEcho(Stereo& mix, const Stereo& send, float beatSeconds) {
     float left = 0.0f;
     float right = 0.0f;
     for (int lap = 0; lap < kLoopLaps; ++lap) {
+        std::size_t fromLeft = n - delayLeft;  // the frames each side hears, a delay back round the loop
+        std::size_t fromRight = n - delayRight;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t fromLeft = (i + n - delayLeft) % n;
-            const std::size_t fromRight = (i + n - delayRight) % n;
             left += damp * (send.left[fromLeft] + kEchoFeedback * wetRight[fromLeft] - left);
             right += damp * (send.right[fromRight] + kEchoFeedback * wetLeft[fromRight] - right);
             wetLeft[i] = left;
             wetRight[i] = right;
+            if (++fromLeft == n) fromLeft = 0;
+            if (++fromRight == n) fromRight = 0;
         }
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -756,6 +795,12 @@ Stereo MakeBaseMusic(std::size_t frames, int /*variant*/, std::uint64_t& rng) {
 }
 
 // The clips the bank can make ------------------------------------------------------------------------
+
+// The variation of a numbered clip (from 1); past the last they come round again.
+template <class T, std::size_t N>
+const T& Variation(const std::array<T, N>& variations, int variant) {
+    return variations[static_cast<std::size_t>(variant - 1) % N];
+}
 
 Stereo MakeFootstepClip(std::size_t frames, int variant, std::uint64_t& rng) {
     return MakeFootstep(Variation(kFootsteps, variant), frames, rng);

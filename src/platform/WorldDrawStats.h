@@ -22,6 +22,10 @@ struct WorldDrawStats {
     bool shadowPass = false;
     int shadowMapSize = 0;    // texels on a side, 0 without a shadow pass
     std::vector<WorldKeyStats> keys;  // keys seen so far; zeros for those not drawn this frame
+    // Milliseconds from the start of a pass to the end of its rendering, measured only while
+    // the renderer's pass timing is on.
+    double shadowPassMs = 0.0;
+    double mainPassMs = 0.0;
 
     const WorldKeyStats* Find(std::string_view key) const {
         for (const WorldKeyStats& entry : keys) {

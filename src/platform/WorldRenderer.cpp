@@ -1,6 +1,7 @@
 #include "platform/WorldRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -40,13 +41,17 @@ GLenum FrontFace(const glm::mat4& viewProjection) {
     return glm::determinant(viewProjection) < 0.0f ? GL_CCW : GL_CW;
 }
 
-int ShadowIndex(engine::LightShadows shadows) { return static_cast<int>(shadows); }
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 }  // namespace
 
 struct WorldRenderer::Uniforms {
     GLint viewProjection, shadowMatrix, toLight, lightColor, skyAmbient, groundAmbient, cameraPosition, fog,
-        shadowBias, fogColor, shadowMap, shadowTexel, limbScale, bodyScale, hipHeight, groundTile, groundTexture,
+        shadowBias, fogColor, shadowMap, limbScale, bodyScale, hipHeight, groundTile, groundTexture,
         hover, time, shadowViewProjection;
 };
 
@@ -57,7 +62,7 @@ struct WorldRenderer::Program {
         uniforms = Uniforms{s.Uniform("uViewProjection"), s.Uniform("uShadowMatrix"), s.Uniform("uToLight"),
                             s.Uniform("uLightColor"),     s.Uniform("uSkyAmbient"),   s.Uniform("uGroundAmbient"),
                             s.Uniform("uCameraPosition"), s.Uniform("uFog"),          s.Uniform("uShadowBias"),
-                            s.Uniform("uFogColor"),       s.Uniform("uShadowMap"),    s.Uniform("uShadowTexel"),
+                            s.Uniform("uFogColor"),       s.Uniform("uShadowMap"),
                             s.Uniform("uLimbScale"),      s.Uniform("uBodyScale"),    s.Uniform("uHipHeight"),
                             s.Uniform("uGroundTile"),     s.Uniform("uGroundTexture"), s.Uniform("uHover"),
                             s.Uniform("uTime"),           s.Uniform("uShadowViewProjection")};
@@ -68,7 +73,7 @@ struct WorldRenderer::Program {
 
 WorldRenderer::WorldRenderer(Window& window) : window_(window) {
     const std::string header = window.shaderHeader();
-    const char* variants[] = {WorldShaders::kShadowsOff, WorldShaders::kShadowsHard, WorldShaders::kShadowsSoft};
+    const char* variants[] = {WorldShaders::kShadowsOff, WorldShaders::kShadowsOn};
     for (const char* variant : variants) {
         lit_.push_back(std::make_unique<Program>(header + variant, WorldShaders::kLitVertex, WorldShaders::kLitFragment,
                                                  "world lit"));
@@ -276,8 +281,6 @@ void WorldRenderer::SetSceneUniforms(const WorldSnapshot& snapshot, const Progra
     glUniform1f(u.time, snapshot.time());
     if (shadows) {
         glUniform1i(u.shadowMap, 1);
-        const float texel = 1.0f / static_cast<float>(shadowMap_.size());
-        glUniform2f(u.shadowTexel, texel, texel);
         glUniform1f(u.shadowBias, kShadowBiasUnits / shadowFrustum_.depthRange());
     }
 }
@@ -291,7 +294,7 @@ void WorldRenderer::MainPass(const WorldSnapshot& snapshot, const Viewport& view
     glCullFace(GL_BACK);
     glFrontFace(FrontFace(snapshot.projection() * snapshot.view()));
 
-    const int variant = shadows ? ShadowIndex(snapshot.light().shadows) : ShadowIndex(engine::LightShadows::None);
+    const std::size_t variant = shadows ? 1 : 0;
     if (shadows) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
@@ -301,11 +304,11 @@ void WorldRenderer::MainPass(const WorldSnapshot& snapshot, const Viewport& view
     glBindTexture(GL_TEXTURE_2D, groundTexture_.id());
 
     // Models first, so the ground's large fill is mostly hidden by the depth test.
-    const Program& lit = *lit_[static_cast<std::size_t>(variant)];
+    const Program& lit = *lit_[variant];
     lit.shader.Use();
     SetSceneUniforms(snapshot, lit, shadows);
     DrawModels(snapshot, lit, Pass::Lit);
-    const Program& ground = *ground_[static_cast<std::size_t>(variant)];
+    const Program& ground = *ground_[variant];
     ground.shader.Use();
     SetSceneUniforms(snapshot, ground, shadows);
     DrawModels(snapshot, ground, Pass::Ground);
@@ -330,6 +333,8 @@ void WorldRenderer::Draw(const WorldSnapshot& snapshot, const Viewport& viewport
     stats_.instances = 0;
     stats_.shadowPass = false;
     stats_.shadowMapSize = 0;
+    stats_.shadowPassMs = 0.0;
+    stats_.mainPassMs = 0.0;
     for (WorldKeyStats& entry : stats_.keys) {
         entry.drawCalls = 0;
         entry.instances = 0;
@@ -372,8 +377,21 @@ void WorldRenderer::Draw(const WorldSnapshot& snapshot, const Viewport& viewport
         const bool shadows = snapshot.hasLight() && light.shadows != engine::LightShadows::None &&
                              light.intensity > 0.0f &&
                              shadowMap_.Prepare(light.shadowMapSize, light.shadows == engine::LightShadows::Soft);
-        if (shadows) ShadowPass(snapshot);
+        if (passTiming_) glFinish();
+        Clock::time_point start = Clock::now();
+        if (shadows) {
+            ShadowPass(snapshot);
+            if (passTiming_) {
+                glFinish();
+                stats_.shadowPassMs = MillisecondsSince(start);
+                start = Clock::now();
+            }
+        }
         MainPass(snapshot, viewport, shadows);
+        if (passTiming_) {
+            glFinish();
+            stats_.mainPassMs = MillisecondsSince(start);
+        }
     }
 
     // What a 2D renderer expects to find.

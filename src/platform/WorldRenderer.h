@@ -44,7 +44,11 @@ public:
     void Draw(const WorldSnapshot& snapshot, const Viewport& viewport);
 
     const WorldDrawStats& stats() const { return stats_; }
+    // Waits for each pass to finish and records its time in the stats: for benches only, as it
+    // stalls the pipeline between passes.
+    void SetPassTiming(bool on) { passTiming_ = on; }
     const MeshLibrary& library() const { return library_; }
+    const GroundTexture& groundTexture() const { return groundTexture_; }
     // The shadow box of the last frame drawn with shadows.
     const ShadowFrustum& shadowFrustum() const { return shadowFrustum_; }
 
@@ -81,8 +85,8 @@ private:
     std::vector<GpuMesh> meshes_;
     std::vector<Slot> slots_;
     std::vector<std::string> warnedKeys_;
-    std::vector<std::unique_ptr<Program>> lit_;     // by LightShadows
-    std::vector<std::unique_ptr<Program>> ground_;  // by LightShadows
+    std::vector<std::unique_ptr<Program>> lit_;     // without and with shadows
+    std::vector<std::unique_ptr<Program>> ground_;  // without and with shadows
     std::unique_ptr<Program> unlit_;
     std::unique_ptr<Program> glow_;
     std::unique_ptr<Program> shadow_;
@@ -91,6 +95,7 @@ private:
     ShadowFrustum shadowFrustum_;
     WorldDrawStats stats_;
     GLint framebuffer_ = 0;  // the target found at the start of Draw
+    bool passTiming_ = false;
 };
 
 }  // namespace platform

@@ -33,6 +33,7 @@ namespace platform {
     "const float kRecoilPitch = 0.2;\n" /* radians the arms lift at a full kick */                  \
     "const float kLyingLift = 0.12;\n"  /* units a fallen body rises to lie on its back */          \
     "const float kBreathLift = 0.2;\n"  /* units the shoulders rise per unit of chest swell */      \
+    "const float kFallArmDrop = 1.2;\n" /* radians the arms sink toward the body in a fall */      \
     "vec3 TurnX(vec3 v, float a) {\n"                                                               \
     "    float c = cos(a);\n"                                                                       \
     "    float s = sin(a);\n"                                                                       \
@@ -47,7 +48,7 @@ namespace platform {
     "    } else if (part >= 1) {\n"                                                                 \
     "        if (part >= 3) {\n"                                                                    \
     "            float swing = part == 7 ? 0.0 : (part == 3 ? -1.0 : 1.0) * iLimbs.x * uLimbScale.y;\n" \
-    "            float a = swing + iLimbs.z * uBodyScale.x - iLimbs.y * kRecoilPitch;\n"           \
+    "            float a = swing + iLimbs.z * uBodyScale.x - iLimbs.y * kRecoilPitch + iBody.x * kFallArmDrop;\n" \
     "            p = aPivot + TurnX(p - aPivot, a);\n"                                              \
     "            n = TurnX(n, a);\n"                                                                \
     "            p.z -= iLimbs.y * uLimbScale.z;\n"                                                 \
@@ -79,28 +80,18 @@ namespace platform {
     "uniform float uShadowBias;\n"                                                                  \
     "float FogAt(vec3 world) { return clamp((distance(world, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0); }\n"
 
+// Soft shadows come from the map's linear filtering (four compares blended, 2×2 PCF), hard ones
+// from nearest filtering: the lookup is one tap either way.
 #define OUTPOST_WORLD_SHADOW_LOOKUP                                                                 \
-    "#if defined(SHADOWS_HARD) || defined(SHADOWS_SOFT)\n"                                          \
+    "#if defined(SHADOWS_ON)\n"                                                                    \
     "uniform highp sampler2DShadow uShadowMap;\n"                                                   \
-    "uniform vec2 uShadowTexel;\n"                                                                  \
-    "#endif\n"                                                                                      \
-    "float Sunlit(vec3 coord) {\n"                                                                  \
-    "#if defined(SHADOWS_SOFT)\n"                                                                   \
-    "    vec2 o = uShadowTexel * 0.75;\n"                                                           \
-    "    return 0.25 * (texture(uShadowMap, vec3(coord.xy + vec2(-o.x, -o.y), coord.z)) +\n"       \
-    "                   texture(uShadowMap, vec3(coord.xy + vec2(o.x, -o.y), coord.z)) +\n"        \
-    "                   texture(uShadowMap, vec3(coord.xy + vec2(-o.x, o.y), coord.z)) +\n"        \
-    "                   texture(uShadowMap, vec3(coord.xy + vec2(o.x, o.y), coord.z)));\n"         \
-    "#elif defined(SHADOWS_HARD)\n"                                                                 \
-    "    return texture(uShadowMap, coord);\n"                                                      \
+    "float Sunlit(vec3 coord) { return texture(uShadowMap, coord); }\n"                            \
     "#else\n"                                                                                       \
-    "    return 1.0;\n"                                                                             \
-    "#endif\n"                                                                                      \
-    "}\n"
+    "float Sunlit(vec3 coord) { return 1.0; }\n"                                                   \
+    "#endif\n"
 
 const char* const WorldShaders::kShadowsOff = "#define SHADOWS_OFF\n";
-const char* const WorldShaders::kShadowsHard = "#define SHADOWS_HARD\n";
-const char* const WorldShaders::kShadowsSoft = "#define SHADOWS_SOFT\n";
+const char* const WorldShaders::kShadowsOn = "#define SHADOWS_ON\n";
 const char* const WorldShaders::kGlow = "#define GLOW\n";
 
 const char* const WorldShaders::kLitVertex = OUTPOST_WORLD_INPUTS OUTPOST_WORLD_POSE OUTPOST_WORLD_LIGHT R"(

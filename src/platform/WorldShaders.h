@@ -34,10 +34,10 @@ public:
     static const char* const kShadowVertex;
     static const char* const kShadowFragment;
 
-    // Define lines for the shadow variants of the lit and ground programs.
+    // Define lines for the variants of the lit and ground programs without and with the
+    // shadow lookup.
     static const char* const kShadowsOff;
-    static const char* const kShadowsHard;
-    static const char* const kShadowsSoft;
+    static const char* const kShadowsOn;
     static const char* const kGlow;
 };
 

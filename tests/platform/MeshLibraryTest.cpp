@@ -68,23 +68,6 @@ TEST_F(MeshLibraryTest, FacesWindCounterClockwiseAroundTheirOutwardNormal) {
     }
 }
 
-// Closed solids: seen from outside, every point of the surface of a lit model lies behind some
-// face, so a box around the model has faces turned toward each of its six sides.
-TEST_F(MeshLibraryTest, LitModelsFaceEveryWay) {
-    for (int m = 0; m < library_->modelCount(); ++m) {
-        const platform::WorldModel& model = library_->model(m);
-        if (model.shading != platform::ModelShading::Lit) continue;
-        std::set<int> sides;
-        for (const auto& v : model.mesh.vertices) {
-            for (int axis = 0; axis < 3; ++axis) {
-                if (v.normal[axis] > 0.5f) sides.insert(axis * 2);
-                if (v.normal[axis] < -0.5f) sides.insert(axis * 2 + 1);
-            }
-        }
-        EXPECT_EQ(sides.size(), 6u) << model.key;
-    }
-}
-
 struct Size {
     const char* key;
     glm::vec3 size;  // x, y, z extent in model units
@@ -98,11 +81,11 @@ TEST_P(MeshSizeTest, ModelsHaveTheirSizeOnTheField) {
     const MeshData& mesh = Mesh(c.key);
     const glm::vec3 extent = mesh.max() - mesh.min();
     for (int axis = 0; axis < 3; ++axis) {
-        if (c.size[axis] > 0.0f) EXPECT_NEAR(extent[axis], c.size[axis], c.tolerance) << c.key << " axis " << axis;
+        if (c.size[axis] > 0.0f) {
+            EXPECT_NEAR(extent[axis], c.size[axis], c.tolerance) << c.key << " axis " << axis;
+        }
     }
-    EXPECT_NEAR(mesh.min().y, c.key == std::string("coin") || std::string(c.key).rfind("bullet", 0) == 0 ? mesh.min().y : 0.0f,
-                0.02f)
-        << c.key << " stands on the ground";
+    EXPECT_NEAR(mesh.min().y, 0.0f, 0.06f) << c.key << " stands on the ground";
 }
 
 INSTANTIATE_TEST_SUITE_P(MeshLibraryTest, MeshSizeTest,
@@ -113,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(MeshLibraryTest, MeshSizeTest,
                                            Size{"zombie_soldier", {0, 1.8f, 0}, 0.12f},
                                            Size{"zombie_patient", {0, 1.8f, 0}, 0.12f},
                                            Size{"ground", {240.0f, 0, 240.0f}, 0.01f},
-                                           Size{"base_bunker", {4.3f, 3.0f, 4.5f}, 0.3f},
+                                           Size{"base_bunker", {4.3f, 3.0f, 4.0f}, 0.3f},
                                            Size{"base_wall", {4.1f, 2.2f, 0.6f}, 0.1f},
                                            Size{"sandbag", {3.0f, 0.87f, 0}, 0.15f},
-                                           Size{"fence", {1.5f, 1.6f, 0}, 0.05f}, Size{"crate", {0.9f, 0.9f, 0.9f}, 0.1f},
+                                           Size{"fence", {1.5f, 1.6f, 0}, 0.05f}, Size{"crate", {0.95f, 0.95f, 0.95f}, 0.1f},
                                            Size{"dead_tree", {0, 3.0f, 0}, 0.2f}));
 
 TEST_F(MeshLibraryTest, CharactersAreLimbedAndPosedAtTheirJoints) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,14 +74,20 @@ Ink InkOf(const Picture& picture, const Rect& box) {
 
 class UiRendererTest : public ::testing::Test {
 protected:
-    explicit UiRendererTest(GlProfile profile = GlProfile::Core33, int width = 1280, int height = 720)
-        : gl(profile, width, height), renderer(gl.window()) {}
+    void SetUp() override { Open(); }
+    // A window of the given context and size in place of the 1280×720 core one.
+    void Open(GlProfile profile = GlProfile::Core33, int width = 1280, int height = 720) {
+        renderer.reset();
+        gl.reset();
+        gl = std::make_unique<GlTestWindow>(profile, width, height);
+        renderer = std::make_unique<platform::UiRenderer>(gl->window());
+    }
 
     platform::Viewport viewport() {
-        return platform::Viewport::Fit(gl.window().drawableWidth(), gl.window().drawableHeight(), 1280, 720);
+        return platform::Viewport::Fit(gl->window().drawableWidth(), gl->window().drawableHeight(), 1280, 720);
     }
     void Clear() {
-        glViewport(0, 0, gl.window().drawableWidth(), gl.window().drawableHeight());
+        glViewport(0, 0, gl->window().drawableWidth(), gl->window().drawableHeight());
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -88,19 +95,19 @@ protected:
     Picture DrawScene() {
         Clear();
         list.Capture(scene);
-        renderer.Draw(list, viewport());
+        renderer->Draw(list, viewport());
         return Read();
     }
     Picture Read() {
-        return Picture{gl.ReadPixels(), gl.window().drawableWidth(), gl.window().drawableHeight()};
+        return Picture{gl->ReadPixels(), gl->window().drawableWidth(), gl->window().drawableHeight()};
     }
 
     engine::Runtime runtime;
     engine::Scene& scene = runtime.CreateScene("t");
     UiBuilder ui{scene};
     platform::UiDrawList list;
-    GlTestWindow gl;
-    platform::UiRenderer renderer;
+    std::unique_ptr<GlTestWindow> gl;
+    std::unique_ptr<platform::UiRenderer> renderer;
 };
 
 TEST_F(UiRendererTest, KoreanLabelInksInsideItsBoxAndNowhereElse) {
@@ -119,7 +126,7 @@ TEST_F(UiRendererTest, KoreanLabelInksInsideItsBoxAndNowhereElse) {
 TEST_F(UiRendererTest, ALabelIsRasterisedOnceAndAgainOnlyWhenItsStringChanges) {
     engine::GameObject& canvas = ui.Canvas("Hud", 0);
     engine::Text& label = ui.Label("Boss", canvas, "보스 소환", kCentre, glm::vec2(0.0f), glm::vec2(200.0f, 60.0f), 24);
-    platform::TextCache& cache = renderer.textCache();
+    platform::TextCache& cache = renderer->textCache();
     for (int frame = 0; frame < 60; ++frame) {
         // A colour fade does not rasterise again: colours are given at draw time.
         label.SetColor(glm::vec4(1.0f, 1.0f - static_cast<float>(frame) / 60.0f, 1.0f, 1.0f));
@@ -211,7 +218,7 @@ TEST_F(UiRendererTest, TagColoursReachThePixels) {
 }
 
 TEST_F(UiRendererTest, WrapsKoreanAtAnySyllableAndLatinAtSpaces) {
-    platform::TextCache& cache = renderer.textCache();
+    platform::TextCache& cache = renderer->textCache();
     constexpr int kSize = 24;
     const int syllable = cache.Measure("가", kSize, false).x;
     // Room for three syllables and a bit.
@@ -243,7 +250,7 @@ TEST_F(UiRendererTest, WrapsKoreanAtAnySyllableAndLatinAtSpaces) {
 }
 
 TEST_F(UiRendererTest, OverflowShrinksThenCutsWithAnEllipsis) {
-    platform::TextCache& cache = renderer.textCache();
+    platform::TextCache& cache = renderer->textCache();
     constexpr int kSize = 24;
     constexpr int kBoxHeight = 30;  // one line of 24 px text
     // Slightly too wide for one line at its size: it shrinks and stays whole.
@@ -252,7 +259,7 @@ TEST_F(UiRendererTest, OverflowShrinksThenCutsWithAnEllipsis) {
     const platform::TextBlock& shrunk = cache.Get({title, kSize, true, width * 9 / 10, kBoxHeight});
     EXPECT_FALSE(shrunk.cut);
     EXPECT_LT(shrunk.pixelSize, kSize);
-    EXPECT_GE(shrunk.pixelSize, static_cast<int>(kSize * platform::TextCache::kShrinkFloor));
+    EXPECT_GE(shrunk.pixelSize, static_cast<int>(kSize * platform::TextLayout::kShrinkFloor));
     EXPECT_EQ(shrunk.lineWidths.size(), 1u);
     EXPECT_LE(shrunk.size.x, width * 9 / 10);
 
@@ -277,39 +284,39 @@ TEST_F(UiRendererTest, OverflowShrinksThenCutsWithAnEllipsis) {
 TEST_F(UiRendererTest, ANewDrawCallOnlyWhenTheTextureChanges) {
     const Rect a{{100.0f, 100.0f}, {300.0f, 140.0f}};
     const Rect b{{100.0f, 200.0f}, {300.0f, 240.0f}};
-    renderer.Begin(viewport());
-    renderer.Rect(a, kRed);
-    renderer.Rect(b, kRed);
-    renderer.End();
-    EXPECT_EQ(renderer.drawCalls(), 1);
+    renderer->Begin(viewport());
+    renderer->Rect(a, kRed);
+    renderer->Rect(b, kRed);
+    renderer->End();
+    EXPECT_EQ(renderer->drawCalls(), 1);
 
     // Panels ride along the label texture before them: white, label one, label two.
-    renderer.Begin(viewport());
-    renderer.Rect(a, kRed);
-    renderer.Text(a, "하나", 24.0f, Alignment::MiddleCenter, false, kWhite);
-    renderer.Rect(b, kRed);
-    renderer.Text(b, "둘", 24.0f, Alignment::MiddleCenter, false, kWhite);
-    renderer.Rect(a, kRed);
-    renderer.End();
-    EXPECT_EQ(renderer.drawCalls(), 3);
+    renderer->Begin(viewport());
+    renderer->Rect(a, kRed);
+    renderer->Text(a, "하나", 24.0f, Alignment::MiddleCenter, false, kWhite);
+    renderer->Rect(b, kRed);
+    renderer->Text(b, "둘", 24.0f, Alignment::MiddleCenter, false, kWhite);
+    renderer->Rect(a, kRed);
+    renderer->End();
+    EXPECT_EQ(renderer->drawCalls(), 3);
 
     // The same label twice is one texture.
-    renderer.Begin(viewport());
-    renderer.Text(a, "하나", 24.0f, Alignment::MiddleCenter, false, kWhite);
-    renderer.Rect(b, kRed);
-    renderer.Text(b, "하나", 24.0f, Alignment::MiddleCenter, false, kWhite);
-    renderer.End();
-    EXPECT_EQ(renderer.drawCalls(), 1);
+    renderer->Begin(viewport());
+    renderer->Text(a, "하나", 24.0f, Alignment::MiddleCenter, false, kWhite);
+    renderer->Rect(b, kRed);
+    renderer->Text(b, "하나", 24.0f, Alignment::MiddleCenter, false, kWhite);
+    renderer->End();
+    EXPECT_EQ(renderer->drawCalls(), 1);
 }
 
 TEST_F(UiRendererTest, ImmediateOverlaysDrawOverWhatIsThereWithoutClearing) {
     Clear();
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    renderer.Begin(viewport());
-    renderer.Rect(Rect{{0.0f, 0.0f}, {1280.0f, 720.0f}}, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
-    renderer.Text(Rect{{0.0f, 0.0f}, {1280.0f, 100.0f}}, "불러오는 중", 28.0f, Alignment::MiddleCenter, true, kWhite);
-    renderer.End();
+    renderer->Begin(viewport());
+    renderer->Rect(Rect{{0.0f, 0.0f}, {1280.0f, 720.0f}}, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+    renderer->Text(Rect{{0.0f, 0.0f}, {1280.0f, 100.0f}}, "불러오는 중", 28.0f, Alignment::MiddleCenter, true, kWhite);
+    renderer->End();
     const Picture picture = Read();
     // Half-dark over blue; the note's ink in its box.
     EXPECT_NEAR(picture.at(640, 600).b, 128, 2);
@@ -318,19 +325,15 @@ TEST_F(UiRendererTest, ImmediateOverlaysDrawOverWhatIsThereWithoutClearing) {
     EXPECT_GT(ink.inside, 100);
 }
 
-class UiRendererLetterboxTest : public UiRendererTest {
-protected:
-    UiRendererLetterboxTest() : UiRendererTest(GlProfile::Core33, 1600, 1000) {}
-};
-
-TEST_F(UiRendererLetterboxTest, DrawsInTheViewportAtTheDrawableScale) {
+TEST_F(UiRendererTest, DrawsInTheLetterboxedViewportAtTheDrawableScale) {
+    Open(GlProfile::Core33, 1600, 1000);
     const platform::Viewport fitted = viewport();
     ASSERT_EQ(fitted.y, 50);
     ASSERT_FLOAT_EQ(fitted.scale(), 1.25f);
     Clear();
-    renderer.Begin(fitted);
-    renderer.Rect(Rect{{0.0f, 0.0f}, {128.0f, 72.0f}}, kRed);
-    renderer.End();
+    renderer->Begin(fitted);
+    renderer->Rect(Rect{{0.0f, 0.0f}, {128.0f, 72.0f}}, kRed);
+    renderer->End();
     const Picture rectangle = Read();
     EXPECT_GT(rectangle.at(80, 95).r, 200);   // (64, 36) logical
     EXPECT_EQ(rectangle.at(80, 25).r, 0);     // in the bar under the picture
@@ -340,9 +343,9 @@ TEST_F(UiRendererLetterboxTest, DrawsInTheViewportAtTheDrawableScale) {
     // as at scale 1 (a viewport of the logical size inside the same window).
     const auto inkHeight = [&](const platform::Viewport& view) {
         Clear();
-        renderer.Begin(view);
-        renderer.Text(Rect{{400.0f, 300.0f}, {880.0f, 420.0f}}, "가", 40.0f, Alignment::MiddleCenter, false, kWhite);
-        renderer.End();
+        renderer->Begin(view);
+        renderer->Text(Rect{{400.0f, 300.0f}, {880.0f, 420.0f}}, "가", 40.0f, Alignment::MiddleCenter, false, kWhite);
+        renderer->End();
         const Ink ink = InkOf(Read(), Rect{{0.0f, 0.0f}, {1600.0f, 1000.0f}});
         return ink.max.y - ink.min.y + 1;
     };
@@ -352,12 +355,9 @@ TEST_F(UiRendererLetterboxTest, DrawsInTheViewportAtTheDrawableScale) {
     EXPECT_NEAR(static_cast<float>(scaled), 1.25f * static_cast<float>(unscaled), 2.0f);
 }
 
-class UiRendererEsTest : public UiRendererTest {
-protected:
-    UiRendererEsTest() : UiRendererTest(GlProfile::Es30) {}
-};
-
-TEST_F(UiRendererEsTest, TheEsContextCompilesAndDraws) {
+TEST_F(UiRendererTest, TheEsContextCompilesAndDraws) {
+    Open(GlProfile::Es30);
+    ASSERT_NE(std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("OpenGL ES"), std::string::npos);
     engine::GameObject& canvas = ui.Canvas("Hud", 0);
     auto& potion = *ui.Panel("Potion", canvas, kCentre, glm::vec2(0.0f), glm::vec2(200.0f), kRed).GetComponent<engine::Image>();
     potion.SetFillMethod(engine::Image::FillMethod::Radial);
@@ -369,11 +369,10 @@ TEST_F(UiRendererEsTest, TheEsContextCompilesAndDraws) {
     EXPECT_GT(InkOf(picture, Rect{{540.0f, 130.0f}, {740.0f, 190.0f}}).inside, 200);
 }
 
-TEST(UiRendererBattleTest, TheBattleHudComesOutWithThePlayersHealthBar) {
+TEST_F(UiRendererTest, TheBattleHudComesOutWithThePlayersHealthBar) {
     testing_support::BattleHarness game;
     game.EnterNormalBattle();
     game.Frames(30);
-    platform::UiDrawList list;
     list.Capture(game.scene());
     const std::string dump = list.Dump();
     EXPECT_NE(dump.find("layer BattleCanvas"), std::string::npos) << dump;
@@ -382,12 +381,9 @@ TEST(UiRendererBattleTest, TheBattleHudComesOutWithThePlayersHealthBar) {
     EXPECT_NE(dump.find("\"II\""), std::string::npos) << dump;
     EXPECT_EQ(dump.find("layer BaseCanvas"), std::string::npos) << dump;
 
-    GlTestWindow gl;
-    platform::UiRenderer renderer(gl.window());
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    renderer.Draw(list, platform::Viewport::Fit(1280, 720, 1280, 720));
-    const Picture picture{gl.ReadPixels(), 1280, 720};
+    Clear();
+    renderer->Draw(list, viewport());
+    const Picture picture = Read();
     // The player's bar: 420 × 26 at the bottom centre, 40 px up, in the health colour
     // (0.86, 0.18, 0.16) at full health, its label in the middle.
     for (const int x : {440, 500, 780, 840}) {
@@ -398,9 +394,18 @@ TEST(UiRendererBattleTest, TheBattleHudComesOutWithThePlayersHealthBar) {
     }
     EXPECT_GT(InkOf(picture, Rect{{430.0f, 27.0f}, {850.0f, 53.0f}}).inside, 0);
     EXPECT_EQ(picture.at(640, 60).r, 0);  // just above the bar
-    RecordProperty("drawCalls", renderer.drawCalls());
+    RecordProperty("drawCalls", renderer->drawCalls());
     RecordProperty("items", list.size());
-    std::printf("battle HUD: %d items, %d draw calls\n", list.size(), renderer.drawCalls());
+}
+
+TEST_F(UiRendererTest, AMissingFontIsNamedInTheError) {
+    const std::string missing = "/nonexistent/fonts/NanumGothic.ttf";
+    try {
+        platform::TextCache cache(platform::FontFiles{missing, platform::FontFiles{}.bold});
+        FAIL() << "a cache without its font was made";
+    } catch (const platform::TextError& error) {
+        EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
+    }
 }
 
 }  // namespace

@@ -20,16 +20,16 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The battle's soldier clips: a fire clip with its shot at 0.25 s and a zombie bite at 0.7 s
-// share one controller here, played by name.
-std::shared_ptr<const engine::AnimatorController> Clips() {
-    engine::AnimatorControllerDefinition definition("test");
+// The battle's two kinds of clips: the soldier's fire clip with its shot at 0.25 s, and the
+// zombie's bite with its blow at 0.7 s, both played in the state named "Attack".
+std::shared_ptr<const engine::AnimatorController> Clips(bool zombie) {
+    engine::AnimatorControllerDefinition definition(zombie ? "zombie" : "soldier");
     engine::AnimationClip idle{"idle", 2.0f, true, 0.0f, {}};
     engine::AnimationClip run{"run", 0.8f, true, 0.0f, {}};
     engine::AnimationClip fire{"fire", 0.9f, true, 0.0f, {{0.25f, "Shooting"}}};
     engine::AnimationClip bite{"bite", 1.2f, true, 0.0f, {{0.7f, "Attack"}}};
     engine::AnimationClip death{"death", 1.6f, false, 0.0f, {}};
-    definition.AddState("Idle", idle).AddState("Run", run).AddState("Attack", fire).AddState("Bite", bite);
+    definition.AddState("Idle", idle).AddState("Run", run).AddState("Attack", zombie ? bite : fire);
     definition.AddState("Death", death);
     return std::make_shared<const engine::AnimatorController>(std::move(definition));
 }
@@ -181,6 +181,7 @@ TEST_F(WorldSnapshotTest, AKeyThatLostItsModelsStaysWithoutInstances) {
 
 // Pose values of an animator played into a state and stepped to a clip time.
 struct PoseCase {
+    bool zombie;
     const char* state;
     float clipTime;
     int value;  // 0 … 3 limbs (stride, recoil, lunge, breath), 4 … 5 body (fall, bob)
@@ -192,7 +193,7 @@ class CharacterPoseTest : public WorldSnapshotTest, public ::testing::WithParamI
 TEST_P(CharacterPoseTest, FollowsTheStateAndTheClipTime) {
     const PoseCase& c = GetParam();
     engine::GameObject& object = Model("player", glm::vec3(0.0f));
-    auto& animator = object.AddComponent<engine::Animator>(Clips());
+    auto& animator = object.AddComponent<engine::Animator>(Clips(c.zombie));
     object.GetComponent<engine::Visual>()->SetAnimator(&animator);
     animator.Play(c.state);
     if (c.clipTime > 0.0f) animator.Step(c.clipTime);
@@ -201,24 +202,26 @@ TEST_P(CharacterPoseTest, FollowsTheStateAndTheClipTime) {
     snapshot.Capture(scene, runtime);
     const platform::WorldInstance& instance = snapshot.batches()[0].instances[0];
     const float value = c.value < 4 ? instance.limbs[c.value] : instance.body[c.value - 4];
-    EXPECT_NEAR(value, c.expected, 1e-3f) << c.state << " at " << c.clipTime;
+    EXPECT_NEAR(value, c.expected, 1e-3f) << (c.zombie ? "zombie " : "soldier ") << c.state << " at " << c.clipTime;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WorldSnapshotTest, CharacterPoseTest,
     ::testing::Values(
         // A run of 0.8 s: full stride a quarter in, legs together (and the body highest) half way.
-        PoseCase{"Run", 0.2f, 0, 1.0f}, PoseCase{"Run", 0.4f, 0, 0.0f}, PoseCase{"Run", 0.4f, 5, 1.0f},
-        PoseCase{"Run", 0.6f, 0, -1.0f},
+        PoseCase{false, "Run", 0.2f, 0, 1.0f}, PoseCase{false, "Run", 0.4f, 0, 0.0f}, PoseCase{false, "Run", 0.4f, 5, 1.0f},
+        PoseCase{false, "Run", 0.6f, 0, -1.0f},
         // The shot at 0.25 s kicks for 0.12 s: nothing before it, half way down 0.06 s after, gone after.
-        PoseCase{"Attack", 0.2f, 1, 0.0f}, PoseCase{"Attack", 0.31f, 1, 0.5f}, PoseCase{"Attack", 0.40f, 1, 0.0f},
+        PoseCase{false, "Attack", 0.2f, 1, 0.0f}, PoseCase{false, "Attack", 0.31f, 1, 0.5f}, PoseCase{false, "Attack", 0.40f, 1, 0.0f},
         // The bite peaks at its 0.7 s event and eases back over the rest of the 1.2 s clip.
-        PoseCase{"Bite", 0.7f, 2, 1.0f}, PoseCase{"Bite", 0.35f, 2, 0.5f}, PoseCase{"Bite", 1.15f, 2, 0.028f},
+        PoseCase{true, "Attack", 0.7f, 2, 1.0f}, PoseCase{true, "Attack", 0.35f, 2, 0.5f}, PoseCase{true, "Attack", 1.15f, 2, 0.028f},
+        // Each kind keeps to its own attack: a zombie never kicks, a soldier never lunges.
+        PoseCase{true, "Attack", 0.75f, 1, 0.0f}, PoseCase{false, "Attack", 0.25f, 2, 0.0f},
         // Breathing at rest: a 2 s breath in and out.
-        PoseCase{"Idle", 0.5f, 3, 1.0f}, PoseCase{"Idle", 1.5f, 3, -1.0f},
+        PoseCase{false, "Idle", 0.5f, 3, 1.0f}, PoseCase{false, "Idle", 1.5f, 3, -1.0f},
         // The fall is half done half way and stays down once the clip has ended.
-        PoseCase{"Death", 0.8f, 4, 0.5f}, PoseCase{"Death", 1.6f, 4, 1.0f}, PoseCase{"Death", 5.0f, 4, 1.0f},
-        PoseCase{"Death", 5.0f, 0, 0.0f}));
+        PoseCase{false, "Death", 0.8f, 4, 0.5f}, PoseCase{false, "Death", 1.6f, 4, 1.0f}, PoseCase{false, "Death", 5.0f, 4, 1.0f},
+        PoseCase{false, "Death", 5.0f, 0, 0.0f}));
 
 TEST_F(WorldSnapshotTest, AModelWithoutAnimatorIsStill) {
     const platform::PoseValues pose = platform::CharacterPose::Of(nullptr);

@@ -1,0 +1,147 @@
+#include "platform/DesktopFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "engine/Advertising.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "scenes/UiBuilder.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using platform::DesktopFrontEnd;
+
+platform::FrontEndSettings HiddenWindow() {
+    platform::FrontEndSettings settings;
+    settings.window.hidden = true;
+    settings.window.vsync = false;
+    settings.sound = false;
+    return settings;
+}
+
+SDL_Event Mouse(bool down, int x, int y) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.type = event.type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+// Two buttons on two canvases: "Under" (400×200 at the centre, canvas 0) and "Over" (100×100
+// at the centre, canvas 5).
+class DesktopFrontEndTest : public ::testing::Test {
+protected:
+    DesktopFrontEndTest() {
+        UiBuilder ui(scene);
+        engine::GameObject& low = ui.Canvas("Low", 0);
+        ui.Button("Under", low, "아래", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(400.0f, 200.0f), [this] { ++under; });
+        engine::GameObject& high = ui.Canvas("High", 5);
+        ui.Button("Over", high, "위", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(100.0f, 100.0f), [this] { ++over; });
+        scene.Begin();
+    }
+
+    void Click(int x, int y) {
+        frontEnd.Inject(Mouse(true, x, y));
+        frontEnd.Inject(Mouse(false, x, y));
+    }
+
+    engine::Runtime runtime;
+    engine::Scene& scene = runtime.CreateScene("test");
+    DesktopFrontEnd frontEnd{runtime, HiddenWindow()};
+    int under = 0;
+    int over = 0;
+};
+
+TEST_F(DesktopFrontEndTest, ASquareWindowLetterboxesThePictureAndClicksStillLandOnTheirButtons) {
+    frontEnd.window().SetSize(1000, 1000);
+    frontEnd.Draw();
+    const platform::Viewport& viewport = frontEnd.viewport();
+    ASSERT_EQ(frontEnd.window().drawableWidth(), 1000);
+    EXPECT_EQ(viewport.width, 1000);
+    EXPECT_EQ(viewport.height, 563);  // 16:9
+    EXPECT_EQ(viewport.y, 218);
+    EXPECT_EQ(runtime.screen().width, 1280);  // the game's screen stays logical
+
+    Click(500, 500);  // the centre: both buttons, the higher canvas wins
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(under, 0);
+    Click(500 - 100, 500);  // 128 logical pixels left of the centre: only the lower button
+    EXPECT_EQ(under, 1);
+    Click(500 - 200, 500);  // 256 logical pixels left: outside both
+    Click(500, 100);        // in the bar above the picture
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(under, 1);
+
+    // The bars are black; the picture is not.
+    const platform::Picture picture = frontEnd.ReadPicture();
+    ASSERT_EQ(picture.width, 1000);
+    ASSERT_EQ(picture.height, 1000);
+    const auto pixel = [&](int x, int y) { return &picture.rgba[(static_cast<std::size_t>(y) * 1000u + x) * 4u]; };
+    EXPECT_EQ(pixel(500, 100)[0] + pixel(500, 100)[1] + pixel(500, 100)[2], 0);
+    EXPECT_GT(pixel(100, 500)[0] + pixel(100, 500)[1] + pixel(100, 500)[2], 0);
+}
+
+TEST_F(DesktopFrontEndTest, TheAdvertisingOverlayCoversTheGameAndTakesItsClicks) {
+    std::vector<engine::ShowResult> answers;
+    runtime.advertising().Show("rewardedVideo", [&](engine::ShowResult result) { answers.push_back(result); });
+    frontEnd.BeforeFrame(0.5);
+    frontEnd.Draw();
+    const platform::Picture covered = frontEnd.ReadPicture();
+    Click(640, 360);
+    EXPECT_EQ(over + under, 0);
+
+    // The close button, top right.
+    const glm::vec2 close = platform::DesktopAdvertising::CloseButton().center();
+    Click(static_cast<int>(close.x), static_cast<int>(720.0f - close.y));
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(answers, std::vector<engine::ShowResult>{engine::ShowResult::Skipped});
+    Click(640, 360);
+    EXPECT_EQ(over, 1);
+
+    // Covered, the centre is the overlay's dark colour, not the button's.
+    frontEnd.Draw();
+    const platform::Picture open = frontEnd.ReadPicture();
+    const std::size_t centre = (360u * 1280u + 640u) * 4u;
+    EXPECT_NE(covered.rgba[centre], open.rgba[centre]);
+}
+
+TEST_F(DesktopFrontEndTest, TheScreenStaysAwakeWhileTheGameAsksAndTheBatteryIsReadFromTheSystem) {
+    runtime.device().SetKeepScreenAwake(true);
+    frontEnd.BeforeFrame(1.0 / 60.0);
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE);
+    runtime.device().SetKeepScreenAwake(false);
+    frontEnd.BeforeFrame(1.0 / 60.0);
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
+    EXPECT_EQ(runtime.device().batteryLevel(), platform::DesktopDevice::BatteryLevel());
+}
+
+TEST(ScreenshotProgramTest, WritesAPngOfTheWindowsSize) {
+    testing_support::TempDir dir;
+    const std::string file = (dir.path() / "shot.png").string();
+    const testing_support::ProgramOutput run = testing_support::RunProgram(
+        OUTPOST_BINARY, "--screenshot " + file + " --frames 30 --data-dir " + (dir.path() / "data").string());
+    ASSERT_EQ(run.status, 0);
+    std::ifstream in(file, std::ios::binary);
+    std::string header(24, '\0');
+    in.read(header.data(), 24);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(header.substr(1, 3), "PNG");
+    const auto big = [&](int at) {
+        return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+    };
+    EXPECT_EQ(big(16), 1280);  // IHDR width
+    EXPECT_EQ(big(20), 720);   // and height
+}
+
+}  // namespace
