@@ -155,7 +155,8 @@ void AudioPlayer::Start(Track& track, const engine::AudioSource& source) {
     Mix_Volume(channel, MixVolume(source.effectiveVolume()));
     const bool loops = source.loop();
     // During the swell the mixer ramps to the volume set here; later Syncs take over after it.
-    const int played = loops ? Mix_FadeInChannel(channel, chunk, -1, kLoopFadeInMs) : Mix_PlayChannel(channel, chunk, 0);
+    const int played =
+        loops ? Mix_FadeInChannel(channel, chunk, -1, kLoopFadeInMs) : Mix_PlayChannel(channel, chunk, 0);
     if (played < 0) {
         voices_[static_cast<std::size_t>(channel)] = Voice{};
         return;

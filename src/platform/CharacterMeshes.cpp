@@ -48,7 +48,7 @@ struct SoldierLook {
 void Legs(MeshBuilder& b, vec3 trousers, vec3 lower, vec3 boots) {
     for (const float side : {-1.0f, 1.0f}) {
         const vec3 hip(side * kLegX, kHip, 0.0f);
-        b.SetLimb(side < 0.0f ? LimbPart::LegLeft : LimbPart::LegRight, hip);
+        b.SetLimb(side < 0.0f ? Limb::LegLeft : Limb::LegRight, hip);
         b.Box(vec3(side * kLegX, 0.66f, 0.0f), vec3(0.19f, 0.52f, 0.22f), trousers);
         b.Box(vec3(side * kLegX, 0.26f, 0.0f), vec3(0.17f, 0.34f, 0.19f), lower);
         b.Box(vec3(side * kLegX, 0.07f, 0.04f), vec3(0.20f, 0.14f, 0.30f), boots);
@@ -57,7 +57,7 @@ void Legs(MeshBuilder& b, vec3 trousers, vec3 lower, vec3 boots) {
 
 void Weapon(MeshBuilder& b, Gun gun) {
     const vec3 shoulder(kShoulderX, kShoulderHeight, 0.0f);
-    b.SetLimb(LimbPart::Weapon, shoulder);
+    b.SetLimb(Limb::Weapon, shoulder);
     switch (gun) {
         case Gun::Rifle:
             b.Box(vec3(0.10f, 1.22f, 0.33f), vec3(0.07f, 0.12f, 0.62f), kGunMetal);
@@ -90,7 +90,7 @@ void SoldierArms(MeshBuilder& b, vec3 sleeve, vec3 band, bool bandOnLeft) {
     for (const Arm& arm : {Arm{1.0f, vec3(0.31f, 1.16f, 0.10f), vec3(0.13f, 1.18f, 0.30f)},
                            Arm{-1.0f, vec3(-0.24f, 1.15f, 0.22f), vec3(0.06f, 1.20f, 0.55f)}}) {
         const vec3 shoulder(arm.side * kShoulderX, kShoulderHeight, 0.0f);
-        b.SetLimb(arm.side < 0.0f ? LimbPart::ArmLeft : LimbPart::ArmRight, shoulder);
+        b.SetLimb(arm.side < 0.0f ? Limb::ArmLeft : Limb::ArmRight, shoulder);
         b.Box(Span(shoulder + vec3(0.0f, 0.04f, 0.0f), arm.elbow, 0.14f), sleeve);
         b.Box(Span(arm.elbow, arm.hand, 0.12f), sleeve);
         b.Box(arm.hand, vec3(0.09f, 0.09f, 0.10f), kSkin);
@@ -103,7 +103,7 @@ void SoldierArms(MeshBuilder& b, vec3 sleeve, vec3 band, bool bandOnLeft) {
 void Soldier(MeshBuilder& b, const SoldierLook& look) {
     Legs(b, look.trousers, look.trousers * 0.9f, kBoot);
 
-    b.SetLimb(LimbPart::Torso, vec3(0.0f, kHip, 0.0f));
+    b.SetLimb(Limb::Torso, vec3(0.0f, kHip, 0.0f));
     b.Box(vec3(0.0f, 1.17f, 0.0f), vec3(0.46f, 0.52f, 0.27f), look.uniform);
     b.Box(vec3(0.0f, 0.95f, 0.0f), vec3(0.48f, 0.09f, 0.29f), kBelt);
     b.Box(vec3(0.0f, 1.20f, 0.02f), vec3(0.40f, 0.34f, 0.30f), look.uniform * 0.8f);  // vest
@@ -120,7 +120,7 @@ void Soldier(MeshBuilder& b, const SoldierLook& look) {
         b.Box(vec3(0.0f, 1.16f, -0.19f), vec3(0.30f, 0.30f, 0.12f), look.uniform * 0.7f);  // small pack
     }
 
-    b.SetLimb(LimbPart::Head, vec3(0.0f, kNeckHeight, 0.0f));
+    b.SetLimb(Limb::Head, vec3(0.0f, kNeckHeight, 0.0f));
     b.Box(vec3(0.0f, 1.48f, 0.0f), vec3(0.11f, 0.08f, 0.11f), kSkin);
     b.Box(vec3(0.0f, 1.60f, 0.01f), vec3(0.21f, 0.23f, 0.23f), kSkin);
     switch (look.hat) {
@@ -141,7 +141,7 @@ void Soldier(MeshBuilder& b, const SoldierLook& look) {
 
     SoldierArms(b, look.uniform, look.medicMarks ? kWhite : look.uniform * 0.85f, true);
     if (look.medicMarks) {
-        b.SetLimb(LimbPart::ArmLeft, vec3(-kShoulderX, kShoulderHeight, 0.0f));
+        b.SetLimb(Limb::ArmLeft, vec3(-kShoulderX, kShoulderHeight, 0.0f));
         b.Box(vec3(-0.345f, 1.31f, 0.035f), vec3(0.02f, 0.08f, 0.03f), kCrossRed);
         b.Box(vec3(-0.345f, 1.31f, 0.035f), vec3(0.02f, 0.03f, 0.08f), kCrossRed);
     }
@@ -166,7 +166,7 @@ void Zombie(MeshBuilder& b, Costume costume) {
         b.Box(hunch * Place(centre, size, turn), color);
     };
 
-    b.SetLimb(LimbPart::Torso, vec3(0.0f, kHip, 0.0f));
+    b.SetLimb(Limb::Torso, vec3(0.0f, kHip, 0.0f));
     switch (costume) {
         case Costume::Worker:
             box(vec3(0.0f, 1.17f, 0.0f), vec3(0.46f, 0.52f, 0.27f), vec3(0.36f, 0.36f, 0.38f));
@@ -188,7 +188,7 @@ void Zombie(MeshBuilder& b, Costume costume) {
     box(vec3(0.0f, kShoulderHeight, 0.0f), vec3(0.56f, 0.10f, 0.24f),
         patient ? vec3(0.80f, 0.86f, 0.88f) : costume == Costume::Worker ? vec3(0.98f, 0.45f, 0.06f) : vec3(0.33f, 0.37f, 0.22f));
 
-    b.SetLimb(LimbPart::Head, at(vec3(0.0f, kNeckHeight, 0.0f)));
+    b.SetLimb(Limb::Head, at(vec3(0.0f, kNeckHeight, 0.0f)));
     const vec3 headTilt(0.25f, 0.0f, 0.12f);  // the head hangs to one side
     box(vec3(0.0f, 1.48f, 0.02f), vec3(0.11f, 0.08f, 0.11f), kZombieSkin * 0.9f);
     box(vec3(0.0f, 1.59f, 0.05f), vec3(0.22f, 0.23f, 0.23f), kZombieSkin, headTilt);
@@ -208,7 +208,7 @@ void Zombie(MeshBuilder& b, Costume costume) {
         const vec3 shoulder(side * kShoulderX, kShoulderHeight - 0.02f, 0.0f);
         const vec3 elbow(side * 0.27f, 1.28f, 0.30f);
         const vec3 hand(side * 0.22f, 1.26f + side * 0.03f, 0.58f);
-        b.SetLimb(side < 0.0f ? LimbPart::ArmLeft : LimbPart::ArmRight, at(shoulder));
+        b.SetLimb(side < 0.0f ? Limb::ArmLeft : Limb::ArmRight, at(shoulder));
         // The soldier's right sleeve is torn off.
         const bool bareArm = patient || (costume == Costume::Soldier && side > 0.0f);
         b.Box(Span(at(shoulder), at(elbow), 0.14f), bareArm ? kZombieSkin * 0.95f : sleeve);

@@ -53,8 +53,8 @@ float CornerNoise(glm::vec3 direction, std::uint32_t seed) {
 
 }  // namespace
 
-void MeshBuilder::SetLimb(LimbPart part, glm::vec3 pivot) {
-    part_ = part;
+void MeshBuilder::SetLimb(Limb limb, glm::vec3 pivot) {
+    limb_ = limb;
     pivot_ = pivot;
 }
 
@@ -63,7 +63,7 @@ void MeshBuilder::Face(const glm::vec3* corners, int count, glm::vec3 color) {
     if (normal == glm::vec3(0.0f)) return;
     const auto base = static_cast<std::uint16_t>(mesh_.vertices.size());
     for (int i = 0; i < count; ++i) {
-        mesh_.vertices.push_back({corners[i], normal, color, static_cast<float>(part_), pivot_});
+        mesh_.vertices.push_back({corners[i], normal, color, static_cast<float>(limb_), pivot_});
     }
     for (int i = 1; i + 1 < count; ++i) {
         mesh_.indices.push_back(base);

@@ -6,6 +6,7 @@
 // CharacterMeshes and PropMeshes.
 
 #include <cstdint>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -15,8 +16,8 @@ namespace platform {
 
 class MeshBuilder {
 public:
-    // Later solids belong to `part`, which turns about `pivot` (model space).
-    void SetLimb(LimbPart part, glm::vec3 pivot = glm::vec3(0.0f));
+    // Later solids belong to `limb`, which turns about `pivot` (model space).
+    void SetLimb(Limb limb, glm::vec3 pivot = glm::vec3(0.0f));
 
     // A box of `size` centred at `centre`, turned by `rotation` (radians about x, y, z, applied
     // in that order) about its centre.
@@ -43,7 +44,7 @@ private:
     void Face(const glm::vec3* corners, int count, glm::vec3 color);
 
     MeshData mesh_;
-    LimbPart part_ = LimbPart::Body;
+    Limb limb_ = Limb::Body;
     glm::vec3 pivot_{0.0f};
 };
 

@@ -11,13 +11,13 @@
 namespace platform {
 
 // The limbs the vertex shader poses. Everything of a still model is Body.
-enum class LimbPart : std::uint8_t { Body = 0, Torso, Head, ArmLeft, ArmRight, LegLeft, LegRight, Weapon };
+enum class Limb : std::uint8_t { Body = 0, Torso, Head, ArmLeft, ArmRight, LegLeft, LegRight, Weapon };
 
 struct MeshVertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     glm::vec3 color{1.0f};
-    float part = 0.0f;        // a LimbPart, as the shader reads it
+    float limb = 0.0f;        // a Limb, as the shader reads it
     glm::vec3 pivot{0.0f};    // the joint of the vertex's limb, in model space
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the sun's shadow map lies for one frame: an orthographic box along the light that
-// covers exactly the part of the field the camera sees (the ground between the bottom of the
+// covers exactly the stretch of the field the camera sees (the ground between the bottom of the
 // screen and the fog's end, up to the height of the tallest model), reaching back toward the
 // light far enough to hold whatever can cast a shadow into it. The box moves in whole texels so
 // shadow edges do not crawl as the camera follows the player. It is arithmetic only: the

@@ -333,14 +333,16 @@ constexpr std::array<Partial, 4> kRingPartials = {{
     {8.93f, 0.3f, 0.06f},
 }};
 constexpr float kRingBeatHz = 1.7f;     // detune between the two tones of a partial
+constexpr float kSteady = 1.0f;         // a glide time for tones whose pitch does not glide
 constexpr float kRingAttack = 0.001f;   // seconds
 
 void AddRing(std::span<float> out, float level, float baseHz) {
     for (const Partial& partial : kRingPartials) {
         const float hz = baseHz * partial.ratio;
         const float each = 0.5f * level * partial.level;
-        AddThump(out, 0.0f, Thump{each, hz, hz, 1.0f, kRingAttack, partial.decayTau});
-        AddThump(out, 0.0f, Thump{each, hz + kRingBeatHz, hz + kRingBeatHz, 1.0f, kRingAttack, partial.decayTau});
+        const float beating = hz + kRingBeatHz;
+        AddThump(out, 0.0f, Thump{each, hz, hz, kSteady, kRingAttack, partial.decayTau});
+        AddThump(out, 0.0f, Thump{each, beating, beating, kSteady, kRingAttack, partial.decayTau});
     }
 }
 
@@ -488,38 +490,38 @@ struct ShotRecipe {
 };
 
 constexpr ShotRecipe kRifleShot{
-    {1.0f, 0.0002f, 0.0016f, 12000.0f, 6000.0f, 0.003f, 2500.0f},
-    {1.0f, 0.0004f, 0.028f, 4500.0f, 1000.0f, 0.03f, 120.0f},
-    {0.6f, 160.0f, 60.0f, 0.02f, 0.0008f, 0.03f},
-    {0.22f, 0.006f, 0.075f, 2200.0f, 900.0f, 0.08f, 200.0f},
-    {{{0.031f, 0.22f, -0.6f}, {0.047f, 0.15f, 0.6f}}},
-    0.0f,
-    0.0f,
-    1.8f,
+    {1.0f, 0.0002f, 0.0016f, 12000.0f, 6000.0f, 0.003f, 2500.0f},  // crack
+    {1.0f, 0.0004f, 0.028f, 4500.0f, 1000.0f, 0.03f, 120.0f},  // blast
+    {0.6f, 160.0f, 60.0f, 0.02f, 0.0008f, 0.03f},  // punch
+    {0.22f, 0.006f, 0.075f, 2200.0f, 900.0f, 0.08f, 200.0f},  // tail
+    {{{0.031f, 0.22f, -0.6f}, {0.047f, 0.15f, 0.6f}}},  // slaps off the walls
+    0.0f,  // ring level
+    0.0f,  // ring pitch, Hz
+    1.8f,  // drive
 };
 
 // Lighter and shorter: a higher punch, a brighter, quicker blast and a short tail.
 constexpr ShotRecipe kSmgShot{
-    {0.9f, 0.0002f, 0.0011f, 12000.0f, 7000.0f, 0.002f, 3000.0f},
-    {0.8f, 0.0003f, 0.014f, 5500.0f, 1500.0f, 0.018f, 250.0f},
-    {0.5f, 210.0f, 95.0f, 0.015f, 0.0006f, 0.018f},
-    {0.16f, 0.004f, 0.042f, 2600.0f, 1100.0f, 0.05f, 300.0f},
-    {{{0.024f, 0.16f, -0.5f}, {0.036f, 0.1f, 0.5f}}},
-    0.0f,
-    0.0f,
-    1.5f,
+    {0.9f, 0.0002f, 0.0011f, 12000.0f, 7000.0f, 0.002f, 3000.0f},  // crack
+    {0.8f, 0.0003f, 0.014f, 5500.0f, 1500.0f, 0.018f, 250.0f},  // blast
+    {0.5f, 210.0f, 95.0f, 0.015f, 0.0006f, 0.018f},  // punch
+    {0.16f, 0.004f, 0.042f, 2600.0f, 1100.0f, 0.05f, 300.0f},  // tail
+    {{{0.024f, 0.16f, -0.5f}, {0.036f, 0.1f, 0.5f}}},  // slaps off the walls
+    0.0f,  // ring level
+    0.0f,  // ring pitch, Hz
+    1.5f,  // drive
 };
 
 // Heavier and longer: a deep punch, a dark blast, a long tail and the ring of steel.
 constexpr ShotRecipe kTurretShot{
-    {1.0f, 0.0003f, 0.0025f, 10000.0f, 4500.0f, 0.004f, 1800.0f},
-    {1.0f, 0.0006f, 0.045f, 5000.0f, 800.0f, 0.05f, 60.0f},
-    {0.9f, 105.0f, 36.0f, 0.04f, 0.001f, 0.06f},
-    {0.3f, 0.01f, 0.12f, 1600.0f, 600.0f, 0.12f, 120.0f},
-    {{{0.043f, 0.25f, -0.6f}, {0.067f, 0.18f, 0.6f}}},
-    0.35f,
-    430.0f,
-    2.2f,
+    {1.0f, 0.0003f, 0.0025f, 10000.0f, 4500.0f, 0.004f, 1800.0f},  // crack
+    {1.0f, 0.0006f, 0.045f, 5000.0f, 800.0f, 0.05f, 60.0f},  // blast
+    {0.9f, 105.0f, 36.0f, 0.04f, 0.001f, 0.06f},  // punch
+    {0.3f, 0.01f, 0.12f, 1600.0f, 600.0f, 0.12f, 120.0f},  // tail
+    {{{0.043f, 0.25f, -0.6f}, {0.067f, 0.18f, 0.6f}}},  // slaps off the walls
+    0.35f,  // ring level
+    430.0f,  // ring pitch, Hz
+    2.2f,  // drive
 };
 
 // How the numbered shots of one gun differ: the punch's pitch, the blast's brightness and the
@@ -562,7 +564,7 @@ Stereo MakeShot(const ShotRecipe& recipe, const ShotVariation& variation, std::s
 // The stand-in for a clip the bank has no sound for -------------------------------------------------
 
 constexpr float kBlipSeconds = 0.12f;
-constexpr Thump kBlipTone{1.0f, 880.0f, 880.0f, 1.0f, 0.004f, 0.03f};
+constexpr Thump kBlipTone{1.0f, 880.0f, 880.0f, kSteady, 0.004f, 0.03f};  // a plain A
 
 Stereo MakeBlip(std::size_t frames) {
     Mono tone(frames, 0.0f);
@@ -604,7 +606,7 @@ constexpr float kPadSubLevel = 0.3f;      // a sine an octave below, for warmth
 constexpr float kPadCutoffHz = 900.0f;    // the pad's low-pass corner, on average
 constexpr float kPadCutoffSwing = 0.4f;   // the corner opens and closes by this share
 constexpr int kPadSweepsPerLoop = 2;      // slow filter sweeps in one loop
-constexpr std::array<float, 4> kPadPans = {-0.4f, -0.15f, 0.15f, 0.4f};  // low voice left to high voice right
+constexpr std::array<float, 4> kPadPans = {-0.4f, -0.15f, 0.15f, 0.4f};  // low voices left, high right
 constexpr float kPadSend = 0.3f;          // share of the pad sent to the echo
 
 struct BassNote {
@@ -619,7 +621,7 @@ constexpr float kBassLevel = 0.27f;
 constexpr float kBassAttack = 0.01f;   // seconds
 constexpr float kBassDecayTau = 0.25f;  // seconds to settle from the pluck to the held level
 constexpr float kBassSustain = 0.7f;    // the held level
-constexpr float kBassRelease = 0.12f;   // seconds
+constexpr float kBassRelease = 0.12f;  // seconds
 constexpr float kBassSecond = 0.3f;     // second harmonic's level, so a small speaker hears it
 constexpr float kBassThird = 0.12f;     // third harmonic's level
 constexpr float kBassToneHz = 700.0f;   // low-pass corner
@@ -707,6 +709,7 @@ void AddBassNote(Stereo& mix, std::size_t onset, float holdSeconds, float hz) {
 void AddKick(Stereo& mix, std::size_t onset, float velocity) {
     Mono hit(Frames(kKickSeconds), 0.0f);
     AddThump(hit, 0.0f, kKick);
+    FadeEdges(hit);
     AddLooped(mix.left, onset, hit, velocity);
     AddLooped(mix.right, onset, hit, velocity);
 }

@@ -16,6 +16,15 @@ bool EnvSet(const char* name) {
     return value != nullptr && value[0] != '\0';
 }
 
+// SDL's video and the OpenGL driver stay loaded from the first window to the end of the
+// process. The driver keeps allocations for the life of the process; unloading it with the
+// last window would leave them behind with nothing to trace them to, and a later window would
+// load it all again.
+void KeepVideoLoaded() {
+    static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)kept;
+}
+
 }  // namespace
 
 bool Window::DisplayAvailable() {
@@ -26,6 +35,7 @@ bool Window::DisplayAvailable() {
 }
 
 Window::Window(const WindowSettings& settings) : profile_(settings.profile) {
+    KeepVideoLoaded();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(SdlError("video"));
     if (profile_ == GlProfile::Core33) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -131,7 +131,7 @@ void WorldRenderer::BindSlot(Slot& slot, int model) {
     vertexAttribute(WorldShaders::kPosition, 3, offsetof(MeshVertex, position));
     vertexAttribute(WorldShaders::kNormal, 3, offsetof(MeshVertex, normal));
     vertexAttribute(WorldShaders::kColor, 3, offsetof(MeshVertex, color));
-    vertexAttribute(WorldShaders::kPart, 1, offsetof(MeshVertex, part));
+    vertexAttribute(WorldShaders::kLimb, 1, offsetof(MeshVertex, limb));
     vertexAttribute(WorldShaders::kPivot, 3, offsetof(MeshVertex, pivot));
     glBindBuffer(GL_ARRAY_BUFFER, slot.instances);
     const auto instanceAttribute = [](int location, std::size_t offset) {

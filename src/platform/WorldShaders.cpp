@@ -5,12 +5,12 @@ namespace platform {
 // The per-vertex and per-instance inputs every model program reads, and the pose: legs swing
 // from the hips, arms (and the gun, without the swing) turn at the shoulders and kick back at a
 // shot, the chest breathes, the upper body leans at the hips, the whole body bobs and falls
-// backwards about the feet. Part numbers follow LimbPart.
+// backwards about the feet. Limb numbers follow platform::Limb.
 #define OUTPOST_WORLD_INPUTS                                                                        \
     "layout(location = 0) in vec3 aPosition;\n"                                                     \
     "layout(location = 1) in vec3 aNormal;\n"                                                       \
     "layout(location = 2) in vec3 aColor;\n"                                                        \
-    "layout(location = 3) in float aPart;\n"                                                        \
+    "layout(location = 3) in float aLimb;\n"                                                        \
     "layout(location = 4) in vec3 aPivot;\n"                                                        \
     "layout(location = 5) in vec4 iWorld0;\n"                                                       \
     "layout(location = 6) in vec4 iWorld1;\n"                                                       \
@@ -40,21 +40,21 @@ namespace platform {
     "    return vec3(v.x, v.y * c - v.z * s, v.y * s + v.z * c);\n"                                 \
     "}\n"                                                                                           \
     "void Pose(inout vec3 p, inout vec3 n) {\n"                                                     \
-    "    int part = int(aPart + 0.5);\n"                                                            \
-    "    if (part == 5 || part == 6) {\n"                                                           \
-    "        float a = (part == 5 ? 1.0 : -1.0) * iLimbs.x * uLimbScale.x;\n"                       \
+    "    int limb = int(aLimb + 0.5);\n"                                                            \
+    "    if (limb == 5 || limb == 6) {\n"                                                           \
+    "        float a = (limb == 5 ? 1.0 : -1.0) * iLimbs.x * uLimbScale.x;\n"                       \
     "        p = aPivot + TurnX(p - aPivot, a);\n"                                                  \
     "        n = TurnX(n, a);\n"                                                                    \
-    "    } else if (part >= 1) {\n"                                                                 \
-    "        if (part >= 3) {\n"                                                                    \
-    "            float swing = part == 7 ? 0.0 : (part == 3 ? -1.0 : 1.0) * iLimbs.x * uLimbScale.y;\n" \
+    "    } else if (limb >= 1) {\n"                                                                 \
+    "        if (limb >= 3) {\n"                                                                    \
+    "            float swing = limb == 7 ? 0.0 : (limb == 3 ? -1.0 : 1.0) * iLimbs.x * uLimbScale.y;\n" \
     "            float a = swing + iLimbs.z * uBodyScale.x - iLimbs.y * kRecoilPitch + iBody.x * kFallArmDrop;\n" \
     "            p = aPivot + TurnX(p - aPivot, a);\n"                                              \
     "            n = TurnX(n, a);\n"                                                                \
     "            p.z -= iLimbs.y * uLimbScale.z;\n"                                                 \
     "        }\n"                                                                                   \
     "        float breath = iLimbs.w * uBodyScale.z;\n"                                             \
-    "        if (part == 1) p.xz *= 1.0 + breath; else p.y += breath * kBreathLift;\n"             \
+    "        if (limb == 1) p.xz *= 1.0 + breath; else p.y += breath * kBreathLift;\n"             \
     "        vec3 hip = vec3(0.0, uHipHeight, 0.0);\n"                                              \
     "        float lean = iLimbs.z * uLimbScale.w;\n"                                               \
     "        p = hip + TurnX(p - hip, lean);\n"                                                     \

@@ -13,7 +13,7 @@ public:
     static constexpr int kPosition = 0;
     static constexpr int kNormal = 1;
     static constexpr int kColor = 2;
-    static constexpr int kPart = 3;
+    static constexpr int kLimb = 3;
     static constexpr int kPivot = 4;
     static constexpr int kWorld = 5;  // four columns: 5 … 8
     static constexpr int kTint = 9;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::LimbPart;
+using platform::Limb;
 using platform::MeshData;
 using platform::MeshLibrary;
 
@@ -106,17 +106,17 @@ TEST_F(MeshLibraryTest, CharactersAreLimbedAndPosedAtTheirJoints) {
     for (const char* key : {"player", "soldier_rifleman", "soldier_medic", "soldier_sniper", "zombie_worker",
                             "zombie_soldier", "zombie_patient"}) {
         const MeshData& mesh = Mesh(key);
-        std::set<int> parts;
+        std::set<int> limbs;
         for (const auto& v : mesh.vertices) {
-            parts.insert(static_cast<int>(v.part));
+            limbs.insert(static_cast<int>(v.limb));
             // Legs turn at the hips.
-            if (v.part == static_cast<float>(LimbPart::LegLeft) || v.part == static_cast<float>(LimbPart::LegRight)) {
+            if (v.limb == static_cast<float>(Limb::LegLeft) || v.limb == static_cast<float>(Limb::LegRight)) {
                 ASSERT_FLOAT_EQ(v.pivot.y, platform::CharacterMeshes::kHipHeight) << key;
             }
         }
         const bool zombie = std::string(key).rfind("zombie", 0) == 0;
         const std::set<int> expected = zombie ? std::set<int>{1, 2, 3, 4, 5, 6} : std::set<int>{1, 2, 3, 4, 5, 6, 7};
-        EXPECT_EQ(parts, expected) << key;
+        EXPECT_EQ(limbs, expected) << key;
         const platform::WorldModel& model = library_->model(library_->Find(key));
         EXPECT_LT(model.pose.fall, -1.0f) << key << " falls backwards";
         EXPECT_GT(model.pose.legSwing, 0.0f) << key;
