@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/AnimationSystem.h"
 #include "engine/Behaviour.h"
@@ -15,11 +16,13 @@ namespace engine {
 
 namespace {
 Scene* g_current = nullptr;
+std::atomic<std::uint64_t> g_lastSerial{0};
 }
 
 Scene::Scene(Runtime& runtime, std::string name)
     : runtime_(&runtime),
       name_(std::move(name)),
+      serial_(++g_lastSerial),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       animation_(std::make_unique<AnimationSystem>()),
       tweens_(std::make_unique<TweenSystem>()),

@@ -44,6 +44,9 @@ public:
     void MakeCurrent();
 
     const std::string& name() const { return name_; }
+    // A number no other scene of the process has had: a new scene may take the memory of the
+    // one it replaces, so readers that cache per scene key on this, never on the address.
+    std::uint64_t serial() const { return serial_; }
     Runtime& runtime() const { return *runtime_; }
     bool begun() const { return begun_; }
 
@@ -139,6 +142,7 @@ private:
 
     Runtime* runtime_;
     std::string name_;
+    std::uint64_t serial_;
     bool begun_ = false;
     bool tearingDown_ = false;
     std::uint32_t nextId_ = 1;

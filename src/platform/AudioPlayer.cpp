@@ -82,10 +82,9 @@ Mix_Chunk* AudioPlayer::ChunkFor(std::string_view name) {
 
 void AudioPlayer::Sync(const engine::Scene& scene) {
     if (!open_) return;
-    if (&scene != scene_ || scene.name() != sceneName_) {
+    if (scene.serial() != sceneSerial_) {
         HaltAll();
-        scene_ = &scene;
-        sceneName_ = scene.name();
+        sceneSerial_ = scene.serial();
     }
     next_.clear();
     cursor_ = 0;

@@ -84,10 +84,8 @@ private:
     bool ownsAudio_ = false;  // SDL's audio was started here and is ended here
     bool open_ = false;
     std::map<std::string, Clip, std::less<>> clips_;
-    // The scene of the last Sync. A new scene often takes the old one's memory, so its name is
-    // kept too: a scene built at the same address under the same name is taken for the same one.
-    const engine::Scene* scene_ = nullptr;
-    std::string sceneName_;
+    // The scene of the last Sync (0: none yet).
+    std::uint64_t sceneSerial_ = 0;
     std::vector<Track> tracks_;  // the sources of the last Sync, in the scene's order
     std::vector<Track> next_;    // built during a Sync; the two swap and keep their storage
     std::size_t cursor_ = 0;     // where the next source is likely to be in tracks_

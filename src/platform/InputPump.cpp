@@ -80,9 +80,9 @@ InputPump::InputPump(engine::Runtime& runtime) : runtime_(&runtime) {
 void InputPump::FollowScene() {
     if (!runtime_->HasScene()) return;
     const engine::Scene& scene = runtime_->scene();
-    if (&scene == scene_) return;
+    if (scene.serial() == sceneSerial_) return;
     // A new scene: whatever the old one's pointers named is gone.
-    scene_ = &scene;
+    sceneSerial_ = scene.serial();
     stick_ = scene.FindComponent<engine::VirtualJoystick>();
     if (focused_ != nullptr) SDL_StopTextInput();
     focused_ = nullptr;

@@ -7,6 +7,7 @@
 // system's input method). It also notes what the window itself was asked: quit, fullscreen.
 // Where a press lands is answered by a hit test the front end gives it; it draws nothing.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ private:
     ButtonHitTest hitTest_;
     Overlay overlay_;
     bool drivesJoystick_ = true;
-    const engine::Scene* scene_ = nullptr;  // the scene the cached pointers below belong to
+    std::uint64_t sceneSerial_ = 0;  // the scene the cached pointers below belong to
     engine::VirtualJoystick* stick_ = nullptr;
     engine::InputField* focused_ = nullptr;
     std::vector<Pointer> pointers_;

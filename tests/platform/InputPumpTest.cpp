@@ -167,6 +167,15 @@ TEST_F(InputPumpTest, ATextFieldTakesTypedTextWhileFocusedAndReturnEndsTheEdit) 
     pump.Handle(Key(SDL_SCANCODE_RETURN, true), mapping);
     EXPECT_EQ(ended, "병");
     EXPECT_EQ(pump.focusedField(), nullptr);
+
+    // A field still focused when its scene is replaced (often by one at the same address) is
+    // forgotten with it.
+    pump.Handle(Mouse(true, 640, 712), mapping);
+    pump.Handle(Mouse(false, 640, 712), mapping);
+    ASSERT_EQ(pump.focusedField(), &input);
+    runtime.CreateScene("test").Begin();
+    pump.Apply();
+    EXPECT_EQ(pump.focusedField(), nullptr);
 }
 
 TEST(InputPumpGameTest, HoldingDMovesThePlayerToTheRightOfTheScreen) {
