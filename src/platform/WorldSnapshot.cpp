@@ -30,8 +30,8 @@ const char* ShadowName(engine::LightShadows shadows) {
 
 const engine::Light* WorldSnapshot::FindLight(const engine::Scene& scene) {
     const int objects = scene.objectCount();
-    if (&scene != lightScene_ || objects != lightSceneObjects_) {
-        lightScene_ = &scene;
+    if (scene.serial() != lightScene_ || objects != lightSceneObjects_) {
+        lightScene_ = scene.serial();
         lightSceneObjects_ = objects;
         cachedLight_ = scene.FindComponent<engine::Light>(
             [](const engine::Light& light) { return light.type() == engine::LightType::Directional; });

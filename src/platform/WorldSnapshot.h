@@ -6,6 +6,7 @@
 // frame allocates nothing. It never touches GL and never changes the scene; the world renderer
 // draws it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,7 +89,7 @@ private:
     // The light found in a scene, kept until the scene or its number of objects changes (a new
     // scene, or the light's object destroyed), so capturing does not search the scene by cast
     // every frame.
-    const engine::Scene* lightScene_ = nullptr;
+    std::uint64_t lightScene_ = 0;  // serial of the scene the light was found in
     int lightSceneObjects_ = -1;
     const engine::Light* cachedLight_ = nullptr;
 };

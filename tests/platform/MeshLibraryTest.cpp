@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -73,6 +74,8 @@ struct Size {
     glm::vec3 size;  // x, y, z extent in model units
     float tolerance;
 };
+
+void PrintTo(const Size& c, std::ostream* out) { *out << c.key; }
 
 class MeshSizeTest : public MeshLibraryTest, public ::testing::WithParamInterface<Size> {};
 

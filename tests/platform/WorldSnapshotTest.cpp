@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,11 @@ struct PoseCase {
     int value;  // 0 … 3 limbs (stride, recoil, lunge, breath), 4 … 5 body (fall, bob)
     float expected;
 };
+
+// Names each case in the test list by what it poses, never by its bytes.
+void PrintTo(const PoseCase& c, std::ostream* out) {
+    *out << (c.zombie ? "zombie " : "soldier ") << c.state << " at " << c.clipTime << " value " << c.value;
+}
 
 class CharacterPoseTest : public WorldSnapshotTest, public ::testing::WithParamInterface<PoseCase> {};
 
