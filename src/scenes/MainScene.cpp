@@ -42,6 +42,7 @@ constexpr glm::vec4 kBarColor{0.05f, 0.06f, 0.08f, 0.85f};
 constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
 // Seconds without input in battle before the power-saving screen: the settings' first choice.
 constexpr float kSaveModeDelay = 60.0f;
+constexpr glm::vec3 kSunColor{1.0f, 0.93f, 0.82f};
 // Music volume at the base.
 constexpr float kBaseMusicVolume = 0.3f;
 constexpr glm::vec2 kTop{0.5f, 1.0f};
@@ -56,9 +57,13 @@ void BuildCamera(engine::Scene& scene, GameSystem& system) {
     scene.SetMainCamera(&camera);
     system.mainCam = &camera;
 
+    // A low evening sun from behind the field: long soft shadows, warm light.
     engine::GameObject& lightObject = scene.CreateObject("Directional Light");
     lightObject.transform().SetRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
-    lightObject.AddComponent<engine::Light>();
+    auto& sun = lightObject.AddComponent<engine::Light>();
+    sun.SetColor(kSunColor);
+    sun.SetShadows(engine::LightShadows::Soft);
+    sun.SetShadowResolution(engine::ShadowResolution::Medium);
 }
 
 void BuildCurrencyBar(UiBuilder& ui, engine::GameObject& canvas, CurrencyManager& ledger) {
