@@ -13,41 +13,22 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <vector>
 
 #include <glad/gl.h>
 
 #include "AllocationCounter.h"
-#include "battle/PlayerController.h"
-#include "battle/SoldierController.h"
-#include "battle/Spawner.h"
-#include "battle/TurretController.h"
-#include "battle/WeaponController.h"
-#include "core/GameContent.h"
-#include "core/GameStores.h"
-#include "engine/GameObject.h"
+#include "FullBattleField.h"
 #include "engine/Light.h"
-#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "platform/Viewport.h"
 #include "platform/Window.h"
 #include "platform/WorldRenderer.h"
 #include "platform/WorldSnapshot.h"
-#include "scenes/MainScene.h"
-#include "settings/SaveMode.h"
-#include "stages/StageManager.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kExtraGuns = 8;
-constexpr int kFramesBetweenVolleys = 40;
-constexpr int kEntryFrames = 70;     // the entry's two half-second waits
-constexpr int kWarmUpFrames = 600;   // until the zombies have closed in and the shots fly
 constexpr int kPassTimingFrames = 30;
 
 using Clock = std::chrono::steady_clock;
@@ -63,76 +44,19 @@ platform::WindowSettings HiddenWindow() {
     return settings;
 }
 
-class FullField {
-public:
-    FullField() {
-        dataDir_ = std::filesystem::temp_directory_path() / "outpost-render-bench";
-        std::filesystem::remove_all(dataDir_);
-        GameStores::Open(dataDir_);
-        GameContent::SetDirectory(OUTPOST_CONTENT_DIR);
-        runtime.RegisterScene(MainScene::kName, [](engine::Scene& scene) { MainScene::Build(scene); });
-        runtime.LoadSceneNow(MainScene::kName);
-
-        StageManager::instance().GoToWar();
-        for (int i = 0; i < kEntryFrames; ++i) runtime.Frame(kFrame);
-        SaveMode::instance().TimeCountStop();
-        PlayerController& player = PlayerController::instance();
-        player.weapon->damage = 0.0;
-        player.maxHp = 1e300;
-        player.currentHp = 1e300;
-        player.soldier->gameObject().SetActive(true);
-        player.soldier->Initialize();
-        player.soldier->weapon->damage = 0.0;
-        player.turret->gameObject().SetActive(true);
-        player.turret->weapon->damage = 0.0;
-
-        // The boss first, then the regeneration cap, then a wave takes what is left of the pool.
-        Spawner& spawner = Spawner::instance();
-        spawner.BaseDefBossSpawn();
-        while (spawner.regenStage < Spawner::kMaxRegenStage) spawner.RegenStageNext();
-        for (int i = 0; i < 30; ++i) runtime.Frame(kFrame);
-        spawner.BaseDefSpawn();
-
-        engine::Scene& scene = engine::Scene::Current();
-        engine::GameObject& ring = scene.CreateObject("BenchGuns");
-        ring.transform().SetPosition(glm::vec3(-3.0f, 1.0f, 0.0f));
-        for (int i = 0; i < kExtraGuns; ++i) {
-            engine::GameObject& gunObject = scene.CreateObject("BenchGun", &ring);
-            const float angle = static_cast<float>(i) * 6.2831853f / kExtraGuns;
-            gunObject.transform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f)));
-            auto& gun = gunObject.AddComponent<WeaponController>();
-            gun.user = Users::터렛;
-            gun.BulletTemplates = player.weapon->BulletTemplates;
-            gun.effectNumber = player.weapon->effectNumber;
-            gun.FirePoint = &gunObject;
-            guns_.push_back(&gun);
-        }
-        for (int i = 0; i < kWarmUpFrames; ++i) Step();
-    }
-    ~FullField() {
-        GameStores::Close();
-        std::filesystem::remove_all(dataDir_);
-    }
-
-    void Step() {
-        if (frame_++ % kFramesBetweenVolleys == 0) {
-            for (WeaponController* gun : guns_) gun->Shoot();
-        }
-        runtime.Frame(kFrame);
-    }
-
-    engine::Runtime runtime;
-
-private:
-    std::filesystem::path dataDir_;
-    std::vector<WeaponController*> guns_;
-    long frame_ = 0;
-};
+FullBattleField::Options Field() {
+    FullBattleField::Options options;
+    options.folder = "outpost-render-bench";
+    options.wholePool = true;
+    options.gunRing = glm::vec3(-3.0f, 1.0f, 0.0f);  // on screen, so their shots and flashes are drawn
+    options.warmUpFrames = 600;
+    return options;
+}
 
 // Argument 0: no shadows; 1 … 4: soft shadows into a map of 512, 1024, 2048 or 4096 texels.
 void BM_RenderBattleField(benchmark::State& state) {
     platform::Window window(HiddenWindow());
-    FullField field;
+    FullBattleField field(Field());
     platform::WorldRenderer renderer(window);
     platform::WorldSnapshot snapshot;
     const platform::Viewport viewport = platform::Viewport::Fit(kWidth, kHeight, kWidth, kHeight);

@@ -26,6 +26,15 @@ nlohmann::json GameContent::LoadJson(std::string_view name) {
     }
 }
 
+const nlohmann::json& GameContent::RequiredSection(const nlohmann::json& object, std::string_view field,
+                                                   std::string_view where) {
+    const auto it = object.find(field);
+    if (it == object.end() || !it->is_object()) {
+        throw ContentError(std::string(where) + ": missing section \"" + std::string(field) + "\"");
+    }
+    return *it;
+}
+
 const nlohmann::json& GameContent::RequiredList(const nlohmann::json& object, std::string_view field,
                                                 std::string_view where) {
     const auto it = object.find(field);

@@ -35,6 +35,10 @@ public:
             throw ContentError(std::string(where) + ": field \"" + std::string(field) + "\" has the wrong type");
         }
     }
+    // The object at `field` of `object`; `where` names the file and path for the error
+    // ("missing section").
+    static const nlohmann::json& RequiredSection(const nlohmann::json& object, std::string_view field,
+                                                 std::string_view where);
     // The array at `field` of `object`; `where` names the file for the error ("missing list").
     static const nlohmann::json& RequiredList(const nlohmann::json& object, std::string_view field,
                                               std::string_view where);

@@ -11,9 +11,7 @@ using Json = nlohmann::json;
 std::string Where(const std::string& path) { return std::string(kFile) + ": " + path; }
 
 const Json& Section(const Json& parent, const char* name, const std::string& path) {
-    const auto it = parent.find(name);
-    if (it == parent.end() || !it->is_object()) throw ContentError(Where(path) + ": missing section \"" + name + "\"");
-    return *it;
+    return GameContent::RequiredSection(parent, name, Where(path));
 }
 
 glm::vec3 Vector(const Json& object, const char* field, const std::string& path) {
