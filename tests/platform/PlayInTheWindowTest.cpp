@@ -1,0 +1,100 @@
+// A battle played as a person at the window plays it: clicks on the base's and the battle's
+// buttons and the keyboard, through the front end, with the picture drawn as it goes.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "battle/PlayerController.h"
+#include "engine/Canvas.h"
+#include "engine/FloatingText.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "platform/DesktopFrontEnd.h"
+#include "stages/StageManager.h"
+#include "support/BattleHarness.h"
+#include "ui/GameSystem.h"
+
+namespace {
+
+class PlayInTheWindowTest : public ::testing::Test {
+protected:
+    PlayInTheWindowTest() {
+        game.Begin();
+        platform::FrontEndSettings settings;
+        settings.window.hidden = true;
+        settings.window.vsync = false;
+        settings.sound = false;
+        frontEnd.emplace(game.runtime(), settings);
+    }
+
+    // Frames as the window loop runs them: input, the game's frame, the picture (every few
+    // frames: the software renderer is slow, and the game does not wait for it).
+    void Play(float seconds) {
+        constexpr int kFramesPerPicture = 6;
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+            frontEnd->BeforeFrame(1.0 / 60.0);
+            game.Frames(1);
+            if (i % kFramesPerPicture == 0) frontEnd->Draw();
+            if (game.scene().floatingTexts().count() > 0) sawDamageNumbers = true;
+        }
+    }
+
+    // Presses and releases the mouse on the middle of the named button.
+    void ClickOn(const char* name) {
+        const engine::GameObject* button = game.scene().Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->activeInHierarchy()) << name;
+        const glm::vec2 at = button->GetComponent<engine::RectTransform>()->screenRect().center();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = static_cast<int>(at.x);
+            event.button.y = static_cast<int>(720.0f - at.y);  // the window's y runs down
+            frontEnd->Inject(event);
+        }
+    }
+
+    void Key(SDL_Scancode code, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.type = event.type;
+        event.key.keysym.scancode = code;
+        frontEnd->Inject(event);
+    }
+
+    testing_support::BattleHarness game;
+    std::optional<platform::DesktopFrontEnd> frontEnd;
+    bool sawDamageNumbers = false;
+};
+
+TEST_F(PlayInTheWindowTest, EnterFromTheBaseFightMoveAndReturnWithTheMouseAndTheKeys) {
+    StageManager& stages = StageManager::instance();
+    ClickOn("GoToWar");
+    Play(1.5f);  // the entry's two fades
+    ASSERT_TRUE(stages.battleCanvas->drawn());
+    EXPECT_FALSE(GameSystem::instance().pause);
+
+    const glm::vec3 start = game.player().transform().position();
+    Key(SDL_SCANCODE_D, true);
+    Play(1.0f);
+    Key(SDL_SCANCODE_D, false);
+    EXPECT_GT(game.player().transform().position().z, start.z + 0.5f);  // D is screen right, +z
+
+    Play(8.0f);  // the zombies come and are shot
+    EXPECT_TRUE(sawDamageNumbers);
+
+    ClickOn("ReturnButton");
+    ASSERT_TRUE(stages.returnPopup->activeSelf());
+    ClickOn("ReturnPopupReturn");
+    Play(1.5f);  // the return's two fades
+    EXPECT_TRUE(stages.baseCanvas->drawn());
+    EXPECT_FALSE(stages.battleCanvas->drawn());
+    EXPECT_FALSE(game.scene().mainCamera()->enabled());
+}
+
+}  // namespace
