@@ -31,6 +31,13 @@ TEST(OptionsTest, GoodCommandLines) {
     ASSERT_TRUE(frames.options);
     EXPECT_EQ(frames.options->frames, 0);
     EXPECT_EQ(frames.options->seed, 1u);
+    EXPECT_FALSE(frames.options->screenshot);
+    EXPECT_EQ(frames.options->adSeconds, 5.0);
+
+    const ParseResult shot = ParseOptions({"--screenshot", "shot.png", "--frames", "30", "--ad-seconds", "2.5"});
+    ASSERT_TRUE(shot.options);
+    EXPECT_EQ(shot.options->screenshot, std::filesystem::path("shot.png"));
+    EXPECT_EQ(shot.options->adSeconds, 2.5);
 }
 
 TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
@@ -50,6 +57,10 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
         {"--frames", "10", "--seconds", "1"},
         {"--config"},
         {"--server", ""},
+        {"--screenshot"},
+        {"--screenshot", "shot.png", "--headless"},  // a picture needs the window
+        {"--ad-seconds", "-1"},
+        {"--ad-seconds", "soon"},
     };
     for (const auto& args : bad) {
         const ParseResult r = ParseOptions(args);
@@ -61,7 +72,8 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
 TEST(OptionsTest, HelpDescribesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option : {"--headless", "--frames", "--seconds", "--summary", "--data-dir", "--content-dir",
-                               "--seed", "--config", "--server", "--cloud-save", "--cloud-load", "--help"}) {
+                               "--seed", "--config", "--server", "--cloud-save", "--cloud-load", "--screenshot",
+                               "--ad-seconds", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
