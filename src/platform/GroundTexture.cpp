@@ -86,8 +86,11 @@ GroundTexture::GroundTexture() {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Nearest texels from the nearest level: the ground fills the whole picture, and on a
+    // software renderer filtering it costs a quarter of the frame. The texels are fine enough
+    // (about 37 to a world unit) that the grain reads as gravel, not as blocks.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     for (int side = kSize; side > 0; side /= 2) ++levels_;
     glBindTexture(GL_TEXTURE_2D, 0);
     SetTextureLimit(0);

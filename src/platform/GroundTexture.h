@@ -13,7 +13,7 @@ namespace platform {
 
 class GroundTexture {
 public:
-    static constexpr int kSize = 256;            // texels on a side of the top level
+    static constexpr int kSize = 512;            // texels on a side of the top level
     static constexpr float kWorldTile = 14.0f;   // world units one repeat of the texture covers
 
     // RGBA texels, rows of `size` (a power of two); the right edge continues into the left and
