@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.96f};
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr glm::vec4 kCoverColor{0.0f, 0.0f, 0.0f, 0.7f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.96f};
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr glm::vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr glm::vec4 kExpColor{0.30f, 0.75f, 0.95f, 1.0f};
 constexpr glm::vec4 kCheckColor{0.35f, 0.85f, 0.35f, 1.0f};

@@ -5,13 +5,13 @@
 #include "engine/InputField.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "scenes/BaseBackdrop.h"
 #include "scenes/UiBuilder.h"
 #include "server/LoginManager.h"
 #include "ui/WarningManager.h"
 
 namespace {
 
-constexpr glm::vec4 kBackColor{0.06f, 0.07f, 0.09f, 1.0f};
 constexpr glm::vec4 kPanelColor{0.10f, 0.11f, 0.14f, 0.97f};
 constexpr glm::vec4 kFieldColor{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
@@ -81,8 +81,9 @@ void LoginScene::Build(engine::Scene& scene, GameServerClient* client, GamesSign
     login.communityPageLink = config.communityPageUrl;
 
     engine::GameObject& canvas = ui.Canvas("LoginCanvas", 0);
-    ui.Panel("LoginBackground", canvas, kCentre, glm::vec2(0.0f), kScreen, kBackColor);
-    ui.Label("LoginTitle", canvas, "OUTPOST", kCentre, glm::vec2(0.0f, 120.0f), glm::vec2(800.0f, 120.0f), 84);
+    BaseBackdrop::Build(ui, canvas);
+    ui.Label("LoginTitle", canvas, "OUTPOST", kCentre, glm::vec2(0.0f, 120.0f), glm::vec2(800.0f, 120.0f), 84)
+        .SetFontStyle(engine::Text::FontStyle::Bold);
     login.t_loading = &ui.Label("LoadingStatus", canvas, "", kBottom, glm::vec2(0.0f, 110.0f), glm::vec2(800.0f, 44.0f), 26);
     LoginManager* loginPtr = &login;
     ui.Button("InspectionLink", canvas, "공식 카페", glm::vec2(1.0f, 0.0f), glm::vec2(-110.0f, 50.0f),

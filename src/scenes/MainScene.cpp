@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "scenes/AudioContent.h"
+#include "scenes/BaseBackdrop.h"
 #include "scenes/BattleField.h"
 #include "scenes/CloudSaveContent.h"
 #include "scenes/CloudSaveScreen.h"
@@ -232,6 +233,7 @@ void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     managers.AddComponent<ServerTimeManager>().client = client;
 
     engine::GameObject& baseCanvas = ui.Canvas("BaseCanvas", 0);
+    BaseBackdrop::Build(ui, baseCanvas);
     BuildCurrencyBar(ui, baseCanvas, ledger);
     BuildStageSelection(ui, baseCanvas, stages);
     BuildEntryButtons(ui, baseCanvas, stages);

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
-constexpr glm::vec4 kBaseScreenColor{0.08f, 0.09f, 0.11f, 0.96f};
+constexpr glm::vec4 kBaseScreenColor{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr glm::vec2 kBaseScreenSize{1100.0f, 560.0f};
 constexpr glm::vec4 kButtonColor{0.18f, 0.20f, 0.24f, 0.92f};
 constexpr glm::vec4 kCaptionColor{1.0f, 1.0f, 1.0f, 1.0f};
