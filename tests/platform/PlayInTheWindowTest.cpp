@@ -97,4 +97,19 @@ TEST_F(PlayInTheWindowTest, EnterFromTheBaseFightMoveAndReturnWithTheMouseAndThe
     EXPECT_FALSE(game.scene().mainCamera()->enabled());
 }
 
+TEST_F(PlayInTheWindowTest, TheBaseShowsTheOutpostAtDuskBehindItsButtons) {
+    Play(0.2f);
+    frontEnd->Draw();
+    const platform::Picture picture = frontEnd->ReadPicture();
+    const auto pixel = [&](int x, int yFromTop) {
+        return glm::ivec3(picture.rgba[(static_cast<std::size_t>(yFromTop) * 1280u + x) * 4u],
+                          picture.rgba[(static_cast<std::size_t>(yFromTop) * 1280u + x) * 4u + 1],
+                          picture.rgba[(static_cast<std::size_t>(yFromTop) * 1280u + x) * 4u + 2]);
+    };
+    const glm::ivec3 highSky = pixel(640, 70);   // under the currency bar
+    const glm::ivec3 lowSky = pixel(640, 330);   // low in the sky, above the hills
+    EXPECT_GT(highSky.b, highSky.r) << "night blue above";
+    EXPECT_GT(lowSky.r, lowSky.b + 40) << "the sunset's glow low down";
+}
+
 }  // namespace
