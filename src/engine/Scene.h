@@ -62,14 +62,6 @@ public:
     void Destroy(GameObject& object, float delaySeconds = 0.0f);
     GameObject* Find(std::string_view name) const;
     int objectCount() const;
-    // Every live object in creation order, read-only (front ends and tools that look at the
-    // whole scene).
-    template <class Visit>
-    void ForEachObject(Visit visit) const {
-        for (const auto& object : objects_) {
-            if (object != nullptr) visit(static_cast<const GameObject&>(*object));
-        }
-    }
 
     // The scene-wide single instance of a component type: looked up on first use and cached;
     // an object carrying a new one is created when the scene has none.
