@@ -36,6 +36,10 @@ std::string UsageText() {
            "                      where there is no display)\n"
            "  --screenshot FILE   play in fixed frame steps (--frames N, default 1), draw the frame in\n"
            "                      a hidden 1280x720 window and write it to FILE as a PNG, then exit\n"
+           "  --gallery DIR       open every screen and state of the game in turn (login, base, growth\n"
+           "                      screens, boards, battles, popups) in a hidden 1280x720 window and\n"
+           "                      write one numbered PNG of each to DIR (made when missing), then exit;\n"
+           "                      a new --data-dir with the same account and --seed gives the same pictures\n"
            "  --ad-seconds S      seconds the desktop's rewarded video lasts (default 5)\n"
            "  --autoplay          let the game play itself as a player would: battles, spending, missions\n"
            "  --frames N          stop after N frames (N >= 0)\n"
@@ -77,6 +81,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         } else if (arg == "--screenshot") {
             if (!value(text) || text.empty()) return {std::nullopt, "--screenshot needs a file"};
             options.screenshot = std::filesystem::path(text);
+        } else if (arg == "--gallery") {
+            if (!value(text) || text.empty()) return {std::nullopt, "--gallery needs a folder"};
+            options.gallery = std::filesystem::path(text);
         } else if (arg == "--ad-seconds") {
             double seconds = 0;
             if (!value(text)) return {std::nullopt, "--ad-seconds needs a number of seconds"};
@@ -128,5 +135,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (options.frames && options.seconds) return {std::nullopt, "give --frames or --seconds, not both"};
     if (options.screenshot && options.headless) return {std::nullopt, "--screenshot draws a window: not with --headless"};
+    if (options.gallery && (options.headless || options.screenshot))
+        return {std::nullopt, "--gallery draws a window of its own: not with --headless or --screenshot"};
+    if (options.gallery && (options.autoplay || options.frames || options.seconds || options.cloudSave || options.cloudLoad))
+        return {std::nullopt,
+                "--gallery plays its own script: not with --autoplay, --frames, --seconds, --cloud-save or --cloud-load"};
     return {options, {}};
 }

@@ -12,6 +12,7 @@
 struct Options {
     bool headless = false;
     std::optional<std::filesystem::path> screenshot;  // draw the last frame to this PNG and exit
+    std::optional<std::filesystem::path> gallery;     // write a PNG of every screen to this folder and exit
     double adSeconds = 5.0;                           // the desktop's rewarded video
     bool autoplay = false;                   // the bot plays; otherwise the game idles
     std::optional<std::int64_t> frames;     // run this many frames, then stop

@@ -1,7 +1,8 @@
 // The outpost program: reads the command line and the configuration, opens the stores, picks
 // the account and the game-backend service, starts at the login scene and runs the game in a
 // window where there is a display (headless where there is none, or when asked), then prints
-// the summary. --screenshot plays scripted frames and writes the last one to a PNG.
+// the summary. --screenshot plays scripted frames and writes the last one to a PNG; --gallery
+// writes a PNG of every screen and state to a folder.
 
 #include <atomic>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "app/Gallery.h"
 #include "app/HeadlessLogin.h"
 #include "app/HeadlessRunner.h"
 #include "app/InstallationAccount.h"
@@ -39,7 +41,8 @@ void OnSignal(int) { g_stop.store(true); }
 
 constexpr int kExitUsage = 2;
 constexpr int kExitContent = 3;
-constexpr int kExitSetUp = 4;  // the account or the service cannot be set up
+constexpr int kExitSetUp = 4;  // the account, the service or a picture's file cannot be set up
+constexpr int kExitGalleryScreen = 5;  // a screen of the gallery cannot be opened
 // The embedded service's database in the data folder.
 constexpr const char* kEmbeddedServiceFile = "service.sqlite";
 constexpr const char* kBoardsFile = "backend-boards.json";
@@ -48,10 +51,11 @@ constexpr double kHeadlessVideoSeconds = 3.0;
 constexpr std::int64_t kScreenshotFrames = 1;  // frames a --screenshot plays without --frames
 
 // How this run shows itself.
-enum class Mode { Headless, Window, Screenshot };
+enum class Mode { Headless, Window, Screenshot, Gallery };
 
 Mode ChooseMode(const Options& options) {
     if (options.screenshot) return Mode::Screenshot;
+    if (options.gallery) return Mode::Gallery;
     if (options.headless) return Mode::Headless;
     if (!platform::Window::DisplayAvailable()) {
         engine::Log::Info("no display: playing headless");
@@ -76,7 +80,7 @@ void PlayInWindow(platform::DesktopFrontEnd& frontEnd, HeadlessRunner& runner, c
 
 platform::FrontEndSettings FrontEndFor(Mode mode, const Options& options) {
     platform::FrontEndSettings settings;
-    settings.window.hidden = mode == Mode::Screenshot;
+    settings.window.hidden = mode == Mode::Screenshot || mode == Mode::Gallery;
     settings.window.vsync = mode == Mode::Window;
     // A scripted picture needs neither sound nor the overlay's real-time countdown.
     settings.sound = mode == Mode::Window;
@@ -102,6 +106,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     Mode mode = ChooseMode(options);
+    if (mode == Mode::Gallery) {
+        // Before anything is played: a folder that cannot be made ends the run at once.
+        std::string error;
+        if (!Gallery::PrepareFolder(*options.gallery, error)) {
+            std::cerr << "outpost: --gallery: " << error << "\n";
+            return kExitSetUp;
+        }
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -166,8 +178,9 @@ int main(int argc, char** argv) {
             try {
                 frontEnd = std::make_unique<platform::DesktopFrontEnd>(runtime, settings);
             } catch (const std::runtime_error& error) {
-                if (mode == Mode::Screenshot) {
-                    std::cerr << "outpost: --screenshot needs a window: " << error.what() << "\n";
+                if (mode == Mode::Screenshot || mode == Mode::Gallery) {
+                    std::cerr << "outpost: " << (mode == Mode::Gallery ? "--gallery" : "--screenshot")
+                              << " needs a window: " << error.what() << "\n";
                     GameStores::Close();
                     return kExitSetUp;
                 }
@@ -199,6 +212,20 @@ int main(int argc, char** argv) {
                 if (!frontEnd->ReadPicture().WritePng(*options.screenshot, error)) {
                     std::cerr << "outpost: --screenshot: " << error << "\n";
                     exitCode = kExitSetUp;
+                }
+                break;
+            }
+            case Mode::Gallery: {
+                platform::DesktopFrontEnd& pictures = *frontEnd;
+                Gallery gallery(runtime, runner, [&pictures](const std::filesystem::path& file, std::string& error) {
+                    pictures.Draw();
+                    return pictures.ReadPicture().WritePng(file, error);
+                });
+                std::string error;
+                const Gallery::Outcome outcome = gallery.Run(*options.gallery, std::cout, error);
+                if (outcome != Gallery::Outcome::Written) {
+                    std::cerr << "outpost: --gallery: " << error << "\n";
+                    exitCode = outcome == Gallery::Outcome::FolderUnwritable ? kExitSetUp : kExitGalleryScreen;
                 }
                 break;
             }

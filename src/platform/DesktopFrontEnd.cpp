@@ -95,6 +95,7 @@ void DesktopFrontEnd::Draw() {
     const engine::Scene& scene = runtime_->scene();
     world_->Capture(scene, *runtime_);
     worldRenderer_->Draw(*world_, viewport_);
+    interface_->SetTextInput(input_->focusedField(), input_->composition());
     interface_->Capture(scene);
     interfaceRenderer_->Draw(*interface_, viewport_);
     DrawOverlay();

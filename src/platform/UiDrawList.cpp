@@ -8,7 +8,9 @@
 #include "engine/Canvas.h"
 #include "engine/FloatingText.h"
 #include "engine/GameObject.h"
+#include "engine/InputField.h"
 #include "engine/Scene.h"
+#include "engine/VirtualJoystick.h"
 #include "platform/UiCanvasOrder.h"
 
 namespace platform {
@@ -17,6 +19,13 @@ namespace {
 
 constexpr std::string_view kCriticalStyle = "critical";
 constexpr std::string_view kFloatingLayerName = "damage numbers";
+constexpr char kPasswordMask = '*';  // one per character, as InputField::displayText masks
+
+// Code points of UTF-8 text: every byte that does not continue a sequence starts one.
+std::size_t CharacterCount(std::string_view utf8) {
+    const auto starts = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u; };
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), starts));
+}
 
 const char* FillName(engine::Image::FillMethod fill) {
     switch (fill) {
@@ -50,6 +59,10 @@ UiDrawList::Item& UiDrawList::NextItem() {
     item.text.clear();
     item.bold = false;
     item.outline = glm::vec4(0.0f);
+    item.composingBytes = 0;
+    item.caret = false;
+    item.placeholder = false;
+    item.ringWidth = 0.0f;
     item.name.clear();
     return item;
 }
@@ -68,7 +81,13 @@ void UiDrawList::CloseLayer() {
     layer.count = count_ - layer.first;
 }
 
+void UiDrawList::SetTextInput(const engine::InputField* focused, std::string_view composition) {
+    focused_ = focused;
+    composition_.assign(composition);
+}
+
 void UiDrawList::Capture(const engine::Scene& scene) {
+    ++frame_;
     count_ = 0;
     layerCount_ = 0;
     UiCanvasOrder::Collect(scene, canvases_);
@@ -86,8 +105,12 @@ void UiDrawList::Walk(const engine::GameObject& object) {
     if (!object.activeInHierarchy()) return;
     const auto* rect = object.GetComponent<engine::RectTransform>();
     if (rect != nullptr) {
+        const float scale = std::abs(object.transform().lossyScale().y);
+        const auto* stick = object.GetComponent<engine::VirtualJoystick>();
         const auto* image = object.GetComponent<engine::Image>();
-        if (image != nullptr && image->enabled() && image->color().a > 0.0f) {
+        if (stick != nullptr && stick->isActiveAndEnabled()) {
+            AddStick(*stick, rect->screenRect());
+        } else if (image != nullptr && image->enabled() && image->color().a > 0.0f) {
             Item& item = NextItem();
             item.kind = Item::Kind::Image;
             item.rect = rect->screenRect();
@@ -97,22 +120,113 @@ void UiDrawList::Walk(const engine::GameObject& object) {
             item.name.assign(object.name());
         }
         const auto* label = object.GetComponent<engine::Text>();
-        if (label != nullptr && label->enabled() && label->color().a > 0.0f && !label->text().empty()) {
+        const engine::Transform* parent = object.transform().parent();
+        const engine::InputField* labelledField =
+            parent != nullptr ? parent->gameObject().GetComponent<engine::InputField>() : nullptr;
+        if (labelledField != nullptr && label != nullptr && FieldLabel(parent->gameObject()) == label) {
+            if (label->enabled()) AddFieldText(*labelledField, rect->screenRect(), label, scale, object.name());
+        } else if (label != nullptr && label->enabled() && label->color().a > 0.0f && !label->text().empty()) {
             Item& item = NextItem();
             item.kind = Item::Kind::Text;
             item.rect = rect->screenRect();
             item.color = label->color();
             item.text.assign(label->text());
-            item.fontSize = static_cast<float>(label->fontSize()) * std::abs(object.transform().lossyScale().y);
+            item.fontSize = static_cast<float>(label->fontSize()) * scale;
             item.bold = label->fontStyle() == engine::Text::FontStyle::Bold;
             item.alignment = label->alignment();
             item.name.assign(object.name());
+        }
+        const auto* field = object.GetComponent<engine::InputField>();
+        if (field != nullptr && FieldLabel(object) == nullptr) {
+            engine::RectTransform::Rect box = rect->screenRect();
+            box.min.x += kFieldPadding;
+            box.max.x -= kFieldPadding;
+            AddFieldText(*field, box, nullptr, scale, object.name());
         }
     }
     for (const engine::Transform* child : object.transform().children()) {
         const engine::GameObject& childObject = child->gameObject();
         if (!UiCanvasOrder::StartsLayer(childObject)) Walk(childObject);
     }
+}
+
+void UiDrawList::AddDisc(const engine::RectTransform::Rect& square, glm::vec4 color, float ringWidth,
+                         std::string_view name) {
+    Item& item = NextItem();
+    item.kind = Item::Kind::Disc;
+    item.rect = square;
+    item.color = color;
+    item.ringWidth = ringWidth;
+    item.name.assign(name);
+}
+
+void UiDrawList::AddStick(const engine::VirtualJoystick& stick, const engine::RectTransform::Rect& rect) {
+    const std::string_view name = stick.gameObject().name();
+    const glm::vec2 centre = rect.center();
+    const float radius = 0.5f * std::min(rect.size().x, rect.size().y);
+    const engine::RectTransform::Rect base{centre - radius, centre + radius};
+    AddDisc(base, kStickBaseColor, 0.0f, name);
+    AddDisc(base, kStickRingColor, kStickRingWidth, name);
+    const glm::vec2 knobCentre = centre + stick.deflection() * radius;
+    const float knobRadius = radius * kStickKnobRadius;
+    AddDisc({knobCentre - knobRadius, knobCentre + knobRadius}, kStickKnobColor, 0.0f, name);
+}
+
+const engine::Text* UiDrawList::FieldLabel(const engine::GameObject& fieldObject) {
+    for (const engine::Transform* child : fieldObject.transform().children()) {
+        if (const auto* label = child->gameObject().GetComponent<engine::Text>()) return label;
+    }
+    return nullptr;
+}
+
+void UiDrawList::AddFieldText(const engine::InputField& field, const engine::RectTransform::Rect& rect,
+                              const engine::Text* label, float scale, std::string_view name) {
+    const glm::vec4 color = label != nullptr ? label->color() : kFieldTextColor;
+    if (color.a <= 0.0f) return;
+    const bool focused = &field == focused_;
+    // A full field would refuse the syllable being composed, so it is not shown as if it fitted.
+    const bool room = field.characterLimit() == 0 || field.length() < field.characterLimit();
+    const std::string_view composition = focused && room ? std::string_view(composition_) : std::string_view();
+    const bool caret = focused && CaretShown(field);
+    std::string shown = field.displayText();
+    const bool placeholder = shown.empty() && composition.empty();
+    const std::size_t shownBytes = shown.size();
+    if (placeholder && field.placeholder().empty() && !caret) return;
+
+    Item& item = NextItem();
+    item.kind = Item::Kind::Text;
+    item.rect = rect;
+    if (placeholder) {
+        item.text.assign(field.placeholder());
+        item.color = color * glm::vec4(1.0f, 1.0f, 1.0f, kPlaceholderDimming);
+    } else {
+        item.text.assign(shown);
+        // A password's syllable being composed is masked too, or it would show in the clear.
+        if (field.contentType() == engine::InputField::ContentType::Password) {
+            item.text.append(CharacterCount(composition), kPasswordMask);
+        } else {
+            item.text.append(composition);
+        }
+        item.color = color;
+    }
+    item.fontSize = (label != nullptr ? static_cast<float>(label->fontSize()) : kFieldTextSize) * scale;
+    item.bold = label != nullptr && label->fontStyle() == engine::Text::FontStyle::Bold;
+    item.alignment = label != nullptr ? label->alignment() : engine::Text::Alignment::MiddleLeft;
+    item.composingBytes = placeholder ? 0 : item.text.size() - shownBytes;
+    item.caret = caret;
+    item.placeholder = placeholder;
+    item.name.assign(name);
+}
+
+bool UiDrawList::CaretShown(const engine::InputField& field) {
+    const std::size_t textBytes = field.text().size();
+    if (&field != blinkField_ || textBytes != blinkTextBytes_ || composition_ != blinkComposition_) {
+        blinkField_ = &field;
+        blinkTextBytes_ = textBytes;
+        blinkComposition_.assign(composition_);
+        blinkStart_ = frame_;
+    }
+    return (frame_ - blinkStart_) / static_cast<std::uint64_t>(kCaretBlinkFrames) % 2u == 0u;
 }
 
 void UiDrawList::AddFloatingTexts(const engine::Scene& scene) {
@@ -158,12 +272,25 @@ std::string UiDrawList::Dump() const {
                 if (item.fill != engine::Image::FillMethod::None) {
                     AppendFormat(out, " fill=%s %.2f", FillName(item.fill), item.fillAmount);
                 }
+            } else if (item.kind == Item::Kind::Disc) {
+                AppendFormat(out, "  disc%s%s (%.0f,%.0f)-(%.0f,%.0f) rgba=%.2f,%.2f,%.2f,%.2f", separator,
+                             item.name.c_str(), a.x, a.y, b.x, b.y, c.r, c.g, c.b, c.a);
+                if (item.ringWidth > 0.0f) {
+                    AppendFormat(out, " ring=%.0f", item.ringWidth);
+                } else {
+                    out += " solid";
+                }
             } else {
                 AppendFormat(out, "  text%s%s (%.0f,%.0f)-(%.0f,%.0f) rgba=%.2f,%.2f,%.2f,%.2f size=%.0f %s %s",
                              separator, item.name.c_str(), a.x, a.y, b.x, b.y, c.r, c.g, c.b, c.a, item.fontSize,
                              item.bold ? "bold" : "normal", AlignmentName(item.alignment));
                 if (item.outline.a > 0.0f) out += " outlined";
+                if (item.placeholder) out += " placeholder";
                 out += " \"" + item.text + "\"";
+                if (item.composingBytes > 0) {
+                    out += " composing \"" + item.text.substr(item.text.size() - item.composingBytes) + "\"";
+                }
+                if (item.caret) out += " caret";
             }
             out += '\n';
         }

@@ -3,7 +3,15 @@
 // UiRenderer: one item per visible image and label, in the order they are drawn, with
 // rectangles in logical pixels (origin bottom left of the 1280×720 screen). It never touches
 // GL, so what the player would see is tested as text (Dump). Storage is kept from frame to
-// frame: a steady frame allocates nothing except for strings longer than their slot held.
+// frame: a steady frame allocates nothing except for strings longer than their slot held (a
+// text field's text is copied each frame: more than a few characters of it allocate).
+//
+// Two controls are drawn as the player knows them rather than as their images: an active
+// on-screen stick is a translucent round base with a ring and a knob pushed off its centre by
+// the stick's deflection; a text field shows its text (the mask for a password) or, empty and
+// not composing, its placeholder dimmed, and while it has the focus the input method's
+// composition (underlined) after the text unless the field is full, and a caret blinking with
+// the frames drawn.
 //
 // Order: canvases that are drawn, by sort order (ties: the one created first goes under);
 // within a canvas, objects depth first in child order, an object's image under its own label.
@@ -13,6 +21,8 @@
 // bars and panels, under the controls and the popups of higher canvases), or alone when no
 // canvas is drawn.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +36,10 @@
 namespace engine {
 class Canvas;
 class GameObject;
+class InputField;
 class Scene;
+class Text;
+class VirtualJoystick;
 }  // namespace engine
 
 namespace platform {
@@ -41,8 +54,24 @@ public:
     static constexpr glm::vec4 kCriticalOutlineColor{0.30f, 0.08f, 0.0f, 1.0f};
     static constexpr glm::vec2 kDamageTextBox{320.0f, 80.0f};  // logical pixels, centred on the number's point
 
+    // How the on-screen stick looks. The base fills the stick's rectangle (its smaller side);
+    // the knob's radius is a fraction of the base's.
+    static constexpr glm::vec4 kStickBaseColor{1.0f, 1.0f, 1.0f, 0.16f};
+    static constexpr glm::vec4 kStickRingColor{1.0f, 1.0f, 1.0f, 0.55f};
+    static constexpr glm::vec4 kStickKnobColor{0.92f, 0.94f, 0.97f, 0.9f};
+    static constexpr float kStickRingWidth = 5.0f;    // logical pixels
+    static constexpr float kStickKnobRadius = 0.42f;  // of the base's radius
+
+    // How a text field writes when the scene gave it no label of its own.
+    static constexpr float kFieldTextSize = 24.0f;    // points
+    static constexpr float kFieldPadding = 12.0f;     // logical pixels left and right of the text
+    static constexpr glm::vec4 kFieldTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr float kPlaceholderDimming = 0.5f;  // the placeholder's alpha, as a fraction of the text's
+    // Drawn frames the caret is shown, then as many hidden: 0.5 s each at 60 fps.
+    static constexpr int kCaretBlinkFrames = 30;
+
     struct Item {
-        enum class Kind { Image, Text };
+        enum class Kind { Image, Text, Disc };
         Kind kind = Kind::Image;
         engine::RectTransform::Rect rect;
         glm::vec4 color{1.0f};
@@ -55,6 +84,14 @@ public:
         bool bold = false;
         engine::Text::Alignment alignment = engine::Text::Alignment::UpperLeft;
         glm::vec4 outline{0.0f};  // alpha 0: none
+        // Text fields: the last bytes of the text are the input method's composition (drawn
+        // underlined); the caret is drawn after the text, or before a placeholder.
+        std::size_t composingBytes = 0;
+        bool caret = false;
+        bool placeholder = false;
+        // Discs: centred in the rect, as wide as its smaller side; a ring of this width (logical
+        // pixels) inside that edge, or solid when 0.
+        float ringWidth = 0.0f;
         // The object it came from ("" for a damage number), for dumps.
         std::string name;
     };
@@ -67,7 +104,12 @@ public:
         int count = 0;
     };
 
-    // Reads the scene's UI for this frame, replacing the previous capture.
+    // The text field that has the focus (or null) and what the input method is composing for
+    // it, for the next Capture. The field is only compared with the scene's fields, never read.
+    void SetTextInput(const engine::InputField* focused, std::string_view composition);
+
+    // Reads the scene's UI for this frame, replacing the previous capture. Each capture is a
+    // drawn frame for the caret's blinking.
     void Capture(const engine::Scene& scene);
 
     int size() const { return count_; }
@@ -80,6 +122,15 @@ public:
 
 private:
     void Walk(const engine::GameObject& object);
+    void AddStick(const engine::VirtualJoystick& stick, const engine::RectTransform::Rect& rect);
+    void AddDisc(const engine::RectTransform::Rect& square, glm::vec4 color, float ringWidth, std::string_view name);
+    // The field's text in `rect`, written in the style of `label` (the field's own label) or
+    // in the default style when it has none.
+    void AddFieldText(const engine::InputField& field, const engine::RectTransform::Rect& rect,
+                      const engine::Text* label, float scale, std::string_view name);
+    // The label the field writes its text with: the Text of its first child that has one.
+    static const engine::Text* FieldLabel(const engine::GameObject& fieldObject);
+    bool CaretShown(const engine::InputField& field);
     void AddFloatingTexts(const engine::Scene& scene);
     Item& NextItem();
     void OpenLayer(std::string_view name, int sortOrder);
@@ -90,6 +141,15 @@ private:
     std::vector<Layer> layers_;
     int layerCount_ = 0;
     std::vector<engine::Canvas*> canvases_;
+
+    const engine::InputField* focused_ = nullptr;
+    std::string composition_;
+    std::uint64_t frame_ = 0;  // captures so far
+    // The caret starts its blink shown whenever the focus, the text or the composition changes.
+    const engine::InputField* blinkField_ = nullptr;
+    std::size_t blinkTextBytes_ = 0;
+    std::string blinkComposition_;
+    std::uint64_t blinkStart_ = 0;
 };
 
 }  // namespace platform

@@ -8,7 +8,6 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/ShaderProgram.h"
-#include "platform/UiDrawList.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -89,10 +88,15 @@ void UiRenderer::Draw(const UiDrawList& list, const Viewport& viewport) {
     Begin(viewport);
     for (int i = 0; i < list.size(); ++i) {
         const UiDrawList::Item& item = list[i];
-        if (item.kind == UiDrawList::Item::Kind::Image) {
-            FilledImage(item.rect, item.color, item.fill, item.fillAmount);
-        } else {
-            Label(item.rect, item.text, item.fontSize, item.alignment, item.bold, item.color, item.outline);
+        switch (item.kind) {
+            case UiDrawList::Item::Kind::Image: FilledImage(item.rect, item.color, item.fill, item.fillAmount); break;
+            case UiDrawList::Item::Kind::Disc: Disc(item.rect, item.color, item.ringWidth); break;
+            case UiDrawList::Item::Kind::Text: {
+                const TextBlock* block =
+                    Label(item.rect, item.text, item.fontSize, item.alignment, item.bold, item.color, item.outline);
+                if (item.caret || item.composingBytes > 0) FieldMarks(item, block);
+                break;
+            }
         }
     }
     End();
@@ -190,15 +194,21 @@ void UiRenderer::RadialFill(const engine::RectTransform::Rect& rect, float amoun
     Triangle(centre, toRect(previous), toRect(end), white, color);
 }
 
-void UiRenderer::Label(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
-                       engine::Text::Alignment alignment, bool bold, glm::vec4 color, glm::vec4 outline) {
-    if (utf8.empty() || color.a <= 0.0f) return;
+void UiRenderer::DrawableBox(const engine::RectTransform::Rect& rect, glm::vec2& min, glm::vec2& size) const {
     const float scale = viewport_.scale();
-    if (scale <= 0.0f) return;
-    // The box in drawable pixels of the viewport, origin top left, y down.
+    min = glm::vec2(rect.min.x * scale, (static_cast<float>(viewport_.logicalHeight) - rect.max.y) * scale);
+    size = rect.size() * scale;
+}
+
+const TextBlock* UiRenderer::Label(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
+                                   engine::Text::Alignment alignment, bool bold, glm::vec4 color, glm::vec4 outline) {
+    if (utf8.empty() || color.a <= 0.0f) return nullptr;
+    const float scale = viewport_.scale();
+    if (scale <= 0.0f) return nullptr;
     const float logicalHeight = static_cast<float>(viewport_.logicalHeight);
-    const glm::vec2 boxMin(rect.min.x * scale, (logicalHeight - rect.max.y) * scale);
-    const glm::vec2 boxSize = rect.size() * scale;
+    glm::vec2 boxMin;
+    glm::vec2 boxSize;
+    DrawableBox(rect, boxMin, boxSize);
     TextRequest request;
     request.text = utf8;
     request.pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
@@ -233,6 +243,117 @@ void UiRenderer::Label(const engine::RectTransform::Rect& rect, std::string_view
         for (const glm::vec2& offset : kOutlineOffsets) emit(offset * width, outline, false);
     }
     emit(glm::vec2(0.0f), color, true);
+    return &block;
+}
+
+void UiRenderer::FieldMarks(const UiDrawList::Item& item, const TextBlock* block) {
+    const float scale = viewport_.scale();
+    if (scale <= 0.0f) return;
+    const float logicalHeight = static_cast<float>(viewport_.logicalHeight);
+    glm::vec2 boxMin;
+    glm::vec2 boxSize;
+    DrawableBox(item.rect, boxMin, boxSize);
+    const int column = static_cast<int>(item.alignment) % 3;  // left, centre, right
+    const int row = static_cast<int>(item.alignment) / 3;     // upper, middle, lower
+    const float pixelSize = block != nullptr ? static_cast<float>(block->pixelSize) : item.fontSize * scale;
+
+    // The line the caret stands on (drawable pixels, y down): the text's last line, the
+    // placeholder's first, or where the alignment starts a line in an empty field.
+    float lineLeft = boxMin.x + boxSize.x * 0.5f * static_cast<float>(column);
+    float lineRight = lineLeft;
+    float lineMiddle = boxMin.y + boxSize.y * 0.5f * static_cast<float>(row);
+    float lineBottom = lineMiddle;
+    if (block != nullptr && !placed_.empty()) {
+        const int line = item.placeholder ? placed_.front().span->line : placed_.back().span->line;
+        float top = 0.0f;
+        bool first = true;
+        for (const TextCache::Placed& quad : placed_) {
+            if (quad.span->line != line) continue;
+            lineLeft = first ? quad.min.x : std::min(lineLeft, quad.min.x);
+            lineRight = first ? quad.max.x : std::max(lineRight, quad.max.x);
+            top = first ? quad.min.y : std::min(top, quad.min.y);
+            lineBottom = first ? quad.max.y : std::max(lineBottom, quad.max.y);
+            first = false;
+        }
+        lineMiddle = (top + lineBottom) * 0.5f;
+    } else {
+        const float half = pixelSize * kCaretHeight * 0.5f;
+        lineMiddle = std::clamp(lineMiddle, boxMin.y + half, boxMin.y + boxSize.y - half);
+        lineBottom = lineMiddle + half;
+    }
+    const auto toLogical = [&](float x, float y) { return glm::vec2(x / scale, logicalHeight - y / scale); };
+    const std::uint32_t color = Pack(glm::vec4(glm::vec3(item.color), 1.0f));
+    const glm::vec2 white = SolidTexel();
+
+    const float end = item.placeholder ? lineLeft : lineRight;
+    if (item.composingBytes > 0 && block != nullptr) {
+        const std::string_view text(item.text);
+        const std::string_view composition = text.substr(text.size() - std::min(item.composingBytes, text.size()));
+        const float width = static_cast<float>(textCache_.Measure(composition, block->pixelSize, item.bold).x);
+        const float thickness = std::max(1.0f, std::round(kUnderlineWidth * scale));
+        const glm::vec2 min = toLogical(std::max(lineLeft, end - width), lineBottom);
+        const glm::vec2 max = toLogical(end, lineBottom - thickness);
+        Quad(min, max, white, white, color);
+    }
+    if (item.caret) {
+        const float half = pixelSize * kCaretHeight * 0.5f;
+        const float width = std::max(1.0f, std::round(kCaretWidth * scale));
+        const float left = std::min(end, boxMin.x + boxSize.x - width);
+        Quad(toLogical(left, lineMiddle + half), toLogical(left + width, lineMiddle - half), white, white, color);
+    }
+}
+
+void UiRenderer::Disc(const engine::RectTransform::Rect& square, glm::vec4 color, float ringWidth) {
+    const float scale = viewport_.scale();
+    const float radius = 0.5f * std::min(square.size().x, square.size().y);
+    if (color.a <= 0.0f || scale <= 0.0f || radius <= 0.0f) return;
+    const glm::vec2 centre = square.center();
+    const float soft = kEdgeSoftness / scale;  // logical pixels
+    const int segments = std::clamp(static_cast<int>(std::ceil(glm::two_pi<float>() * radius * scale / kDiscSegmentLength)),
+                                    kMinDiscSegments, kMaxDiscSegments);
+    const std::uint32_t opaque = Pack(color);
+    const std::uint32_t clear = Pack(glm::vec4(glm::vec3(color), 0.0f));
+    SolidTexel();
+    // Each edge fades out across `soft`, centred on the edge, so the circle looks smooth
+    // without multisampling.
+    const float outerCore = std::max(0.0f, radius - soft * 0.5f);
+    Band(centre, outerCore, radius + soft * 0.5f, opaque, clear, segments);
+    if (ringWidth <= 0.0f || ringWidth >= radius) {
+        Fan(centre, outerCore, opaque, segments);
+        return;
+    }
+    const float innerCore = std::min(outerCore, radius - ringWidth + soft * 0.5f);
+    const float innerEdge = std::max(0.0f, radius - ringWidth - soft * 0.5f);
+    Band(centre, innerCore, outerCore, opaque, opaque, segments);
+    Band(centre, innerEdge, innerCore, clear, opaque, segments);
+}
+
+void UiRenderer::Band(glm::vec2 centre, float inner, float outer, std::uint32_t innerColor, std::uint32_t outerColor,
+                      int segments) {
+    glm::vec2 previous(1.0f, 0.0f);
+    for (int i = 1; i <= segments; ++i) {
+        const float angle = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+        const glm::vec2 next(std::cos(angle), std::sin(angle));
+        Push(centre + previous * inner, innerColor);
+        Push(centre + previous * outer, outerColor);
+        Push(centre + next * outer, outerColor);
+        Push(centre + previous * inner, innerColor);
+        Push(centre + next * outer, outerColor);
+        Push(centre + next * inner, innerColor);
+        previous = next;
+    }
+}
+
+void UiRenderer::Fan(glm::vec2 centre, float radius, std::uint32_t color, int segments) {
+    glm::vec2 previous(1.0f, 0.0f);
+    for (int i = 1; i <= segments; ++i) {
+        const float angle = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+        const glm::vec2 next(std::cos(angle), std::sin(angle));
+        Push(centre, color);
+        Push(centre + previous * radius, color);
+        Push(centre + next * radius, color);
+        previous = next;
+    }
 }
 
 void UiRenderer::End() {

@@ -2,10 +2,12 @@
 // Draws the user interface over the 3D picture: a UiDrawList of the frame, or overlays the
 // front end draws for itself (Begin, Rect, Text, End), in the logical 1280×720 space mapped
 // onto a letterboxed Viewport. Solid quads, images filled from the left or swept clockwise
-// from the top, and labels as textured quads from the TextCache, alpha-blended with the depth
-// test off; it never clears the screen. Everything of one pass goes through one dynamic
-// vertex buffer and a new draw call starts only when the texture changes (solid quads borrow
-// the white patch of the texture in use, so a panel under a label costs no call of its own).
+// from the top, discs and rings as triangle fans whose edges fade over a pixel, labels as
+// textured quads from the TextCache, and a text field's caret and the underline of its
+// composition placed after its laid-out text; alpha-blended with the depth test off; it never
+// clears the screen. Everything of one pass goes through one dynamic vertex buffer and a new
+// draw call starts only when the texture changes (solid quads, discs and carets borrow the
+// white patch of the texture in use, so a panel under a label costs no call of its own).
 // It does not decide what is visible or in what order: the draw list did.
 
 #include <cstdint>
@@ -20,17 +22,24 @@
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "platform/TextCache.h"
+#include "platform/UiDrawList.h"
 #include "platform/Viewport.h"
 
 namespace platform {
 
 class ShaderProgram;
-class UiDrawList;
 class Window;
 
 class UiRenderer {
 public:
     static constexpr float kOutlineWidth = 2.0f;  // logical pixels around an outlined label
+    static constexpr float kCaretWidth = 2.0f;      // logical pixels
+    static constexpr float kCaretHeight = 1.15f;    // of the text's size
+    static constexpr float kUnderlineWidth = 2.0f;  // logical pixels, under the composition
+    static constexpr float kEdgeSoftness = 1.0f;    // drawable pixels over which a disc's edge fades out
+    static constexpr float kDiscSegmentLength = 6.0f;  // drawable pixels of a disc's edge per fan segment
+    static constexpr int kMinDiscSegments = 24;
+    static constexpr int kMaxDiscSegments = 128;
 
     explicit UiRenderer(Window& window, FontFiles fonts = {});
     ~UiRenderer();
@@ -66,12 +75,23 @@ private:
     };
 
     void FilledImage(const engine::RectTransform::Rect& rect, glm::vec4 color, engine::Image::FillMethod fill, float amount);
-    void Label(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
-               engine::Text::Alignment alignment, bool bold, glm::vec4 color, glm::vec4 outline);
+    // The block it drew, or null when it drew nothing; placed_ then holds the block's spans.
+    const TextBlock* Label(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
+                           engine::Text::Alignment alignment, bool bold, glm::vec4 color, glm::vec4 outline);
+    // A text field's caret and composition underline, after Label drew its text as `block`.
+    void FieldMarks(const UiDrawList::Item& item, const TextBlock* block);
+    // A solid disc or a ring in the square's inscribed circle.
+    void Disc(const engine::RectTransform::Rect& square, glm::vec4 color, float ringWidth);
+    // The ring between two radii, colours blended from the inner to the outer edge.
+    void Band(glm::vec2 centre, float inner, float outer, std::uint32_t innerColor, std::uint32_t outerColor, int segments);
+    void Fan(glm::vec2 centre, float radius, std::uint32_t color, int segments);
+    // The box of a logical rectangle in drawable pixels of the viewport, origin top left, y down.
+    void DrawableBox(const engine::RectTransform::Rect& rect, glm::vec2& min, glm::vec2& size) const;
     // The white texel to draw solids with, continuing the current batch when there is one.
     glm::vec2 SolidTexel();
     void UseTexture(GLuint texture, glm::vec2 white);
     void Push(glm::vec2 position, glm::vec2 uv, std::uint32_t color);
+    void Push(glm::vec2 position, std::uint32_t color) { Push(position, batches_.back().white, color); }
     void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 uv, std::uint32_t color);
     // A quad from its bottom-left to its top-right corner, in logical pixels.
     void Quad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, std::uint32_t color);

@@ -32,12 +32,18 @@ TEST(OptionsTest, GoodCommandLines) {
     EXPECT_EQ(frames.options->frames, 0);
     EXPECT_EQ(frames.options->seed, 1u);
     EXPECT_FALSE(frames.options->screenshot);
+    EXPECT_FALSE(frames.options->gallery);
     EXPECT_EQ(frames.options->adSeconds, 5.0);
 
     const ParseResult shot = ParseOptions({"--screenshot", "shot.png", "--frames", "30", "--ad-seconds", "2.5"});
     ASSERT_TRUE(shot.options);
     EXPECT_EQ(shot.options->screenshot, std::filesystem::path("shot.png"));
     EXPECT_EQ(shot.options->adSeconds, 2.5);
+
+    const ParseResult gallery = ParseOptions({"--gallery", "pictures", "--seed", "3", "--data-dir", "d"});
+    ASSERT_TRUE(gallery.options) << gallery.error;
+    EXPECT_EQ(gallery.options->gallery, std::filesystem::path("pictures"));
+    EXPECT_EQ(gallery.options->seed, 3u);
 }
 
 TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
@@ -61,6 +67,13 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
         {"--screenshot", "shot.png", "--headless"},  // a picture needs the window
         {"--ad-seconds", "-1"},
         {"--ad-seconds", "soon"},
+        {"--gallery"},
+        {"--gallery", ""},
+        {"--gallery", "pictures", "--headless"},  // the pictures need the window
+        {"--gallery", "pictures", "--screenshot", "shot.png"},
+        {"--gallery", "pictures", "--autoplay"},  // the gallery plays its own script
+        {"--gallery", "pictures", "--frames", "10"},
+        {"--gallery", "pictures", "--cloud-save"},
     };
     for (const auto& args : bad) {
         const ParseResult r = ParseOptions(args);
@@ -73,7 +86,7 @@ TEST(OptionsTest, HelpDescribesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option : {"--headless", "--frames", "--seconds", "--summary", "--data-dir", "--content-dir",
                                "--seed", "--config", "--server", "--cloud-save", "--cloud-load", "--screenshot",
-                               "--ad-seconds", "--help"}) {
+                               "--gallery", "--ad-seconds", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
