@@ -40,6 +40,7 @@ engine::GameObject& Overlay(UiBuilder& ui, engine::GameObject& canvas, const std
 
 void BuildPanel(UiBuilder& ui, engine::GameObject& baseCanvas, ServerManager& server) {
     engine::GameObject& panel = ui.Panel("CloudPanel", baseCanvas, kCentre, glm::vec2(0.0f), kPopupSize, kPanelColor);
+    ui.RaiseOverTheBase(panel);
     ui.Label("CloudTitle", panel, "클라우드 저장", kTop, glm::vec2(0.0f, -46.0f), glm::vec2(580.0f, 52.0f), 30);
     ui.Label("CloudText", panel, "저장과 불러오기는 각각 5분에 한 번 할 수 있습니다", kCentre, glm::vec2(0.0f, 30.0f),
              glm::vec2(580.0f, 60.0f), 20);

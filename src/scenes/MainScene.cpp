@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.94f};
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr glm::vec4 kBarColor{0.05f, 0.06f, 0.08f, 0.85f};
 constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
 // Seconds without input in battle before the power-saving screen: the settings' first choice.
@@ -117,6 +117,7 @@ void BuildStageSelection(UiBuilder& ui, engine::GameObject& canvas, StageManager
     engine::GameObject& popup = ui.Panel("StageInfoPopup", canvas, kCentre, glm::vec2(0.0f), glm::vec2(700.0f, 420.0f),
                                          kPanelColor);
     stages.info_Popup = &popup;
+    ui.RaiseOverTheBase(popup);
     stages.t_Info_Title = &ui.Label("InfoTitle", popup, "", kTop, glm::vec2(0.0f, -36.0f), glm::vec2(600.0f, 48.0f), 32);
     stages.zombie_Info = BuildInfoColumn(ui, popup, "ZombieInfo", "좀비", -170.0f);
     stages.boss_Info = BuildInfoColumn(ui, popup, "BossInfo", "보스", 170.0f);
@@ -245,6 +246,7 @@ void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     CloudSaveScreen::Build(scene, ui, baseCanvas, client, CloudSaveContent::Load());
     RankingScreen::Build(scene, ui, baseCanvas).client = client;
     stages.CharacterInfoPopup = scene.Find("CharacterInfo");
+    ui.RaisePopups();
     saveMode.m_Canvas = {stages.battleCanvas, stages.ControllerCavas};
     BuildSaveModeScreen(ui, saveMode);
     BuildFades(ui, stages);

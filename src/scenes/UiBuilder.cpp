@@ -15,6 +15,9 @@ namespace {
 constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
 constexpr glm::vec4 kBaseScreenColor{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr glm::vec2 kBaseScreenSize{1100.0f, 560.0f};
+// Centre of a base screen from the screen's centre: x 5 to 1105, clear of the growth menu
+// (x 1110 to 1270); y 104 to 664, between the stage bar and the currency bar.
+constexpr glm::vec2 kBaseScreenOffset{-85.0f, 24.0f};
 constexpr glm::vec4 kButtonColor{0.18f, 0.20f, 0.24f, 0.92f};
 constexpr glm::vec4 kCaptionColor{1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
@@ -68,10 +71,15 @@ engine::GameObject& UiBuilder::Button(const std::string& name, engine::GameObjec
     return object;
 }
 
+void UiBuilder::RaisePopups() {
+    for (engine::GameObject* popup : raised_) popup->transform().SetAsLastSibling();
+}
+
 engine::GameObject& UiBuilder::BaseScreen(const std::string& name, engine::GameObject& canvas,
                                           const std::string& title) {
     engine::GameObject& panel =
-        Panel(name, canvas, glm::vec2(0.5f), glm::vec2(0.0f, -20.0f), kBaseScreenSize, kBaseScreenColor);
+        Panel(name, canvas, glm::vec2(0.5f), kBaseScreenOffset, kBaseScreenSize, kBaseScreenColor);
+    raised_.push_back(&panel);
     Label(name + "Title", panel, title, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f), 30);
     engine::GameObject* panelPtr = &panel;
     Button(name + "Close", panel, "닫기", glm::vec2(1.0f, 1.0f), glm::vec2(-70.0f, -30.0f), glm::vec2(110.0f, 44.0f),

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -34,14 +35,23 @@ public:
                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                                std::function<void()> onClick);
 
-    // A screen of the base: a panel over the middle of the screen with its title and a close
-    // button (which plays the click and hides it), hidden until its menu button opens it. Its
-    // parts are named `name` + "Title" and `name` + "Close".
+    // A screen of the base: a panel with its title and a close button (which plays the click
+    // and hides it), hidden until its menu button opens it. It leaves the growth menu on the
+    // right and the stage bar at the bottom uncovered, and lies over everything else of the base.
+    // Its parts are named `name` + "Title" and `name` + "Close".
     engine::GameObject& BaseScreen(const std::string& name, engine::GameObject& canvas, const std::string& title);
+    // Marks a popup of the base (a base screen is marked already) to be drawn over the base's
+    // own controls, whatever was built after it.
+    void RaiseOverTheBase(engine::GameObject& popup) { raised_.push_back(&popup); }
+    // Moves every marked popup, in the order marked, to the end of its parent's children, so each
+    // is drawn after (over) the base's menus and presses on it never reach a control under it.
+    // Called once the base is built.
+    void RaisePopups();
 
     // The warning toast at the top of `canvas`, bound to `warnings` (hidden until a message).
     void WarningToast(engine::GameObject& canvas, WarningManager& warnings);
 
 private:
     engine::Scene* scene_;
+    std::vector<engine::GameObject*> raised_;
 };
