@@ -7,6 +7,7 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/VerticalLayout.h"
 #include "scenes/UiBuilder.h"
 #include "stages/MissionManager.h"
 #include "ui/GameSystem.h"
@@ -68,6 +69,10 @@ void MissionBoard::Build(engine::Scene& /*scene*/, UiBuilder& ui, engine::GameOb
     engine::GameObject& list = ui.Node("MissionList", panel, kTop, glm::vec2(0.0f, kListTop - listHeight * 0.5f),
                                        glm::vec2(kRowSize.x, listHeight));
     for (std::size_t i = 0; i < missions.Missions.size(); ++i) BuildRow(ui, list, i, missions.Missions[i], missions);
+    // Claimable missions are moved to the front of the list: the layout shows them on top.
+    auto& layout = list.AddComponent<engine::VerticalLayout>();
+    layout.pitch = kRowPitch;
+    layout.Arrange();
 
     // Opening the board rebuilds it from the store, so what the last battles reached shows.
     MissionManager* missionsPtr = &missions;

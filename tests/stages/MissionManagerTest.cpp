@@ -9,6 +9,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "stages/MissionManager.h"
 #include "support/BattleHarness.h"
@@ -217,6 +218,39 @@ TEST(MissionBoardTest, TheMenuOpensTheBoardAndARowsClaimButtonPaysItsMission) {
     EXPECT_EQ(zombies.t_Title->text(), "좀비 사냥 2");
     EXPECT_EQ(zombies.t_Percent->text(), "100 / 500");
     EXPECT_TRUE(zombies.lockButton->activeSelf());
+}
+
+// Where a row stands on the board: the top of its rectangle on the screen.
+float Top(const Mission& mission) {
+    return mission._transform->gameObject().GetComponent<engine::RectTransform>()->screenRect().max.y;
+}
+
+TEST(MissionBoardTest, AReachedMissionShowsAboveTheOpenOnesAndGoesBackWhenClaimed) {
+    BattleHarness game;
+    game.Begin();
+    MissionManager& missions = MissionManager::instance();
+    ASSERT_GE(missions.Missions.size(), 3u);
+    const Mission& level = missions.Missions[0];
+    const Mission& zombies = missions.Missions[1];
+    game.Frames(1);
+    EXPECT_GT(Top(level), Top(zombies));  // open missions keep their order: the level's first
+
+    // A hundred zombies: the hunting mission's first step is reached.
+    game.progress().SetInt(zombies.valueSaveKey, 100);
+    ASSERT_TRUE(game.scene().Find("MissionMenu")->GetComponent<engine::Button>()->Click());
+    game.Frames(1);
+    EXPECT_GT(Top(zombies), Top(level));
+    const float rowPitch = Top(level) - Top(missions.Missions[2]);
+    EXPECT_NEAR(Top(zombies) - Top(level), rowPitch, 0.5f);  // one row up, not stacked on it
+
+    // Claimed, it waits for its next step at the bottom of the list.
+    ASSERT_TRUE(zombies.rewardButton->GetComponent<engine::Button>()->Click());
+    game.Frames(1);
+    for (const Mission& other : missions.Missions) {
+        if (&other != &zombies) {
+            EXPECT_LT(Top(zombies), Top(other)) << other.name;
+        }
+    }
 }
 
 }  // namespace
