@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.10f, 0.11f, 0.14f, 0.97f};
+constexpr glm::vec4 kPanelColor{0.10f, 0.11f, 0.14f, 1.0f};
 constexpr glm::vec4 kFieldColor{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
