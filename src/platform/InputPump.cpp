@@ -9,6 +9,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/VirtualJoystick.h"
 
 namespace platform {
@@ -125,6 +126,7 @@ void InputPump::Handle(const SDL_Event& event, const ScreenMapping& mapping) {
             }
             break;
         }
+        case SDL_MOUSEWHEEL: Wheel(event.wheel, mapping); break;
         case SDL_FINGERDOWN:
             Press(event.tfinger.fingerId, mapping.FromFinger(event.tfinger.x, event.tfinger.y), mapping);
             break;
@@ -191,11 +193,41 @@ void InputPump::Press(SDL_FingerID id, glm::vec2 logical, const ScreenMapping& m
         const auto* rect = stick_->gameObject().GetComponent<engine::RectTransform>();
         pointer.steering = rect != nullptr && rect->screenRect().Contains(logical);
     }
+    if (field == nullptr && !pointer.steering) pointer.scrolling = ScrollViewAt(logical);
+    pointer.start = logical;
     pointers_.push_back(pointer);
 }
 
 void InputPump::Move(SDL_FingerID id, glm::vec2 logical) {
-    if (Pointer* pointer = Find(id)) pointer->position = logical;
+    Pointer* pointer = Find(id);
+    if (pointer == nullptr) return;
+    if (pointer->scrolling != nullptr) {
+        // The content follows the pointer: dragging up brings later rows up into the window.
+        pointer->scrolling->ScrollBy(logical.y - pointer->position.y);
+        if (glm::length(logical - pointer->start) > kDragThreshold) pointer->pressed = nullptr;
+    }
+    pointer->position = logical;
+}
+
+void InputPump::Wheel(const SDL_MouseWheelEvent& wheel, const ScreenMapping& mapping) {
+    if (wheel.which == SDL_TOUCH_MOUSEID) return;
+    const glm::vec2 at = mapping.FromWindow({static_cast<float>(wheel.mouseX), static_cast<float>(wheel.mouseY)});
+    engine::ScrollView* view = ScrollViewAt(at);
+    if (view == nullptr) return;
+    const float notches = static_cast<float>(wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y);
+    // Turning the wheel up (away from the player) shows earlier rows.
+    view->ScrollBy(-notches * kWheelNotch);
+}
+
+engine::ScrollView* InputPump::ScrollViewAt(glm::vec2 logical) const {
+    if (!runtime_->HasScene()) return nullptr;
+    const auto& views = runtime_->scene().registry().scrollViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if (!(*it)->isActiveAndEnabled()) continue;
+        const auto* rect = (*it)->gameObject().GetComponent<engine::RectTransform>();
+        if (rect != nullptr && rect->screenRect().Contains(logical)) return *it;
+    }
+    return nullptr;
 }
 
 void InputPump::Release(SDL_FingerID id, glm::vec2 logical) {

@@ -4,7 +4,8 @@
 // position, fingers as touches (SDL's copies of one as the other are dropped, so a tap counts
 // once), a drag on the on-screen stick, and clicks: a press and a release on the same button
 // call it, topmost first. A click on a text field focuses it for typed text (Korean through the
-// system's input method). It also notes what the window itself was asked: quit, fullscreen.
+// system's input method). Over a scroll view the wheel scrolls it and a press-drag moves its
+// content with the pointer; a drag that goes far enough is no click. It also notes what the window itself was asked: quit, fullscreen.
 // Where a press lands is answered by a hit test the front end gives it; it draws nothing.
 
 #include <cstdint>
@@ -22,6 +23,7 @@ class Button;
 class InputField;
 class Runtime;
 class Scene;
+class ScrollView;
 class VirtualJoystick;
 }  // namespace engine
 
@@ -50,6 +52,9 @@ public:
     // press or release at the logical point.
     using Overlay = std::function<bool(glm::vec2 logical, bool released)>;
 
+    static constexpr float kWheelNotch = 40.0f;     // logical pixels a scroll view moves per notch of the wheel
+    static constexpr float kDragThreshold = 8.0f;   // logical pixels a press moves before it is a drag, not a click
+
     explicit InputPump(engine::Runtime& runtime);
 
     void SetButtonHitTest(ButtonHitTest hitTest) { hitTest_ = std::move(hitTest); }
@@ -76,6 +81,8 @@ private:
         engine::Button* pressed = nullptr;  // the button the press began on
         bool steering = false;              // the press began on the stick
         bool overlay = false;               // the overlay took the press
+        engine::ScrollView* scrolling = nullptr;  // the scroll view the press drags
+        glm::vec2 start{0.0f};                    // where the press began
     };
 
     void Press(SDL_FingerID id, glm::vec2 logical, const ScreenMapping& mapping);
@@ -84,6 +91,9 @@ private:
     void Key(const SDL_KeyboardEvent& key);
     void FollowScene();
     engine::InputField* FieldAt(glm::vec2 logical) const;
+    // The active scroll view whose window holds the point (the one made last when they overlap).
+    engine::ScrollView* ScrollViewAt(glm::vec2 logical) const;
+    void Wheel(const SDL_MouseWheelEvent& wheel, const ScreenMapping& mapping);
     void Focus(engine::InputField* field, const ScreenMapping& mapping);
     glm::vec2 KeyAxes() const;
     Pointer* Find(SDL_FingerID id);

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/VirtualJoystick.h"
 #include "platform/UiCanvasOrder.h"
 
@@ -49,6 +50,10 @@ void AppendFormat(std::string& out, const char* format, auto... values) {
     if (n > 0) out.append(buffer, static_cast<std::size_t>(std::min<int>(n, sizeof buffer - 1)));
 }
 
+bool Overlaps(const engine::RectTransform::Rect& a, const engine::RectTransform::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
 }  // namespace
 
 UiDrawList::Item& UiDrawList::NextItem() {
@@ -63,6 +68,8 @@ UiDrawList::Item& UiDrawList::NextItem() {
     item.caret = false;
     item.placeholder = false;
     item.ringWidth = 0.0f;
+    item.clipped = clipped_;
+    item.clip = clip_;
     item.name.clear();
     return item;
 }
@@ -90,6 +97,7 @@ void UiDrawList::Capture(const engine::Scene& scene) {
     ++frame_;
     count_ = 0;
     layerCount_ = 0;
+    clipped_ = false;
     UiCanvasOrder::Collect(scene, canvases_);
     if (canvases_.empty()) AddFloatingTexts(scene);
     for (std::size_t i = 0; i < canvases_.size(); ++i) {
@@ -104,7 +112,9 @@ void UiDrawList::Capture(const engine::Scene& scene) {
 void UiDrawList::Walk(const engine::GameObject& object) {
     if (!object.activeInHierarchy()) return;
     const auto* rect = object.GetComponent<engine::RectTransform>();
-    if (rect != nullptr) {
+    const bool clippedBefore = clipped_;
+    const engine::RectTransform::Rect clipBefore = clip_;
+    if (rect != nullptr && (!clipped_ || Overlaps(rect->screenRect(), clip_))) {
         const float scale = std::abs(object.transform().lossyScale().y);
         const auto* stick = object.GetComponent<engine::VirtualJoystick>();
         const auto* image = object.GetComponent<engine::Image>();
@@ -144,10 +154,19 @@ void UiDrawList::Walk(const engine::GameObject& object) {
             AddFieldText(*field, box, nullptr, scale, object.name());
         }
     }
+    const auto* view = object.GetComponent<engine::ScrollView>();
+    if (view != nullptr && rect != nullptr && view->enabled()) {
+        const engine::RectTransform::Rect window = rect->screenRect();
+        clip_ = clipped_ ? engine::RectTransform::Rect{glm::max(clip_.min, window.min), glm::min(clip_.max, window.max)}
+                         : window;
+        clipped_ = true;
+    }
     for (const engine::Transform* child : object.transform().children()) {
         const engine::GameObject& childObject = child->gameObject();
         if (!UiCanvasOrder::StartsLayer(childObject)) Walk(childObject);
     }
+    clipped_ = clippedBefore;
+    clip_ = clipBefore;
 }
 
 void UiDrawList::AddDisc(const engine::RectTransform::Rect& square, glm::vec4 color, float ringWidth,
@@ -291,6 +310,10 @@ std::string UiDrawList::Dump() const {
                     out += " composing \"" + item.text.substr(item.text.size() - item.composingBytes) + "\"";
                 }
                 if (item.caret) out += " caret";
+            }
+            if (item.clipped) {
+                AppendFormat(out, " clip=(%.0f,%.0f)-(%.0f,%.0f)", item.clip.min.x, item.clip.min.y, item.clip.max.x,
+                             item.clip.max.y);
             }
             out += '\n';
         }

@@ -16,7 +16,9 @@
 // Order: canvases that are drawn, by sort order (ties: the one created first goes under);
 // within a canvas, objects depth first in child order, an object's image under its own label.
 // An inactive object hides its subtree; an object carrying a canvas of its own is that
-// canvas's layer, not part of its parent's. Damage numbers form a layer of their own, right
+// canvas's layer, not part of its parent's. Whatever lies under a scroll view is clipped to the
+// view's rectangle (to the overlap of nested views): each such item carries the clip, and an
+// item wholly outside it is left out. Damage numbers form a layer of their own, right
 // after the lowest canvas that is drawn (the battle canvas while fighting: over the field's
 // bars and panels, under the controls and the popups of higher canvases), or alone when no
 // canvas is drawn.
@@ -92,6 +94,9 @@ public:
         // Discs: centred in the rect, as wide as its smaller side; a ring of this width (logical
         // pixels) inside that edge, or solid when 0.
         float ringWidth = 0.0f;
+        // Drawn only inside `clip` (logical pixels) when `clipped`: the item lies under a scroll view.
+        bool clipped = false;
+        engine::RectTransform::Rect clip;
         // The object it came from ("" for a damage number), for dumps.
         std::string name;
     };
@@ -132,6 +137,7 @@ private:
     static const engine::Text* FieldLabel(const engine::GameObject& fieldObject);
     bool CaretShown(const engine::InputField& field);
     void AddFloatingTexts(const engine::Scene& scene);
+    // The next item, carrying the clip in force.
     Item& NextItem();
     void OpenLayer(std::string_view name, int sortOrder);
     void CloseLayer();
@@ -141,6 +147,9 @@ private:
     std::vector<Layer> layers_;
     int layerCount_ = 0;
     std::vector<engine::Canvas*> canvases_;
+    // The clip of the scroll views around the object being walked.
+    bool clipped_ = false;
+    engine::RectTransform::Rect clip_;
 
     const engine::InputField* focused_ = nullptr;
     std::string composition_;

@@ -6,6 +6,7 @@
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "platform/UiCanvasOrder.h"
 
 namespace platform {
@@ -24,14 +25,17 @@ engine::Button* UiHitTest::ButtonAt(const engine::Scene& scene, glm::vec2 logica
 UiHitTest::Outcome UiHitTest::Visit(const engine::GameObject& object, glm::vec2 point, bool insideButton) {
     if (!object.activeInHierarchy()) return Outcome::Continue;
     engine::Button* button = object.GetComponent<engine::Button>();
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    const auto* view = object.GetComponent<engine::ScrollView>();
+    // A scroll view's content is only there inside its window: rows scrolled out are not drawn.
+    const bool masked = view != nullptr && view->enabled() && rect != nullptr && !rect->screenRect().Contains(point);
     const auto& children = object.transform().children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const engine::GameObject& child = (*it)->gameObject();
-        if (UiCanvasOrder::StartsLayer(child)) continue;
+        if (masked || UiCanvasOrder::StartsLayer(child)) continue;
         const Outcome outcome = Visit(child, point, insideButton || button != nullptr);
         if (outcome != Outcome::Continue) return outcome;
     }
-    const auto* rect = object.GetComponent<engine::RectTransform>();
     if (rect == nullptr || !rect->screenRect().Contains(point)) return Outcome::Continue;
     if (button != nullptr) {
         if (!button->interactable() || !button->enabled()) return Outcome::Blocked;

@@ -3,7 +3,8 @@
 // on. It looks from the top of the picture down, in the reverse of the draw order: drawn
 // canvases from the highest sort order (of equal orders, the one created last), and within a
 // canvas the element drawn last first (later siblings before earlier ones, children before
-// their parent). Inactive objects and their subtrees are not there.
+// their parent). Inactive objects and their subtrees are not there, nor is a scroll view's
+// content outside the view's rectangle.
 //
 // The first of these under the point decides:
 // - a button whose rectangle holds the point: the press is its when it can react

@@ -88,6 +88,8 @@ void UiRenderer::Draw(const UiDrawList& list, const Viewport& viewport) {
     Begin(viewport);
     for (int i = 0; i < list.size(); ++i) {
         const UiDrawList::Item& item = list[i];
+        clipped_ = item.clipped;
+        clip_ = item.clip;
         switch (item.kind) {
             case UiDrawList::Item::Kind::Image: FilledImage(item.rect, item.color, item.fill, item.fillAmount); break;
             case UiDrawList::Item::Kind::Disc: Disc(item.rect, item.color, item.ringWidth); break;
@@ -99,6 +101,7 @@ void UiRenderer::Draw(const UiDrawList& list, const Viewport& viewport) {
             }
         }
     }
+    clipped_ = false;
     End();
     textCache_.EndFrame();
 }
@@ -107,6 +110,7 @@ void UiRenderer::Begin(const Viewport& viewport) {
     viewport_ = viewport;
     vertices_.clear();
     batches_.clear();
+    clipped_ = false;
 }
 
 void UiRenderer::Rect(const engine::RectTransform::Rect& rect, glm::vec4 color) {
@@ -119,13 +123,34 @@ void UiRenderer::Text(const engine::RectTransform::Rect& rect, std::string_view 
 }
 
 glm::vec2 UiRenderer::SolidTexel() {
-    if (batches_.empty()) UseTexture(whiteTexture_, glm::vec2(0.5f));
+    if (batches_.empty()) {
+        UseTexture(whiteTexture_, glm::vec2(0.5f));
+    } else if (!ClipMatches(batches_.back())) {
+        UseTexture(batches_.back().texture, batches_.back().white);
+    }
     return batches_.back().white;
 }
 
+bool UiRenderer::ClipMatches(const Batch& batch) const {
+    if (batch.clipped != clipped_) return false;
+    return !clipped_ || (batch.clip.min == clip_.min && batch.clip.max == clip_.max);
+}
+
 void UiRenderer::UseTexture(GLuint texture, glm::vec2 white) {
-    if (!batches_.empty() && batches_.back().texture == texture) return;
-    batches_.push_back(Batch{texture, white, static_cast<int>(vertices_.size()), 0});
+    if (!batches_.empty() && batches_.back().texture == texture && ClipMatches(batches_.back())) return;
+    batches_.push_back(Batch{texture, white, static_cast<int>(vertices_.size()), 0, clipped_, clip_});
+}
+
+void UiRenderer::Scissor(const engine::RectTransform::Rect& clip) const {
+    const float scale = viewport_.scale();
+    const auto edge = [scale](float logical, int origin) {
+        return origin + static_cast<int>(std::lround(logical * scale));
+    };
+    const int left = edge(clip.min.x, viewport_.x);
+    const int bottom = edge(clip.min.y, viewport_.y);
+    const int right = edge(clip.max.x, viewport_.x);
+    const int top = edge(clip.max.y, viewport_.y);
+    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
 }
 
 void UiRenderer::Push(glm::vec2 position, glm::vec2 uv, std::uint32_t color) {
@@ -362,6 +387,7 @@ void UiRenderer::End() {
     const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
     const GLboolean cullFace = glIsEnabled(GL_CULL_FACE);
     const GLboolean blend = glIsEnabled(GL_BLEND);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -381,6 +407,12 @@ void UiRenderer::End() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
     for (const Batch& batch : batches_) {
         if (batch.count == 0) continue;
+        if (batch.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            Scissor(batch.clip);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
         ++drawCalls_;
@@ -391,6 +423,11 @@ void UiRenderer::End() {
     if (depthTest) glEnable(GL_DEPTH_TEST);
     if (cullFace) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 }  // namespace platform

@@ -6,9 +6,10 @@
 // textured quads from the TextCache, and a text field's caret and the underline of its
 // composition placed after its laid-out text; alpha-blended with the depth test off; it never
 // clears the screen. Everything of one pass goes through one dynamic vertex buffer and a new
-// draw call starts only when the texture changes (solid quads, discs and carets borrow the
+// draw call starts only when the texture or the clip changes (solid quads, discs and carets borrow the
 // white patch of the texture in use, so a panel under a label costs no call of its own).
-// It does not decide what is visible or in what order: the draw list did.
+// Items under a scroll view are cut to its rectangle with the scissor test. It does not decide
+// what is visible or in what order: the draw list did.
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,8 @@ private:
         glm::vec2 white{0.0f};
         int first = 0;
         int count = 0;
+        bool clipped = false;
+        engine::RectTransform::Rect clip;  // logical pixels
     };
 
     void FilledImage(const engine::RectTransform::Rect& rect, glm::vec4 color, engine::Image::FillMethod fill, float amount);
@@ -90,6 +93,10 @@ private:
     // The white texel to draw solids with, continuing the current batch when there is one.
     glm::vec2 SolidTexel();
     void UseTexture(GLuint texture, glm::vec2 white);
+    // Whether the batch draws with the clip the next items ask for.
+    bool ClipMatches(const Batch& batch) const;
+    // The scissor box of a logical clip rectangle, in drawable pixels of the viewport.
+    void Scissor(const engine::RectTransform::Rect& clip) const;
     void Push(glm::vec2 position, glm::vec2 uv, std::uint32_t color);
     void Push(glm::vec2 position, std::uint32_t color) { Push(position, batches_.back().white, color); }
     void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 uv, std::uint32_t color);
@@ -109,6 +116,8 @@ private:
     Viewport viewport_;
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    bool clipped_ = false;  // the clip of the item being added
+    engine::RectTransform::Rect clip_;
     std::vector<TextCache::Placed> placed_;
     int drawCalls_ = 0;
 };

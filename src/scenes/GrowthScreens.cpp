@@ -7,7 +7,9 @@
 #include "core/LevelSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "growth/BulletLab.h"
 #include "growth/PlayerInfomation.h"
@@ -29,18 +31,26 @@ constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr float kRowHeight = 46.0f;
-constexpr float kFirstRowY = -80.0f;
+constexpr float kFirstRowY = -80.0f;     // pixels from a screen's top edge to the centre of its first row
+constexpr float kFirstListRowY = -23.0f;  // pixels from a scrolled list's top edge to the centre of its first row
+// The textbook list scrolls in a window below the two header rows, from just under them to the
+// panel's bottom margin, as wide as the panel.
+constexpr float kListTop = 150.0f;           // pixels below the panel's top edge
+constexpr float kListBottomMargin = 10.0f;   // pixels above the panel's bottom edge
+constexpr float kListWidth = 1100.0f;        // pixels, the base screen's width
+constexpr float kListHeight = 560.0f - kListTop - kListBottomMargin;  // pixels, within the 560 px base screen
 
-float RowY(std::size_t row) { return kFirstRowY - kRowHeight * static_cast<float>(row); }
+float RowY(std::size_t row, float firstRowY = kFirstRowY) { return firstRowY - kRowHeight * static_cast<float>(row); }
 
 engine::Text& RowLabel(UiBuilder& ui, engine::GameObject& panel, const std::string& name, float x, float width,
-                       std::size_t row, const std::string& text = "") {
-    return ui.Label(name, panel, text, kTopLeft, glm::vec2(x + width * 0.5f, RowY(row)), glm::vec2(width, 40.0f), 20);
+                       std::size_t row, const std::string& text = "", float firstRowY = kFirstRowY) {
+    return ui.Label(name, panel, text, kTopLeft, glm::vec2(x + width * 0.5f, RowY(row, firstRowY)),
+                    glm::vec2(width, 40.0f), 20);
 }
 
 engine::GameObject& RowButton(UiBuilder& ui, engine::GameObject& panel, const std::string& name, const std::string& caption,
-                              float x, std::size_t row, std::function<void()> onClick) {
-    return ui.Button(name, panel, caption, kTopLeft, glm::vec2(x + 60.0f, RowY(row)), glm::vec2(120.0f, 40.0f),
+                              float x, std::size_t row, std::function<void()> onClick, float firstRowY = kFirstRowY) {
+    return ui.Button(name, panel, caption, kTopLeft, glm::vec2(x + 60.0f, RowY(row, firstRowY)), glm::vec2(120.0f, 40.0f),
                      std::move(onClick));
 }
 
@@ -149,13 +159,24 @@ void BuildTextbooks(UiBuilder& ui, engine::GameObject& panel, TextBookManager& b
     books.t_CriticalDamage = &RowLabel(ui, panel, "TextbookCritical", 800.0f, 260.0f, 1);
     RowButton(ui, panel, "TextbookDraw", "1회 뽑기", 40.0f, 1, [booksPtr] { booksPtr->Acquisition(0); });
     RowButton(ui, panel, "TextbookDrawEleven", "11회 뽑기", 180.0f, 1, [booksPtr] { booksPtr->Acquisition(1); });
+
+    // The header above stays put; the rows, more than the panel holds, scroll under it.
+    engine::GameObject& list = ui.Node("TextbookList", panel, kTop, glm::vec2(0.0f, -kListTop - kListHeight * 0.5f),
+                                       glm::vec2(kListWidth, kListHeight));
+    const float rowsHeight = kRowHeight * static_cast<float>(books.textbooks.size());
+    engine::GameObject& rows =
+        ui.Node("TextbookRows", list, kTop, glm::vec2(0.0f, -rowsHeight * 0.5f), glm::vec2(kListWidth, rowsHeight));
+    auto& scroll = list.AddComponent<engine::ScrollView>();
+    scroll.SetContent(*rows.GetComponent<engine::RectTransform>());
+    scroll.SetContentHeight(rowsHeight);
     for (std::size_t i = 0; i < books.textbooks.size(); ++i) {
         Textbook& book = books.textbooks[i];
         const auto type = static_cast<std::int32_t>(i);
-        RowLabel(ui, panel, "TextbookName", 40.0f, 240.0f, i + 2, book.name);
-        book.t_Descript = &RowLabel(ui, panel, "TextbookEffect", 290.0f, 300.0f, i + 2);
-        book.t_Count = &RowLabel(ui, panel, "TextbookCopies", 600.0f, 320.0f, i + 2);
-        RowButton(ui, panel, "TextbookAdd", "10권 추가", 930.0f, i + 2, [booksPtr, type] { booksPtr->ADDwithCode(type); });
+        RowLabel(ui, rows, "TextbookName", 40.0f, 240.0f, i, book.name, kFirstListRowY);
+        book.t_Descript = &RowLabel(ui, rows, "TextbookEffect", 290.0f, 300.0f, i, "", kFirstListRowY);
+        book.t_Count = &RowLabel(ui, rows, "TextbookCopies", 600.0f, 320.0f, i, "", kFirstListRowY);
+        RowButton(
+            ui, rows, "TextbookAdd", "10권 추가", 930.0f, i, [booksPtr, type] { booksPtr->ADDwithCode(type); }, kFirstListRowY);
     }
 }
 

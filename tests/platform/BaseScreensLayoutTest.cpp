@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "platform/UiHitTest.h"
 #include "support/BattleHarness.h"
 
@@ -22,8 +23,20 @@ void Buttons(const engine::GameObject& root, std::vector<engine::Button*>& out) 
     for (const engine::Transform* child : root.transform().children()) Buttons(child->gameObject(), out);
 }
 
-bool OnScreen(const engine::RectTransform::Rect& rect) {
-    return rect.min.x >= 0.0f && rect.min.y >= 0.0f && rect.max.x <= 1280.0f && rect.max.y <= 720.0f;
+bool Inside(const engine::RectTransform::Rect& rect, const engine::RectTransform::Rect& box) {
+    return rect.min.x >= box.min.x && rect.min.y >= box.min.y && rect.max.x <= box.max.x && rect.max.y <= box.max.y;
+}
+
+bool OnScreen(const engine::RectTransform::Rect& rect) { return Inside(rect, {{0.0f, 0.0f}, {1280.0f, 720.0f}}); }
+
+// A button in a scroll view's content that lies (even in part) outside the view's window: it
+// is scrolled out of sight, and not meant to be pressed until it is scrolled back.
+bool ScrolledOut(const engine::GameObject& button, const engine::RectTransform::Rect& rect) {
+    for (const engine::Transform* up = button.transform().parent(); up != nullptr; up = up->parent()) {
+        if (up->gameObject().GetComponent<engine::ScrollView>() == nullptr) continue;
+        return !Inside(rect, up->gameObject().GetComponent<engine::RectTransform>()->screenRect());
+    }
+    return false;
 }
 
 TEST(BaseScreensLayoutTest, EveryButtonOfAnOpenScreenAndTheGrowthMenuCanBePressedWhereItIsDrawn) {
@@ -32,13 +45,13 @@ TEST(BaseScreensLayoutTest, EveryButtonOfAnOpenScreenAndTheGrowthMenuCanBePresse
     game.Frames(2);
     engine::Scene& scene = game.scene();
     platform::UiHitTest hits;
-    // The textbook list is longer than its panel until it scrolls: its rows are left out here.
     const struct {
         const char* menu;
         const char* screen;
     } screens[] = {{"캐릭터Menu", "CharacterInfo"}, {"스텟Menu", "StatusScreen"},        {"무기 연구소Menu", "WeaponLabScreen"},
                    {"탄환 연구소Menu", "BulletLabScreen"}, {"병사 연구소Menu", "SoldierLabScreen"},
-                   {"MissionMenu", "MissionBoard"}, {"RankingMenu", "RankingBoard"}};
+                   {"교본Menu", "TextbookScreen"},          {"MissionMenu", "MissionBoard"},
+                   {"RankingMenu", "RankingBoard"}};
     for (const auto& s : screens) {
         engine::GameObject* menu = scene.Find(s.menu);
         ASSERT_NE(menu, nullptr) << s.menu;
@@ -54,6 +67,7 @@ TEST(BaseScreensLayoutTest, EveryButtonOfAnOpenScreenAndTheGrowthMenuCanBePresse
         ASSERT_FALSE(buttons.empty()) << s.screen;
         for (engine::Button* button : buttons) {
             const auto rect = button->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+            if (ScrolledOut(button->gameObject(), rect)) continue;
             EXPECT_TRUE(OnScreen(rect)) << s.screen << ": " << button->gameObject().name();
             EXPECT_EQ(hits.ButtonAt(scene, rect.center()), button) << s.screen << ": " << button->gameObject().name()
                                                                  << " is covered";
