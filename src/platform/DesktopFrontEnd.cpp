@@ -52,12 +52,16 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Runtime& runtime, const FrontEndSetting
         runtime.SetAdvertising(std::move(ads));
         input_->SetOverlay([this](glm::vec2 at, bool released) { return advertising_->HandlePress(at, released); });
     }
-    viewport_ = Viewport::Fit(window_->drawableWidth(), window_->drawableHeight(), runtime.screen().width,
-                              runtime.screen().height);
+    FitViewport();
     lastPace_ = SDL_GetPerformanceCounter();
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() = default;
+
+void DesktopFrontEnd::FitViewport() {
+    viewport_ = Viewport::Fit(window_->drawableWidth(), window_->drawableHeight(), runtime_->screen().width,
+                              runtime_->screen().height);
+}
 
 ScreenMapping DesktopFrontEnd::Mapping() const {
     ScreenMapping mapping;
@@ -69,14 +73,12 @@ ScreenMapping DesktopFrontEnd::Mapping() const {
 }
 
 void DesktopFrontEnd::Inject(const SDL_Event& event) {
-    viewport_ = Viewport::Fit(window_->drawableWidth(), window_->drawableHeight(), runtime_->screen().width,
-                              runtime_->screen().height);
+    FitViewport();
     input_->Handle(event, Mapping());
 }
 
 void DesktopFrontEnd::BeforeFrame(double realSeconds) {
-    viewport_ = Viewport::Fit(window_->drawableWidth(), window_->drawableHeight(), runtime_->screen().width,
-                              runtime_->screen().height);
+    FitViewport();
     const ScreenMapping mapping = Mapping();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) input_->Handle(event, mapping);
@@ -89,8 +91,7 @@ void DesktopFrontEnd::BeforeFrame(double realSeconds) {
 }
 
 void DesktopFrontEnd::Draw() {
-    viewport_ = Viewport::Fit(window_->drawableWidth(), window_->drawableHeight(), runtime_->screen().width,
-                              runtime_->screen().height);
+    FitViewport();
     if (!runtime_->HasScene()) return;
     const engine::Scene& scene = runtime_->scene();
     world_->Capture(scene, *runtime_);

@@ -72,6 +72,9 @@ public:
     int drawCalls() const;
 
 private:
+    // The letterboxed place of the logical screen in the window's drawable as it is now (it
+    // changes with a resize or fullscreen).
+    void FitViewport();
     ScreenMapping Mapping() const;
     void DrawOverlay();
 

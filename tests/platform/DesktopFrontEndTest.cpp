@@ -14,28 +14,14 @@
 #include "scenes/UiBuilder.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/WindowEvents.h"
 
 namespace {
 
 using platform::DesktopFrontEnd;
 
-platform::FrontEndSettings HiddenWindow() {
-    platform::FrontEndSettings settings;
-    settings.window.hidden = true;
-    settings.window.vsync = false;
-    settings.sound = false;
-    return settings;
-}
-
-SDL_Event Mouse(bool down, int x, int y) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.type = event.type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
+using testing_support::HiddenFrontEnd;
+using testing_support::MouseButtonEvent;
 
 // Two buttons on two canvases: "Under" (400×200 at the centre, canvas 0) and "Over" (100×100
 // at the centre, canvas 5).
@@ -51,13 +37,13 @@ protected:
     }
 
     void Click(int x, int y) {
-        frontEnd.Inject(Mouse(true, x, y));
-        frontEnd.Inject(Mouse(false, x, y));
+        frontEnd.Inject(MouseButtonEvent(true, x, y));
+        frontEnd.Inject(MouseButtonEvent(false, x, y));
     }
 
     engine::Runtime runtime;
     engine::Scene& scene = runtime.CreateScene("test");
-    DesktopFrontEnd frontEnd{runtime, HiddenWindow()};
+    DesktopFrontEnd frontEnd{runtime, HiddenFrontEnd()};
     int under = 0;
     int over = 0;
 };

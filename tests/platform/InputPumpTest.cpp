@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "scenes/UiBuilder.h"
 #include "support/BattleHarness.h"
+#include "support/WindowEvents.h"
 
 namespace {
 
@@ -25,35 +26,9 @@ ScreenMapping TallWindow() {
     return mapping;
 }
 
-SDL_Event Key(SDL_Scancode code, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.keysym.scancode = code;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    return event;
-}
-
-SDL_Event Mouse(bool down, int x, int y, Uint32 which = 0) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.type = event.type;
-    event.button.which = which;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.type = type;
-    event.tfinger.fingerId = id;
-    event.tfinger.x = x;
-    event.tfinger.y = y;
-    return event;
-}
+using testing_support::FingerEvent;
+using testing_support::KeyEvent;
+using testing_support::MouseButtonEvent;
 
 // A scene with one 200×100 button at the centre of the screen; the pump's hit test is a plain
 // rectangle test (the interface's own hit test has its tests).
@@ -82,31 +57,31 @@ protected:
 TEST_F(InputPumpTest, APressAndAReleaseOnTheButtonClickItOnceWhereverTheWindowPutsThePicture) {
     const ScreenMapping mapping = TallWindow();
     // The button spans logical x 540..740, y 310..410: window y = 1024 - 152 - y.
-    pump.Handle(Mouse(true, 640, 512), mapping);
+    pump.Handle(MouseButtonEvent(true, 640, 512), mapping);
     EXPECT_EQ(clicks, 0);  // a press alone does nothing
-    pump.Handle(Mouse(false, 645, 515), mapping);
+    pump.Handle(MouseButtonEvent(false, 645, 515), mapping);
     EXPECT_EQ(clicks, 1);
 
-    pump.Handle(Mouse(true, 100, 512), mapping);  // outside
-    pump.Handle(Mouse(false, 100, 512), mapping);
-    pump.Handle(Mouse(true, 640, 512), mapping);  // slides off before the release
-    pump.Handle(Mouse(false, 900, 512), mapping);
-    pump.Handle(Mouse(true, 640, 100), mapping);  // in the bar above the picture
-    pump.Handle(Mouse(false, 640, 100), mapping);
+    pump.Handle(MouseButtonEvent(true, 100, 512), mapping);  // outside
+    pump.Handle(MouseButtonEvent(false, 100, 512), mapping);
+    pump.Handle(MouseButtonEvent(true, 640, 512), mapping);  // slides off before the release
+    pump.Handle(MouseButtonEvent(false, 900, 512), mapping);
+    pump.Handle(MouseButtonEvent(true, 640, 100), mapping);  // in the bar above the picture
+    pump.Handle(MouseButtonEvent(false, 640, 100), mapping);
     EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(InputPumpTest, ATapCountsOnceThoughSdlAlsoReportsItAsTheMouse) {
     const ScreenMapping mapping = TallWindow();
-    pump.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), mapping);
-    pump.Handle(Mouse(true, 640, 512, SDL_TOUCH_MOUSEID), mapping);
+    pump.Handle(FingerEvent(SDL_FINGERDOWN, 7, 0.5f, 0.5f), mapping);
+    pump.Handle(MouseButtonEvent(true, 640, 512, SDL_TOUCH_MOUSEID), mapping);
     pump.Apply();
     ASSERT_EQ(runtime.input().touchCount(), 1);
     EXPECT_EQ(runtime.input().touches()[0].id, 7);
     EXPECT_EQ(runtime.input().touches()[0].position, glm::vec2(640.0f, 360.0f));
     EXPECT_FALSE(runtime.input().GetMouseButton(0));
-    pump.Handle(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f), mapping);
-    pump.Handle(Mouse(false, 640, 512, SDL_TOUCH_MOUSEID), mapping);
+    pump.Handle(FingerEvent(SDL_FINGERUP, 7, 0.5f, 0.5f), mapping);
+    pump.Handle(MouseButtonEvent(false, 640, 512, SDL_TOUCH_MOUSEID), mapping);
     pump.Apply();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(runtime.input().touchCount(), 0);
@@ -120,24 +95,24 @@ TEST_F(InputPumpTest, WasdAndTheArrowsSteerTheMoveStickAndEscapeIsBack) {
     };
     for (const Case& c : {Case{SDL_SCANCODE_D, {1, 0}}, Case{SDL_SCANCODE_A, {-1, 0}}, Case{SDL_SCANCODE_W, {0, 1}},
                          Case{SDL_SCANCODE_S, {0, -1}}, Case{SDL_SCANCODE_RIGHT, {1, 0}}, Case{SDL_SCANCODE_UP, {0, 1}}}) {
-        pump.Handle(Key(c.key, true), mapping);
+        pump.Handle(KeyEvent(c.key, true), mapping);
         pump.Apply();
         EXPECT_EQ(runtime.input().JoystickHorizontal("Move"), c.axes.x) << SDL_GetScancodeName(c.key);
         EXPECT_EQ(runtime.input().JoystickVertical("Move"), c.axes.y) << SDL_GetScancodeName(c.key);
-        pump.Handle(Key(c.key, false), mapping);
+        pump.Handle(KeyEvent(c.key, false), mapping);
         pump.Apply();
         EXPECT_EQ(runtime.input().JoystickHorizontal("Move"), 0.0f);
     }
     // A diagonal is no faster than a straight line.
-    pump.Handle(Key(SDL_SCANCODE_W, true), mapping);
-    pump.Handle(Key(SDL_SCANCODE_D, true), mapping);
+    pump.Handle(KeyEvent(SDL_SCANCODE_W, true), mapping);
+    pump.Handle(KeyEvent(SDL_SCANCODE_D, true), mapping);
     pump.Apply();
     EXPECT_NEAR(glm::length(glm::vec2(runtime.input().JoystickHorizontal("Move"), runtime.input().JoystickVertical("Move"))),
                 1.0f, 1e-6f);
 
-    pump.Handle(Key(SDL_SCANCODE_ESCAPE, true), mapping);
+    pump.Handle(KeyEvent(SDL_SCANCODE_ESCAPE, true), mapping);
     EXPECT_TRUE(runtime.input().GetKeyDown(engine::Key::Back));
-    pump.Handle(Key(SDL_SCANCODE_F11, true), mapping);
+    pump.Handle(KeyEvent(SDL_SCANCODE_F11, true), mapping);
     EXPECT_TRUE(pump.TakeFullscreenToggle());
     EXPECT_FALSE(pump.TakeFullscreenToggle());
 }
@@ -151,27 +126,25 @@ TEST_F(InputPumpTest, ATextFieldTakesTypedTextWhileFocusedAndReturnEndsTheEdit) 
     input.SetOnEndEdit([&](const std::string& text) { ended = text; });
     const ScreenMapping mapping = TallWindow();
 
-    SDL_Event typed{};
-    typed.type = SDL_TEXTINPUT;
-    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "병사");
+    const SDL_Event typed = testing_support::TextInputEvent("병사");
     pump.Handle(typed, mapping);
     EXPECT_EQ(input.text(), "");  // not focused yet
 
-    pump.Handle(Mouse(true, 640, 712), mapping);  // logical (640, 160)
-    pump.Handle(Mouse(false, 640, 712), mapping);
+    pump.Handle(MouseButtonEvent(true, 640, 712), mapping);  // logical (640, 160)
+    pump.Handle(MouseButtonEvent(false, 640, 712), mapping);
     EXPECT_EQ(pump.focusedField(), &input);
     pump.Handle(typed, mapping);
-    pump.Handle(Key(SDL_SCANCODE_BACKSPACE, true), mapping);
-    pump.Handle(Key(SDL_SCANCODE_BACKSPACE, false), mapping);
+    pump.Handle(KeyEvent(SDL_SCANCODE_BACKSPACE, true), mapping);
+    pump.Handle(KeyEvent(SDL_SCANCODE_BACKSPACE, false), mapping);
     EXPECT_EQ(input.text(), "병");
-    pump.Handle(Key(SDL_SCANCODE_RETURN, true), mapping);
+    pump.Handle(KeyEvent(SDL_SCANCODE_RETURN, true), mapping);
     EXPECT_EQ(ended, "병");
     EXPECT_EQ(pump.focusedField(), nullptr);
 
     // A field still focused when its scene is replaced (often by one at the same address) is
     // forgotten with it.
-    pump.Handle(Mouse(true, 640, 712), mapping);
-    pump.Handle(Mouse(false, 640, 712), mapping);
+    pump.Handle(MouseButtonEvent(true, 640, 712), mapping);
+    pump.Handle(MouseButtonEvent(false, 640, 712), mapping);
     ASSERT_EQ(pump.focusedField(), &input);
     runtime.CreateScene("test").Begin();
     pump.Apply();
@@ -183,7 +156,7 @@ TEST(InputPumpGameTest, HoldingDMovesThePlayerToTheRightOfTheScreen) {
     game.EnterNormalBattle();
     InputPump pump(game.runtime());
     const glm::vec3 start = game.player().transform().position();
-    pump.Handle(Key(SDL_SCANCODE_D, true), TallWindow());
+    pump.Handle(KeyEvent(SDL_SCANCODE_D, true), TallWindow());
     for (int i = 0; i < 60; ++i) {
         pump.Apply();
         game.Frames(1);

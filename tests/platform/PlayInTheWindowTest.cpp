@@ -15,6 +15,7 @@
 #include "platform/DesktopFrontEnd.h"
 #include "stages/StageManager.h"
 #include "support/BattleHarness.h"
+#include "support/WindowEvents.h"
 #include "ui/GameSystem.h"
 
 namespace {
@@ -23,11 +24,7 @@ class PlayInTheWindowTest : public ::testing::Test {
 protected:
     PlayInTheWindowTest() {
         game.Begin();
-        platform::FrontEndSettings settings;
-        settings.window.hidden = true;
-        settings.window.vsync = false;
-        settings.sound = false;
-        frontEnd.emplace(game.runtime(), settings);
+        frontEnd.emplace(game.runtime(), testing_support::HiddenFrontEnd());
     }
 
     // Frames as the window loop runs them: input, the game's frame, the picture (every few
@@ -48,24 +45,13 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->activeInHierarchy()) << name;
         const glm::vec2 at = button->GetComponent<engine::RectTransform>()->screenRect().center();
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<int>(at.x);
-            event.button.y = static_cast<int>(720.0f - at.y);  // the window's y runs down
-            frontEnd->Inject(event);
+        for (bool down : {true, false}) {
+            // The window's y runs down.
+            frontEnd->Inject(testing_support::MouseButtonEvent(down, static_cast<int>(at.x), static_cast<int>(720.0f - at.y)));
         }
     }
 
-    void Key(SDL_Scancode code, bool down) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.type = event.type;
-        event.key.keysym.scancode = code;
-        frontEnd->Inject(event);
-    }
+    void Key(SDL_Scancode code, bool down) { frontEnd->Inject(testing_support::KeyEvent(code, down)); }
 
     testing_support::BattleHarness game;
     std::optional<platform::DesktopFrontEnd> frontEnd;

@@ -20,6 +20,7 @@
 #include "platform/InputPump.h"
 #include "platform/UiHitTest.h"
 #include "support/BattleHarness.h"
+#include "support/WindowEvents.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ class ScrollViewInputTest : public ::testing::Test {
 protected:
     ScrollViewInputTest() {
         game.Begin();
-        platform::FrontEndSettings settings;
-        settings.window.hidden = true;
-        settings.window.vsync = false;
-        settings.sound = false;
-        frontEnd.emplace(game.runtime(), settings);
+        frontEnd.emplace(game.runtime(), testing_support::HiddenFrontEnd());
         game.Frames(2);
         CurrencyManager::instance().Increase(Currency::주인의휘장, 100.0 * TextBookManager::kTenCopiesPrice);
         EXPECT_TRUE(game.scene().Find("교본Menu")->GetComponent<engine::Button>()->Click());
@@ -58,26 +55,12 @@ protected:
     static int WindowY(float logicalY) { return static_cast<int>(720.0f - logicalY); }
 
     void Mouse(Uint32 type, glm::vec2 at) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = static_cast<int>(at.x);
-            event.motion.y = WindowY(at.y);
-            event.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<int>(at.x);
-            event.button.y = WindowY(at.y);
-        }
-        Send(event);
+        const int x = static_cast<int>(at.x);
+        Send(type == SDL_MOUSEMOTION ? testing_support::MouseMotionEvent(x, WindowY(at.y), SDL_BUTTON_LMASK)
+                                     : testing_support::MouseButtonEvent(type == SDL_MOUSEBUTTONDOWN, x, WindowY(at.y)));
     }
     void Finger(Uint32 type, glm::vec2 at) {
-        SDL_Event event{};
-        event.type = type;
-        event.tfinger.fingerId = 3;
-        event.tfinger.x = at.x / 1280.0f;
-        event.tfinger.y = (720.0f - at.y) / 720.0f;
-        Send(event);
+        Send(testing_support::FingerEvent(type, 3, at.x / 1280.0f, (720.0f - at.y) / 720.0f));
     }
     void Wheel(int notches, glm::vec2 at) {
         SDL_Event event{};

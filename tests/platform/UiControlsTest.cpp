@@ -31,6 +31,7 @@
 #include "server/LoginManager.h"
 #include "server/ServiceResult.h"
 #include "support/BattleHarness.h"
+#include "support/WindowEvents.h"
 #include "support/FakeGameServerClient.h"
 #include "support/GameHarness.h"
 #include "support/GlTestWindow.h"
@@ -97,50 +98,21 @@ InkSpread SpreadIn(const Shot& shot, const Rect& box) {
     return spread;
 }
 
-platform::FrontEndSettings HiddenWindow() {
-    platform::FrontEndSettings settings;
-    settings.window.hidden = true;
-    settings.window.vsync = false;
-    settings.sound = false;
-    return settings;
-}
+using testing_support::HiddenFrontEnd;
 
 // Mouse events at a logical point of a 1280×720 window (the window's y runs down).
 SDL_Event MouseButton(bool down, glm::vec2 at) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.type = event.type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = static_cast<int>(at.x);
-    event.button.y = static_cast<int>(static_cast<float>(kScreenHeight) - at.y);
-    return event;
+    return testing_support::MouseButtonEvent(down, static_cast<int>(at.x),
+                                             static_cast<int>(static_cast<float>(kScreenHeight) - at.y));
 }
 
 SDL_Event MouseMotion(glm::vec2 at) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.type = SDL_MOUSEMOTION;
-    event.motion.x = static_cast<int>(at.x);
-    event.motion.y = static_cast<int>(static_cast<float>(kScreenHeight) - at.y);
-    return event;
+    return testing_support::MouseMotionEvent(static_cast<int>(at.x),
+                                             static_cast<int>(static_cast<float>(kScreenHeight) - at.y));
 }
 
-// What the input method sends: the syllable being composed, then the finished text.
-SDL_Event Composing(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTEDITING;
-    event.edit.type = SDL_TEXTEDITING;
-    std::snprintf(event.edit.text, sizeof event.edit.text, "%s", utf8);
-    return event;
-}
-
-SDL_Event Typed(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.type = SDL_TEXTINPUT;
-    std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
-    return event;
-}
+using testing_support::TextEditingEvent;
+using testing_support::TextInputEvent;
 
 // The text item drawn for the named object, or null.
 const Item* TextItem(const platform::UiDrawList& list, std::string_view name) {
@@ -195,7 +167,7 @@ protected:
 TEST_F(UiControlsTest, ADragOnTheStickSteersTheSoldierThatWayPushesTheKnobAndReleasingStopsHim) {
     testing_support::BattleHarness game;
     game.EnterNormalBattle();
-    platform::DesktopFrontEnd frontEnd(game.runtime(), HiddenWindow());
+    platform::DesktopFrontEnd frontEnd(game.runtime(), HiddenFrontEnd());
     const auto play = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             frontEnd.BeforeFrame(1.0 / 60.0);
@@ -311,7 +283,7 @@ TEST_F(UiControlsTest, TypedKoreanFillsTheNicknameFieldThroughTheInputMethodsCom
     service.AnswerAlways(FakeGameServerClient::Operation::ReadAccount,
                          ServiceResult::Success(R"({"row":{"nickname":null,"inDate":"2026-12-22"}})"));
     LoginScene::Build(game.scene(), &service, nullptr, "1.0.0.0");
-    platform::DesktopFrontEnd frontEnd(game.runtime(), HiddenWindow());
+    platform::DesktopFrontEnd frontEnd(game.runtime(), HiddenFrontEnd());
     LoginManager& login = LoginManager::instance();
     game.Begin();
     for (int i = 0; i < 300 && !login.nicknamePanel->activeInHierarchy(); ++i) {
@@ -347,7 +319,7 @@ TEST_F(UiControlsTest, TypedKoreanFillsTheNicknameFieldThroughTheInputMethodsCom
     ASSERT_EQ(frontEnd.input().focusedField(), &field);
     EXPECT_TRUE(item().caret);
 
-    frontEnd.Inject(Composing("ㅂ"));
+    frontEnd.Inject(TextEditingEvent("ㅂ"));
     shown = item();
     EXPECT_FALSE(shown.placeholder);
     EXPECT_EQ(shown.text, "ㅂ");
@@ -356,20 +328,20 @@ TEST_F(UiControlsTest, TypedKoreanFillsTheNicknameFieldThroughTheInputMethodsCom
     EXPECT_GT(composing.width(), 10);
     EXPECT_LT(composing.width(), 60) << "the composed letter in place of the placeholder";
 
-    frontEnd.Inject(Composing("병"));
+    frontEnd.Inject(TextEditingEvent("병"));
     EXPECT_EQ(Composition(item()), "병");
-    frontEnd.Inject(Typed("병"));
+    frontEnd.Inject(TextInputEvent("병"));
     EXPECT_EQ(field.text(), "병");
     shown = item();
     EXPECT_EQ(shown.text, "병");
     EXPECT_EQ(shown.composingBytes, 0u);
 
-    frontEnd.Inject(Composing("ㅅ"));
-    frontEnd.Inject(Composing("사"));
+    frontEnd.Inject(TextEditingEvent("ㅅ"));
+    frontEnd.Inject(TextEditingEvent("사"));
     shown = item();
     EXPECT_EQ(shown.text, "병사");
     EXPECT_EQ(Composition(shown), "사");
-    frontEnd.Inject(Typed("사"));
+    frontEnd.Inject(TextInputEvent("사"));
     EXPECT_EQ(field.text(), "병사");
     shown = item();
     EXPECT_EQ(shown.text, "병사");
@@ -379,11 +351,11 @@ TEST_F(UiControlsTest, TypedKoreanFillsTheNicknameFieldThroughTheInputMethodsCom
     // while composed nor taken.
     field.SetCharacterLimit(2);
     EXPECT_EQ(field.text(), "병사");
-    frontEnd.Inject(Composing("군"));
+    frontEnd.Inject(TextEditingEvent("군"));
     shown = item();
     EXPECT_EQ(shown.text, "병사");
     EXPECT_EQ(shown.composingBytes, 0u);
-    frontEnd.Inject(Typed("군"));
+    frontEnd.Inject(TextInputEvent("군"));
     EXPECT_EQ(field.text(), "병사");
 }
 
