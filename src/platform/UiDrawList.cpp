@@ -99,13 +99,11 @@ void UiDrawList::Capture(const engine::Scene& scene) {
     layerCount_ = 0;
     clipped_ = false;
     UiCanvasOrder::Collect(scene, canvases_);
-    if (canvases_.empty()) AddFloatingTexts(scene);
-    for (std::size_t i = 0; i < canvases_.size(); ++i) {
-        const engine::Canvas& canvas = *canvases_[i];
-        OpenLayer(canvas.gameObject().name(), canvas.sortOrder());
-        Walk(canvas.gameObject());
+    AddFloatingTexts(scene);
+    for (const engine::Canvas* canvas : canvases_) {
+        OpenLayer(canvas->gameObject().name(), canvas->sortOrder());
+        Walk(canvas->gameObject());
         CloseLayer();
-        if (i == 0) AddFloatingTexts(scene);
     }
 }
 

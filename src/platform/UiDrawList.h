@@ -18,10 +18,8 @@
 // An inactive object hides its subtree; an object carrying a canvas of its own is that
 // canvas's layer, not part of its parent's. Whatever lies under a scroll view is clipped to the
 // view's rectangle (to the overlap of nested views): each such item carries the clip, and an
-// item wholly outside it is left out. Damage numbers form a layer of their own, right
-// after the lowest canvas that is drawn (the battle canvas while fighting: over the field's
-// bars and panels, under the controls and the popups of higher canvases), or alone when no
-// canvas is drawn.
+// item wholly outside it is left out. Damage numbers belong to the battle field: they form the
+// first layer, over the 3D picture and under every canvas, so a popup always covers them.
 
 #include <cstddef>
 #include <cstdint>

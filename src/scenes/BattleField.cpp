@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 0.94f};
+constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr glm::vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr glm::vec4 kHealthColor{0.86f, 0.18f, 0.16f, 1.0f};
 constexpr glm::vec4 kBossColor{0.62f, 0.10f, 0.46f, 1.0f};

@@ -388,12 +388,12 @@ TEST_F(UiControlsTest, AFieldWritesInTheStyleOfItsOwnLabelOrInTheDefaultOne) {
 
     list.Capture(scene);
     EXPECT_EQ(list.Dump(),
+              "layer damage numbers order=0\n"
               "layer Form order=0\n"
               "  image Plain (420,430)-(860,490) rgba=0.10,0.10,0.10,1.00\n"
               "  text Plain (432,430)-(848,490) rgba=1.00,1.00,1.00,0.50 size=24 normal middle-left placeholder \"이름\"\n"
               "  image Styled (420,330)-(860,390) rgba=0.10,0.10,0.10,1.00\n"
-              "  text StyledText (440,335)-(840,385) rgba=1.00,0.00,0.00,1.00 size=30 bold middle-center \"용사\"\n"
-              "layer damage numbers order=0\n");
+              "  text StyledText (440,335)-(840,385) rgba=1.00,0.00,0.00,1.00 size=30 bold middle-center \"용사\"\n");
 
     // An empty field whose label is red shows its placeholder in a dimmer red.
     styled.SetText("");

@@ -49,13 +49,13 @@ TEST_F(UiDrawListTest, CanvasesBySortOrderThenCreationAndElementsDepthFirst) {
 
     list.Capture(scene);
     EXPECT_EQ(list.Dump(),
+              "layer damage numbers order=0\n"
               "layer Low order=0\n"
               "  image Back (0,0)-(120,60) rgba=0.50,0.50,0.50,1.00\n"
               "  image Inner (50,20)-(70,40) rgba=0.00,1.00,0.00,1.00\n"
               "  text InnerLabel (50,20)-(70,40) rgba=1.00,1.00,1.00,1.00 size=12 normal middle-center \"안\"\n"
               "  text BackLabel (0,0)-(120,60) rgba=1.00,1.00,1.00,1.00 size=20 normal middle-center \"뒤\"\n"
               "  image Second (1180,670)-(1280,720) rgba=0.00,0.00,1.00,1.00\n"
-              "layer damage numbers order=0\n"
               "layer Top order=5\n"
               "  image TopPanel (590,335)-(690,385) rgba=1.00,0.00,0.00,1.00\n"
               "  text TopPanel (590,335)-(690,385) rgba=1.00,1.00,1.00,1.00 size=22 bold upper-left \"위\"\n"
@@ -67,8 +67,8 @@ TEST_F(UiDrawListTest, CanvasesBySortOrderThenCreationAndElementsDepthFirst) {
     back.transform().SetAsLastSibling();
     list.Capture(scene);
     ASSERT_EQ(list.layerCount(), 4);
-    EXPECT_EQ(list.layer(0).name, "Top");
-    EXPECT_EQ(list.layer(1).name, "damage numbers");
+    EXPECT_EQ(list.layer(0).name, "damage numbers");
+    EXPECT_EQ(list.layer(1).name, "Top");
     EXPECT_EQ(list.layer(3).name, "Low");
     EXPECT_EQ(list[list.layer(3).first].name, "Second");
     EXPECT_EQ(list[list.layer(3).first + 1].name, "Back");
@@ -93,10 +93,10 @@ TEST_F(UiDrawListTest, HiddenSubtreesAndInvisibleElementsAreLeftOut) {
     inactive.SetActive(false);
 
     const std::string expected =
+        "layer damage numbers order=0\n"
         "layer Low order=0\n"
         "  image Shown (635,355)-(645,365) rgba=1.00,0.00,0.00,1.00\n"
-        "  text ClearLabel (635,355)-(645,365) rgba=1.00,1.00,1.00,1.00 size=12 normal middle-center \"보임\"\n"
-        "layer damage numbers order=0\n";
+        "  text ClearLabel (635,355)-(645,365) rgba=1.00,1.00,1.00,1.00 size=12 normal middle-center \"보임\"\n";
     list.Capture(scene);
     EXPECT_EQ(list.Dump(), expected);
     // Capturing again replaces the frame instead of adding to it.
@@ -110,7 +110,7 @@ TEST_F(UiDrawListTest, HiddenSubtreesAndInvisibleElementsAreLeftOut) {
     EXPECT_EQ(list[2].name, "HiddenChild");
 }
 
-TEST_F(UiDrawListTest, DamageNumbersAreLaidOverTheLowestCanvasInTheirStyle) {
+TEST_F(UiDrawListTest, DamageNumbersLieOverTheFieldUnderEveryCanvasInTheirStyle) {
     engine::GameObject& eye = scene.CreateObject("Camera");
     eye.transform().SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
     auto& camera = eye.AddComponent<engine::Camera>();
@@ -123,17 +123,17 @@ TEST_F(UiDrawListTest, DamageNumbersAreLaidOverTheLowestCanvasInTheirStyle) {
 
     list.Capture(scene);
     EXPECT_EQ(list.Dump(),
-              "layer Low order=1\n"
-              "  image Bar (635,355)-(645,365) rgba=1.00,0.00,0.00,1.00\n"
               "layer damage numbers order=1\n"
               "  text (480,320)-(800,400) rgba=1.00,1.00,1.00,1.00 size=30 bold middle-center \"12\"\n"
               "  text (480,320)-(800,400) rgba=1.00,0.72,0.12,1.00 size=40 bold middle-center outlined \"34\"\n"
+              "layer Low order=1\n"
+              "  image Bar (635,355)-(645,365) rgba=1.00,0.00,0.00,1.00\n"
               "layer High order=4\n");
 
     // Half way through their life the numbers have risen and are half faded.
     scene.floatingTexts().Step(engine::FloatingTextSystem::kLifetime * 0.5f);
     list.Capture(scene);
-    const auto& numbers = list.layer(1);
+    const auto& numbers = list.layer(0);
     ASSERT_EQ(numbers.count, 2);
     EXPECT_FLOAT_EQ(list[numbers.first].color.a, 0.5f);
     EXPECT_FLOAT_EQ(list[numbers.first + 1].outline.a, 0.5f);
