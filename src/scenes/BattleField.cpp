@@ -62,6 +62,13 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
+// The modes' mission panels at the top left: x 20 to 270, clear of the return popups
+// (x 280 to 1000), each line with its check mark at its right end.
+constexpr float kMissionPanelWidth = 250.0f;
+constexpr glm::vec2 kMissionPanelCentre{20.0f + kMissionPanelWidth * 0.5f, -200.0f};
+constexpr float kMissionLineWidth = 200.0f;
+constexpr float kMissionLineX = -15.0f;
+constexpr float kMissionCheckX = 100.0f;
 
 // Soldiers and zombies share one shape of state machine: idle, run, attack and death, with the
 // run and attack flags choosing between the first three. Death is only ever played by name and
@@ -225,30 +232,30 @@ void BuildSpawnerControls(UiBuilder& ui, engine::GameObject& canvas, Spawner& sp
                                   kBossColor, true);
     spawner.bossHpBar->gameObject().SetActive(false);
 
-    engine::GameObject& unknownPanel = ui.Panel("UnknownMission", canvas, kTopLeft, glm::vec2(190.0f, -200.0f),
-                                                glm::vec2(340.0f, 130.0f), kPanelColor);
+    engine::GameObject& unknownPanel = ui.Panel("UnknownMission", canvas, kTopLeft, kMissionPanelCentre,
+                                                glm::vec2(kMissionPanelWidth, 130.0f), kPanelColor);
     spawner.t_UnknownTitle = &ui.Label("UnknownMissionTitle", unknownPanel, "", kTop, glm::vec2(0.0f, -20.0f),
-                                       glm::vec2(320.0f, 32.0f), 20);
-    spawner.t_UnknownZombieCount = &ui.Label("UnknownZombieLine", unknownPanel, "", kCentre, glm::vec2(-10.0f, 0.0f),
-                                             glm::vec2(280.0f, 30.0f), 18);
-    spawner.UnknownZombieCheckMark = &ui.Panel("UnknownZombieCheck", unknownPanel, kCentre, glm::vec2(145.0f, 0.0f),
+                                       glm::vec2(kMissionPanelWidth - 20.0f, 32.0f), 20);
+    spawner.t_UnknownZombieCount = &ui.Label("UnknownZombieLine", unknownPanel, "", kCentre, glm::vec2(kMissionLineX, 0.0f),
+                                             glm::vec2(kMissionLineWidth, 30.0f), 18);
+    spawner.UnknownZombieCheckMark = &ui.Panel("UnknownZombieCheck", unknownPanel, kCentre, glm::vec2(kMissionCheckX, 0.0f),
                                                glm::vec2(22.0f, 22.0f), kCheckColor);
-    spawner.t_UnknownBossCount = &ui.Label("UnknownBossLine", unknownPanel, "", kCentre, glm::vec2(-10.0f, -36.0f),
-                                           glm::vec2(280.0f, 30.0f), 18);
-    spawner.UnknownBossCheckMark = &ui.Panel("UnknownBossCheck", unknownPanel, kCentre, glm::vec2(145.0f, -36.0f),
+    spawner.t_UnknownBossCount = &ui.Label("UnknownBossLine", unknownPanel, "", kCentre, glm::vec2(kMissionLineX, -36.0f),
+                                           glm::vec2(kMissionLineWidth, 30.0f), 18);
+    spawner.UnknownBossCheckMark = &ui.Panel("UnknownBossCheck", unknownPanel, kCentre, glm::vec2(kMissionCheckX, -36.0f),
                                              glm::vec2(22.0f, 22.0f), kCheckColor);
     spawner.UnknownMissionPopup = &unknownPanel;
     unknownPanel.SetActive(false);
 }
 
 void BuildBaseDefensePanel(UiBuilder& ui, engine::GameObject& canvas, BaseDefenseManager& defense) {
-    engine::GameObject& panel = ui.Panel("BaseDefenseMission", canvas, kTopLeft, glm::vec2(190.0f, -200.0f),
-                                         glm::vec2(340.0f, 100.0f), kPanelColor);
+    engine::GameObject& panel = ui.Panel("BaseDefenseMission", canvas, kTopLeft, kMissionPanelCentre,
+                                         glm::vec2(kMissionPanelWidth, 100.0f), kPanelColor);
     defense.t_MissionTitle = &ui.Label("BaseDefenseWave", panel, "1 웨이브", kTop, glm::vec2(0.0f, -22.0f),
-                                       glm::vec2(320.0f, 32.0f), 20);
-    defense.t_ZombieCount = &ui.Label("BaseDefenseZombieLine", panel, "", kCentre, glm::vec2(-10.0f, -12.0f),
-                                      glm::vec2(280.0f, 30.0f), 18);
-    defense.ZombieCheckMark = &ui.Panel("BaseDefenseCheck", panel, kCentre, glm::vec2(145.0f, -12.0f),
+                                       glm::vec2(kMissionPanelWidth - 20.0f, 32.0f), 20);
+    defense.t_ZombieCount = &ui.Label("BaseDefenseZombieLine", panel, "", kCentre, glm::vec2(kMissionLineX, -12.0f),
+                                      glm::vec2(kMissionLineWidth, 30.0f), 18);
+    defense.ZombieCheckMark = &ui.Panel("BaseDefenseCheck", panel, kCentre, glm::vec2(kMissionCheckX, -12.0f),
                                         glm::vec2(22.0f, 22.0f), kCheckColor);
     defense.missionPopup = &panel;
     panel.SetActive(false);
