@@ -27,6 +27,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "platform/DesktopFrontEnd.h"
+#include "platform/UiAudit.h"
 #include "scenes/AudioContent.h"
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
@@ -217,8 +218,14 @@ int main(int argc, char** argv) {
             }
             case Mode::Gallery: {
                 platform::DesktopFrontEnd& pictures = *frontEnd;
-                Gallery gallery(runtime, runner, [&pictures](const std::filesystem::path& file, std::string& error) {
+                // Each picture is also looked over for a cut text or a button out of reach, named on
+                // the error stream for whoever reviews the gallery.
+                platform::UiAudit audit;
+                Gallery gallery(runtime, runner, [&](const std::filesystem::path& file, std::string& error) {
                     pictures.Draw();
+                    for (const std::string& fault : audit.Check(runtime.scene(), pictures.drawList())) {
+                        std::cerr << "outpost: --gallery: " << file.filename().string() << ": " << fault << "\n";
+                    }
                     return pictures.ReadPicture().WritePng(file, error);
                 });
                 std::string error;

@@ -315,6 +315,11 @@ engine::Routine Spawner::_BossStart() {
     GameSystem::instance().UnPause();
 }
 
+void Spawner::StopSequences() {
+    StopAllRoutines();
+    SetShown(fade, false);
+}
+
 void Spawner::BossClose() {
     RemoveAll();
     boss = false;

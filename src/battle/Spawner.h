@@ -78,6 +78,9 @@ public:
     void BossClose();
     void RemoveAll();
     void ObjectReUse(EnemyController& enemy, bool boss);
+    // The player leaves the battle: a boss toggle under way and a won mission's summary still to
+    // come end here, with the toggle's fade, so neither lifts the pause nor opens a popup later.
+    void StopSequences();
 
     engine::Routine _BossStart();
     engine::Routine UnknownClearMotion();

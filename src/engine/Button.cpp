@@ -11,4 +11,15 @@ bool Button::Click() {
     return true;
 }
 
+glm::vec4 Button::Tint(State pointerState) const {
+    if (!interactable_ || !enabled()) return tints_.disabled;
+    switch (pointerState) {
+        case State::Hovered: return tints_.hovered;
+        case State::Pressed: return tints_.pressed;
+        case State::Disabled: return tints_.disabled;
+        case State::Normal: break;
+    }
+    return tints_.normal;
+}
+
 }  // namespace engine

@@ -7,7 +7,6 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "platform/UiDrawList.h"
-#include "platform/UiHitTest.h"
 #include "platform/UiRenderer.h"
 #include "platform/WorldRenderer.h"
 #include "platform/WorldSnapshot.h"
@@ -43,8 +42,6 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Runtime& runtime, const FrontEndSetting
     if (settings.sound) audio_ = std::make_unique<AudioPlayer>(settings.clips, settings.soundSeed);
     input_ = std::make_unique<InputPump>(runtime);
     input_->SetDrivesJoystick(settings.steering);
-    auto hitTest = std::make_shared<UiHitTest>();
-    input_->SetButtonHitTest([hitTest](const engine::Scene& scene, glm::vec2 at) { return hitTest->ButtonAt(scene, at); });
     device_ = std::make_unique<DesktopDevice>(runtime.device());
     if (settings.advertising) {
         auto ads = std::make_unique<DesktopAdvertising>(runtime, settings.advertisingSeconds);
@@ -97,6 +94,8 @@ void DesktopFrontEnd::Draw() {
     world_->Capture(scene, *runtime_);
     worldRenderer_->Draw(*world_, viewport_);
     interface_->SetTextInput(input_->focusedField(), input_->composition());
+    const InputPump::PointerLooks looks = input_->Looks();
+    interface_->SetPointerLooks(looks.hovered, looks.pressed);
     interface_->Capture(scene);
     interfaceRenderer_->Draw(*interface_, viewport_);
     DrawOverlay();

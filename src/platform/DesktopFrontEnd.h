@@ -58,6 +58,8 @@ public:
     void Draw();
     // The back buffer as a picture (after Draw).
     Picture ReadPicture() const;
+    // The interface as the last Draw captured it.
+    const UiDrawList& drawList() const { return *interface_; }
     // Waits until the frame has lasted the target rate's period (from QualitySettings; vsync
     // where the driver offers it does most of the waiting) and answers the real seconds since
     // the last call.

@@ -98,12 +98,14 @@ void InputPump::Handle(const SDL_Event& event, const ScreenMapping& mapping) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: Key(event.key); break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             input.SetMousePosition(mapping.FromWindow({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+            mouseInside_ = true;
             Move(kMouse, input.mousePosition());
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -111,6 +113,7 @@ void InputPump::Handle(const SDL_Event& event, const ScreenMapping& mapping) {
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
             const glm::vec2 at = mapping.FromWindow({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
             input.SetMousePosition(at);
+            mouseInside_ = true;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
                                : event.button.button == SDL_BUTTON_RIGHT ? 1
@@ -186,7 +189,7 @@ void InputPump::Press(SDL_FingerID id, glm::vec2 logical, const ScreenMapping& m
         pointers_.push_back(pointer);
         return;
     }
-    if (runtime_->HasScene() && hitTest_) pointer.pressed = hitTest_(runtime_->scene(), logical);
+    if (runtime_->HasScene()) pointer.pressed = hits_.ButtonAt(runtime_->scene(), logical);
     engine::InputField* field = pointer.pressed == nullptr ? FieldAt(logical) : nullptr;
     if (field != focused_) Focus(field, mapping);
     if (pointer.pressed == nullptr && field == nullptr && Usable(stick_)) {
@@ -219,13 +222,23 @@ void InputPump::Wheel(const SDL_MouseWheelEvent& wheel, const ScreenMapping& map
     view->ScrollBy(-notches * kWheelNotch);
 }
 
-engine::ScrollView* InputPump::ScrollViewAt(glm::vec2 logical) const {
+engine::ScrollView* InputPump::ScrollViewAt(glm::vec2 logical) {
     if (!runtime_->HasScene()) return nullptr;
+    const engine::GameObject* top = hits_.TopmostAt(runtime_->scene(), logical);
+    const auto within = [](const engine::GameObject& object, const engine::GameObject& root) {
+        for (const engine::Transform* up = &object.transform(); up != nullptr; up = up->parent()) {
+            if (&up->gameObject() == &root) return true;
+        }
+        return false;
+    };
     const auto& views = runtime_->scene().registry().scrollViews();
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         if (!(*it)->isActiveAndEnabled()) continue;
-        const auto* rect = (*it)->gameObject().GetComponent<engine::RectTransform>();
-        if (rect != nullptr && rect->screenRect().Contains(logical)) return *it;
+        const engine::GameObject& viewObject = (*it)->gameObject();
+        const auto* rect = viewObject.GetComponent<engine::RectTransform>();
+        if (rect == nullptr || !rect->screenRect().Contains(logical)) continue;
+        // What is on top there is the view's own (a row, the panel it lies on), not a popup over it.
+        if (top == nullptr || within(*top, viewObject) || within(viewObject, *top)) return *it;
     }
     return nullptr;
 }
@@ -241,8 +254,8 @@ void InputPump::Release(SDL_FingerID id, glm::vec2 logical) {
     }
     if (released.steering && stick_ != nullptr) stick_->SetDeflection(glm::vec2(0.0f));
     // A click is a press and a release on the same button; sliding off cancels it.
-    if (released.pressed != nullptr && runtime_->HasScene() && hitTest_ &&
-        hitTest_(runtime_->scene(), logical) == released.pressed) {
+    if (released.pressed != nullptr && runtime_->HasScene() &&
+        hits_.ButtonAt(runtime_->scene(), logical) == released.pressed) {
         released.pressed->Click();
     }
 }
@@ -274,6 +287,23 @@ void InputPump::Focus(engine::InputField* field, const ScreenMapping& mapping) {
         SDL_SetTextInputRect(&windowRect);
     }
     SDL_StartTextInput();
+}
+
+InputPump::PointerLooks InputPump::Looks() {
+    FollowScene();
+    PointerLooks looks;
+    if (!runtime_->HasScene()) return looks;
+    const engine::Scene& scene = runtime_->scene();
+    bool mouseDown = false;
+    for (const Pointer& pointer : pointers_) {
+        mouseDown = mouseDown || pointer.id == kMouse;
+        if (pointer.pressed != nullptr && looks.pressed == nullptr &&
+            hits_.ButtonAt(scene, pointer.position) == pointer.pressed) {
+            looks.pressed = pointer.pressed;
+        }
+    }
+    if (mouseInside_ && !mouseDown) looks.hovered = hits_.ButtonAt(scene, runtime_->input().mousePosition());
+    return looks;
 }
 
 bool InputPump::TakeFullscreenToggle() {

@@ -5,8 +5,11 @@
 // once), a drag on the on-screen stick, and clicks: a press and a release on the same button
 // call it, topmost first. A click on a text field focuses it for typed text (Korean through the
 // system's input method). Over a scroll view the wheel scrolls it and a press-drag moves its
-// content with the pointer; a drag that goes far enough is no click. It also notes what the window itself was asked: quit, fullscreen.
-// Where a press lands is answered by a hit test the front end gives it; it draws nothing.
+// content with the pointer, unless something drawn over the view (a popup) is under the
+// pointer; a drag that goes far enough is no click. It tells the front end which button the
+// mouse is over and which one is held down, for their looks. It also notes what the window
+// itself was asked: quit, fullscreen. Where a press lands is the interface's hit test's
+// answer; it draws nothing.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +19,7 @@
 #include <SDL.h>
 #include <glm/glm.hpp>
 
+#include "platform/UiHitTest.h"
 #include "platform/Viewport.h"
 
 namespace engine {
@@ -47,7 +51,6 @@ struct ScreenMapping {
 
 class InputPump {
 public:
-    using ButtonHitTest = std::function<engine::Button*(const engine::Scene&, glm::vec2 logical)>;
     // Takes presses before the game does (an overlay in front of it): true when it used the
     // press or release at the logical point.
     using Overlay = std::function<bool(glm::vec2 logical, bool released)>;
@@ -57,7 +60,6 @@ public:
 
     explicit InputPump(engine::Runtime& runtime);
 
-    void SetButtonHitTest(ButtonHitTest hitTest) { hitTest_ = std::move(hitTest); }
     void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     // Off while a bot steers: the keys then leave the joystick to it.
     void SetDrivesJoystick(bool drives) { drivesJoystick_ = drives; }
@@ -73,6 +75,15 @@ public:
     // The text the input method is composing for the focused field (shown, not yet typed).
     const std::string& composition() const { return composition_; }
     const engine::InputField* focusedField() const { return focused_; }
+
+    // The buttons the player sees answering the pointer now: the one the mouse is over (none
+    // while it is held down or outside the window) and the one held down while the pointer
+    // holding it is still over it.
+    struct PointerLooks {
+        const engine::Button* hovered = nullptr;
+        const engine::Button* pressed = nullptr;
+    };
+    PointerLooks Looks();
 
 private:
     struct Pointer {
@@ -91,15 +102,17 @@ private:
     void Key(const SDL_KeyboardEvent& key);
     void FollowScene();
     engine::InputField* FieldAt(glm::vec2 logical) const;
-    // The active scroll view whose window holds the point (the one made last when they overlap).
-    engine::ScrollView* ScrollViewAt(glm::vec2 logical) const;
+    // The scroll view a wheel or a drag at the point moves: the active view whose window holds
+    // the point (the one made last when they overlap) when what is drawn on top there is part
+    // of it or the panel it lies on, not a popup over it.
+    engine::ScrollView* ScrollViewAt(glm::vec2 logical);
     void Wheel(const SDL_MouseWheelEvent& wheel, const ScreenMapping& mapping);
     void Focus(engine::InputField* field, const ScreenMapping& mapping);
     glm::vec2 KeyAxes() const;
     Pointer* Find(SDL_FingerID id);
 
     engine::Runtime* runtime_;
-    ButtonHitTest hitTest_;
+    UiHitTest hits_;
     Overlay overlay_;
     bool drivesJoystick_ = true;
     std::uint64_t sceneSerial_ = 0;  // the scene the cached pointers below belong to
@@ -107,6 +120,7 @@ private:
     engine::InputField* focused_ = nullptr;
     std::vector<Pointer> pointers_;
     std::string composition_;
+    bool mouseInside_ = false;
     bool quit_ = false;
     bool fullscreenToggle_ = false;
     bool left_ = false, right_ = false, up_ = false, down_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/FloatingText.h"
@@ -31,6 +32,7 @@ std::size_t CharacterCount(std::string_view utf8) {
 const char* FillName(engine::Image::FillMethod fill) {
     switch (fill) {
         case engine::Image::FillMethod::Horizontal: return "horizontal";
+        case engine::Image::FillMethod::Vertical: return "vertical";
         case engine::Image::FillMethod::Radial: return "radial";
         case engine::Image::FillMethod::None: break;
     }
@@ -61,6 +63,7 @@ UiDrawList::Item& UiDrawList::NextItem() {
     Item& item = items_[static_cast<std::size_t>(count_++)];
     item.fill = engine::Image::FillMethod::None;
     item.fillAmount = 1.0f;
+    item.finish = engine::Image::Finish{};
     item.text.clear();
     item.bold = false;
     item.outline = glm::vec4(0.0f);
@@ -93,11 +96,17 @@ void UiDrawList::SetTextInput(const engine::InputField* focused, std::string_vie
     composition_.assign(composition);
 }
 
+void UiDrawList::SetPointerLooks(const engine::Button* hovered, const engine::Button* pressed) {
+    hovered_ = hovered;
+    pressed_ = pressed;
+}
+
 void UiDrawList::Capture(const engine::Scene& scene) {
     ++frame_;
     count_ = 0;
     layerCount_ = 0;
     clipped_ = false;
+    buttonAlpha_ = 1.0f;
     UiCanvasOrder::Collect(scene, canvases_);
     AddFloatingTexts(scene);
     for (const engine::Canvas* canvas : canvases_) {
@@ -112,6 +121,15 @@ void UiDrawList::Walk(const engine::GameObject& object) {
     const auto* rect = object.GetComponent<engine::RectTransform>();
     const bool clippedBefore = clipped_;
     const engine::RectTransform::Rect clipBefore = clip_;
+    const float buttonAlphaBefore = buttonAlpha_;
+    glm::vec4 tint(1.0f);
+    if (const auto* button = object.GetComponent<engine::Button>()) {
+        const engine::Button::State state = button == pressed_   ? engine::Button::State::Pressed
+                                            : button == hovered_ ? engine::Button::State::Hovered
+                                                                 : engine::Button::State::Normal;
+        tint = button->Tint(state);
+        buttonAlpha_ *= std::clamp(tint.a, 0.0f, 1.0f);
+    }
     if (rect != nullptr && (!clipped_ || Overlaps(rect->screenRect(), clip_))) {
         const float scale = std::abs(object.transform().lossyScale().y);
         const auto* stick = object.GetComponent<engine::VirtualJoystick>();
@@ -122,9 +140,11 @@ void UiDrawList::Walk(const engine::GameObject& object) {
             Item& item = NextItem();
             item.kind = Item::Kind::Image;
             item.rect = rect->screenRect();
-            item.color = image->color();
+            item.color = glm::min(image->color() * tint, glm::vec4(1.0f));
+            item.color.a = std::min(image->color().a * buttonAlpha_, 1.0f);
             item.fill = image->fillMethod();
             item.fillAmount = image->fillAmount();
+            item.finish = image->finish();
             item.name.assign(object.name());
         }
         const auto* label = object.GetComponent<engine::Text>();
@@ -138,6 +158,7 @@ void UiDrawList::Walk(const engine::GameObject& object) {
             item.kind = Item::Kind::Text;
             item.rect = rect->screenRect();
             item.color = label->color();
+            item.color.a *= buttonAlpha_;
             item.text.assign(label->text());
             item.fontSize = static_cast<float>(label->fontSize()) * scale;
             item.bold = label->fontStyle() == engine::Text::FontStyle::Bold;
@@ -165,6 +186,7 @@ void UiDrawList::Walk(const engine::GameObject& object) {
     }
     clipped_ = clippedBefore;
     clip_ = clipBefore;
+    buttonAlpha_ = buttonAlphaBefore;
 }
 
 void UiDrawList::AddDisc(const engine::RectTransform::Rect& square, glm::vec4 color, float ringWidth,
@@ -289,6 +311,10 @@ std::string UiDrawList::Dump() const {
                 if (item.fill != engine::Image::FillMethod::None) {
                     AppendFormat(out, " fill=%s %.2f", FillName(item.fill), item.fillAmount);
                 }
+                const engine::Image::Finish& finish = item.finish;
+                if (finish.cornerRadius > 0.0f) AppendFormat(out, " round=%.0f", finish.cornerRadius);
+                if (finish.borderWidth > 0.0f) AppendFormat(out, " border=%.0f", finish.borderWidth);
+                if (finish.shadowSize > 0.0f) AppendFormat(out, " shadow=%.0f", finish.shadowSize);
             } else if (item.kind == Item::Kind::Disc) {
                 AppendFormat(out, "  disc%s%s (%.0f,%.0f)-(%.0f,%.0f) rgba=%.2f,%.2f,%.2f,%.2f", separator,
                              item.name.c_str(), a.x, a.y, b.x, b.y, c.r, c.g, c.b, c.a);

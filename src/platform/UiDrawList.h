@@ -13,6 +13,10 @@
 // composition (underlined) after the text unless the field is full, and a caret blinking with
 // the frames drawn.
 //
+// A button's image is tinted by the button's state: hovered or pressed as the pointer stands
+// (SetPointerLooks), disabled when it cannot react; the tint's alpha dims its labels too. An
+// image keeps its finish (rounded corners, border, shadow) for the renderer.
+//
 // Order: canvases that are drawn, by sort order (ties: the one created first goes under);
 // within a canvas, objects depth first in child order, an object's image under its own label.
 // An inactive object hides its subtree; an object carrying a canvas of its own is that
@@ -34,6 +38,7 @@
 #include "engine/Text.h"
 
 namespace engine {
+class Button;
 class Canvas;
 class GameObject;
 class InputField;
@@ -78,6 +83,7 @@ public:
         // Images.
         engine::Image::FillMethod fill = engine::Image::FillMethod::None;
         float fillAmount = 1.0f;
+        engine::Image::Finish finish;
         // Labels: size in points, scaled with the element.
         std::string text;
         float fontSize = 14.0f;
@@ -110,6 +116,9 @@ public:
     // The text field that has the focus (or null) and what the input method is composing for
     // it, for the next Capture. The field is only compared with the scene's fields, never read.
     void SetTextInput(const engine::InputField* focused, std::string_view composition);
+    // The button under the mouse and the one held down, for the next Capture (either may be
+    // null). Compared with the scene's buttons, never read.
+    void SetPointerLooks(const engine::Button* hovered, const engine::Button* pressed);
 
     // Reads the scene's UI for this frame, replacing the previous capture. Each capture is a
     // drawn frame for the caret's blinking.
@@ -148,6 +157,10 @@ private:
     // The clip of the scroll views around the object being walked.
     bool clipped_ = false;
     engine::RectTransform::Rect clip_;
+    // The alpha of the state of the button around the object being walked.
+    float buttonAlpha_ = 1.0f;
+    const engine::Button* hovered_ = nullptr;
+    const engine::Button* pressed_ = nullptr;
 
     const engine::InputField* focused_ = nullptr;
     std::string composition_;

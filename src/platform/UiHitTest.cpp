@@ -12,14 +12,18 @@
 namespace platform {
 
 engine::Button* UiHitTest::ButtonAt(const engine::Scene& scene, glm::vec2 logicalPoint) {
+    TopmostAt(scene, logicalPoint);
+    return hit_;
+}
+
+const engine::GameObject* UiHitTest::TopmostAt(const engine::Scene& scene, glm::vec2 logicalPoint) {
     UiCanvasOrder::Collect(scene, canvases_);
     hit_ = nullptr;
+    decider_ = nullptr;
     for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
-        const Outcome outcome = Visit((*it)->gameObject(), logicalPoint, false);
-        if (outcome == Outcome::Hit) return hit_;
-        if (outcome == Outcome::Blocked) return nullptr;
+        if (Visit((*it)->gameObject(), logicalPoint, false) != Outcome::Continue) break;
     }
-    return nullptr;
+    return decider_;
 }
 
 UiHitTest::Outcome UiHitTest::Visit(const engine::GameObject& object, glm::vec2 point, bool insideButton) {
@@ -38,13 +42,17 @@ UiHitTest::Outcome UiHitTest::Visit(const engine::GameObject& object, glm::vec2 
     }
     if (rect == nullptr || !rect->screenRect().Contains(point)) return Outcome::Continue;
     if (button != nullptr) {
+        decider_ = &object;
         if (!button->interactable() || !button->enabled()) return Outcome::Blocked;
         hit_ = button;
         return Outcome::Hit;
     }
     if (insideButton) return Outcome::Continue;
     const auto* image = object.GetComponent<engine::Image>();
-    if (image != nullptr && image->enabled() && image->color().a > 0.0f) return Outcome::Blocked;
+    if (image != nullptr && image->enabled() && image->blocksPresses() && image->color().a > 0.0f) {
+        decider_ = &object;
+        return Outcome::Blocked;
+    }
     return Outcome::Continue;
 }
 

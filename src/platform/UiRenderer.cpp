@@ -91,7 +91,13 @@ void UiRenderer::Draw(const UiDrawList& list, const Viewport& viewport) {
         clipped_ = item.clipped;
         clip_ = item.clip;
         switch (item.kind) {
-            case UiDrawList::Item::Kind::Image: FilledImage(item.rect, item.color, item.fill, item.fillAmount); break;
+            case UiDrawList::Item::Kind::Image:
+                if (item.fill == engine::Image::FillMethod::None) {
+                    Panel(item.rect, item.color, item.finish);
+                } else {
+                    FilledImage(item.rect, item.color, item.fill, item.fillAmount);
+                }
+                break;
             case UiDrawList::Item::Kind::Disc: Disc(item.rect, item.color, item.ringWidth); break;
             case UiDrawList::Item::Kind::Text: {
                 const TextBlock* block =
@@ -187,9 +193,97 @@ void UiRenderer::FilledImage(const engine::RectTransform::Rect& rect, glm::vec4 
         case engine::Image::FillMethod::Horizontal:
             Quad(rect.min, {rect.min.x + rect.size().x * std::min(amount, 1.0f), rect.max.y}, white, white, packed);
             break;
+        case engine::Image::FillMethod::Vertical:
+            Quad(rect.min, {rect.max.x, rect.min.y + rect.size().y * std::min(amount, 1.0f)}, white, white, packed);
+            break;
         case engine::Image::FillMethod::Radial:
             RadialFill(rect, amount, packed);
             break;
+    }
+}
+
+void UiRenderer::Panel(const engine::RectTransform::Rect& rect, glm::vec4 color, const engine::Image::Finish& finish) {
+    const float scale = viewport_.scale();
+    const bool plain = finish.cornerRadius <= 0.0f && finish.borderWidth <= 0.0f &&
+                       (finish.shadowSize <= 0.0f || finish.shadowColor.a <= 0.0f);
+    if (plain || scale <= 0.0f) {
+        FilledImage(rect, color, engine::Image::FillMethod::None, 1.0f);
+        return;
+    }
+    if (color.a <= 0.0f && (finish.borderWidth <= 0.0f || finish.borderColor.a <= 0.0f)) return;
+    const glm::vec2 size = rect.size();
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    const float radius = std::min(finish.cornerRadius, 0.5f * std::min(size.x, size.y));
+    const float soft = kEdgeSoftness / scale;  // logical pixels
+    const float shadow = std::max(finish.shadowSize, 0.0f);
+    const int segments = std::clamp(
+        static_cast<int>(std::ceil((radius + shadow) * scale * glm::half_pi<float>() / kCornerSegmentLength)), 2,
+        kMaxCornerSegments);
+    const auto grown = [](const engine::RectTransform::Rect& r, float by) {
+        return engine::RectTransform::Rect{r.min - by, r.max + by};
+    };
+    SolidTexel();
+
+    if (shadow > 0.0f && finish.shadowColor.a > 0.0f) {
+        // From under the panel's edge (an offset shadow shows beside it) out to nothing.
+        const engine::RectTransform::Rect cast{rect.min + finish.shadowOffset, rect.max + finish.shadowOffset};
+        const float under = std::min(glm::length(finish.shadowOffset), 0.5f * std::min(size.x, size.y));
+        Outline(grown(cast, -under), std::max(radius - under, 0.0f), segments, outlineA_);
+        Outline(grown(cast, shadow), radius + shadow, segments, outlineB_);
+        const glm::vec4 dark = finish.shadowColor * glm::vec4(1.0f, 1.0f, 1.0f, std::min(color.a, 1.0f));
+        Between(outlineA_, outlineB_, Pack(dark), Pack(glm::vec4(glm::vec3(dark), 0.0f)));
+    }
+    const float border = std::clamp(finish.borderWidth, 0.0f, 0.5f * std::min(size.x, size.y));
+    const glm::vec4 edgeColor = border > 0.0f ? finish.borderColor : color;
+    // The body inside the border, then the border around it: neither lies under the other, so
+    // a see-through panel shows one colour at each point.
+    Outline(grown(rect, -border), std::max(radius - border, 0.0f), segments, outlineA_);
+    if (color.a > 0.0f) Inside(outlineA_, Pack(color));
+    Outline(rect, radius, segments, outlineB_);
+    if (border > 0.0f && edgeColor.a > 0.0f) Between(outlineA_, outlineB_, Pack(edgeColor), Pack(edgeColor));
+    if (edgeColor.a > 0.0f) {
+        Outline(grown(rect, soft), radius + soft, segments, outlineA_);
+        Between(outlineB_, outlineA_, Pack(edgeColor), Pack(glm::vec4(glm::vec3(edgeColor), 0.0f)));
+    }
+}
+
+void UiRenderer::Outline(const engine::RectTransform::Rect& rect, float radius, int segments,
+                         std::vector<glm::vec2>& out) const {
+    out.clear();
+    const glm::vec2 size = rect.size();
+    const float r = std::clamp(radius, 0.0f, 0.5f * std::max(0.0f, std::min(size.x, size.y)));
+    const std::array<glm::vec2, 4> centres{{{rect.max.x - r, rect.max.y - r},
+                                            {rect.min.x + r, rect.max.y - r},
+                                            {rect.min.x + r, rect.min.y + r},
+                                            {rect.max.x - r, rect.min.y + r}}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= segments; ++step) {
+            const float angle = glm::half_pi<float>() *
+                                (static_cast<float>(corner) + static_cast<float>(step) / static_cast<float>(segments));
+            out.push_back(centres[static_cast<std::size_t>(corner)] + glm::vec2(std::cos(angle), std::sin(angle)) * r);
+        }
+    }
+}
+
+void UiRenderer::Between(const std::vector<glm::vec2>& inner, const std::vector<glm::vec2>& outer,
+                         std::uint32_t innerColor, std::uint32_t outerColor) {
+    const std::size_t n = std::min(inner.size(), outer.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        Push(inner[i], innerColor);
+        Push(outer[i], outerColor);
+        Push(outer[j], outerColor);
+        Push(inner[i], innerColor);
+        Push(outer[j], outerColor);
+        Push(inner[j], innerColor);
+    }
+}
+
+void UiRenderer::Inside(const std::vector<glm::vec2>& outline, std::uint32_t color) {
+    for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
+        Push(outline[0], color);
+        Push(outline[i], color);
+        Push(outline[i + 1], color);
     }
 }
 

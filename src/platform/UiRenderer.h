@@ -1,8 +1,9 @@
 #pragma once
 // Draws the user interface over the 3D picture: a UiDrawList of the frame, or overlays the
 // front end draws for itself (Begin, Rect, Text, End), in the logical 1280×720 space mapped
-// onto a letterboxed Viewport. Solid quads, images filled from the left or swept clockwise
-// from the top, discs and rings as triangle fans whose edges fade over a pixel, labels as
+// onto a letterboxed Viewport. Solid quads, images filled from the left, from the bottom or
+// swept clockwise from the top, finished panels (rounded corners, a border inside the edge and
+// a soft shadow fading out around it, every outer edge faded over a pixel), discs and rings as triangle fans whose edges fade over a pixel, labels as
 // textured quads from the TextCache, and a text field's caret and the underline of its
 // composition placed after its laid-out text; alpha-blended with the depth test off; it never
 // clears the screen. Everything of one pass goes through one dynamic vertex buffer and a new
@@ -41,6 +42,8 @@ public:
     static constexpr float kDiscSegmentLength = 6.0f;  // drawable pixels of a disc's edge per fan segment
     static constexpr int kMinDiscSegments = 24;
     static constexpr int kMaxDiscSegments = 128;
+    static constexpr float kCornerSegmentLength = 4.0f;  // drawable pixels of a rounded corner per segment
+    static constexpr int kMaxCornerSegments = 16;
 
     explicit UiRenderer(Window& window, FontFiles fonts = {});
     ~UiRenderer();
@@ -78,6 +81,16 @@ private:
     };
 
     void FilledImage(const engine::RectTransform::Rect& rect, glm::vec4 color, engine::Image::FillMethod fill, float amount);
+    // A whole image with its finish: shadow, body, border, soft outer edge.
+    void Panel(const engine::RectTransform::Rect& rect, glm::vec4 color, const engine::Image::Finish& finish);
+    // The outline of a rectangle with rounded corners (radius held to half its shorter side),
+    // `segments` steps per corner, counter-clockwise from the top right corner's right end.
+    void Outline(const engine::RectTransform::Rect& rect, float radius, int segments, std::vector<glm::vec2>& out) const;
+    // The area between two outlines of as many points, coloured from the inner to the outer.
+    void Between(const std::vector<glm::vec2>& inner, const std::vector<glm::vec2>& outer, std::uint32_t innerColor,
+                 std::uint32_t outerColor);
+    // The area inside a convex outline.
+    void Inside(const std::vector<glm::vec2>& outline, std::uint32_t color);
     // The block it drew, or null when it drew nothing; placed_ then holds the block's spans.
     const TextBlock* Label(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
                            engine::Text::Alignment alignment, bool bold, glm::vec4 color, glm::vec4 outline);
@@ -119,6 +132,7 @@ private:
     bool clipped_ = false;  // the clip of the item being added
     engine::RectTransform::Rect clip_;
     std::vector<TextCache::Placed> placed_;
+    std::vector<glm::vec2> outlineA_, outlineB_;  // storage of a panel's outlines
     int drawCalls_ = 0;
 };
 

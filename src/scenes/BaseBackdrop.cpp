@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Transform.h"
 #include "scenes/UiBuilder.h"
 
@@ -34,10 +35,14 @@ constexpr glm::vec4 kSandbag{0.17f, 0.13f, 0.11f, 1.0f};
 
 glm::vec4 Mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * t; }
 
-// A panel by its bottom-left corner and size, anchored at the screen's bottom left.
+// A panel by its bottom-left corner and size, anchored at the screen's bottom left and cut to
+// the screen. It is scenery: presses pass through it.
 void Block(UiBuilder& ui, engine::GameObject& parent, const std::string& name, glm::vec2 min, glm::vec2 size,
            glm::vec4 color) {
-    ui.Panel(name, parent, glm::vec2(0.0f), min + size * 0.5f, size, color);
+    const glm::vec2 low = glm::max(min, glm::vec2(0.0f));
+    const glm::vec2 high = glm::min(min + size, glm::vec2(kWidth, kHeight));
+    engine::GameObject& block = ui.Panel(name, parent, glm::vec2(0.0f), (low + high) * 0.5f, high - low, color);
+    block.GetComponent<engine::Image>()->SetBlocksPresses(false);
 }
 
 void Sky(UiBuilder& ui, engine::GameObject& root) {

@@ -49,13 +49,6 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 1.0f};
-constexpr glm::vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr glm::vec4 kHealthColor{0.86f, 0.18f, 0.16f, 1.0f};
-constexpr glm::vec4 kBossColor{0.62f, 0.10f, 0.46f, 1.0f};
-constexpr glm::vec4 kPotionColor{0.95f, 0.55f, 0.12f, 1.0f};
-constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr glm::vec4 kCheckColor{0.35f, 0.85f, 0.35f, 1.0f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
@@ -175,20 +168,20 @@ engine::GameObject& BuildEnemyTemplate(engine::Scene& scene, engine::GameObject&
 
 SoftBar& BuildBar(UiBuilder& ui, engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
                   glm::vec2 position, glm::vec2 size, glm::vec4 color, bool label) {
-    engine::GameObject& back = ui.Panel(name, parent, anchor, position, size, kBarBack);
+    engine::GameObject& back = ui.Panel(name, parent, anchor, position, size, UiTheme::kBarBackColor);
     auto& bar = back.AddComponent<SoftBar>();
     engine::GameObject& fill = ui.Panel(name + "Fill", back, kCentre, glm::vec2(0.0f), size, color);
     bar.mainBar = fill.GetComponent<engine::Image>();
     bar.mainBar->SetFillMethod(engine::Image::FillMethod::Horizontal);
     if (label) {
-        bar.t_Value = &ui.Label(name + "Value", back, "", kCentre, glm::vec2(0.0f), size, 18);
+        bar.t_Value = &ui.Label(name + "Value", back, "", kCentre, glm::vec2(0.0f), size, UiTheme::kDetailSize);
     }
     return bar;
 }
 
 engine::GameObject& BuildHealthBarTemplate(UiBuilder& ui, engine::GameObject& templates) {
     SoftBar& bar = BuildBar(ui, templates, "ZombieHpBar", kCentre, glm::vec2(0.0f), glm::vec2(90.0f, 10.0f),
-                            kHealthColor, false);
+                            UiTheme::kHealthColor, false);
     bar.follow = &bar.gameObject().AddComponent<Billboard>();
     return bar.gameObject();
 }
@@ -213,11 +206,11 @@ engine::GameObject& BuildCoinTemplate(engine::Scene& scene, engine::GameObject& 
 
 void BuildSpawnerControls(UiBuilder& ui, engine::GameObject& canvas, Spawner& spawner) {
     engine::GameObject& regen = ui.Panel("RegenStage", canvas, kTopLeft, glm::vec2(170.0f, -110.0f),
-                                         glm::vec2(300.0f, 60.0f), kPanelColor);
+                                         glm::vec2(300.0f, 60.0f), UiTheme::kCard);
     Spawner* spawnerPtr = &spawner;
     ui.Button("RegenPrev", regen, "◀", glm::vec2(0.0f, 0.5f), glm::vec2(34.0f, 0.0f), glm::vec2(56.0f, 50.0f),
               [spawnerPtr] { spawnerPtr->RegenStagePrev(); });
-    spawner.t_RegenStage = &ui.Label("RegenStageLevel", regen, "", kCentre, glm::vec2(0.0f), glm::vec2(160.0f, 50.0f), 24);
+    spawner.t_RegenStage = &ui.Label("RegenStageLevel", regen, "", kCentre, glm::vec2(0.0f), glm::vec2(160.0f, 50.0f), UiTheme::kButtonSize);
     ui.Button("RegenNext", regen, "▶", glm::vec2(1.0f, 0.5f), glm::vec2(-34.0f, 0.0f), glm::vec2(56.0f, 50.0f),
               [spawnerPtr] { spawnerPtr->RegenStageNext(); });
     spawner.regenStage_Go = &regen;
@@ -229,34 +222,34 @@ void BuildSpawnerControls(UiBuilder& ui, engine::GameObject& canvas, Spawner& sp
     spawner.bossButton = &bossButton;
 
     spawner.bossHpBar = &BuildBar(ui, canvas, "BossHpBar", kTop, glm::vec2(0.0f, -70.0f), glm::vec2(640.0f, 28.0f),
-                                  kBossColor, true);
+                                  UiTheme::kBossColor, true);
     spawner.bossHpBar->gameObject().SetActive(false);
 
     engine::GameObject& unknownPanel = ui.Panel("UnknownMission", canvas, kTopLeft, kMissionPanelCentre,
-                                                glm::vec2(kMissionPanelWidth, 130.0f), kPanelColor);
+                                                glm::vec2(kMissionPanelWidth, 130.0f), UiTheme::kCard);
     spawner.t_UnknownTitle = &ui.Label("UnknownMissionTitle", unknownPanel, "", kTop, glm::vec2(0.0f, -20.0f),
-                                       glm::vec2(kMissionPanelWidth - 20.0f, 32.0f), 20);
+                                       glm::vec2(kMissionPanelWidth - 20.0f, 32.0f), UiTheme::kListSize);
     spawner.t_UnknownZombieCount = &ui.Label("UnknownZombieLine", unknownPanel, "", kCentre, glm::vec2(kMissionLineX, 0.0f),
-                                             glm::vec2(kMissionLineWidth, 30.0f), 18);
+                                             glm::vec2(kMissionLineWidth, 30.0f), UiTheme::kDetailSize);
     spawner.UnknownZombieCheckMark = &ui.Panel("UnknownZombieCheck", unknownPanel, kCentre, glm::vec2(kMissionCheckX, 0.0f),
-                                               glm::vec2(22.0f, 22.0f), kCheckColor);
+                                               glm::vec2(22.0f, 22.0f), UiTheme::kCheckColor);
     spawner.t_UnknownBossCount = &ui.Label("UnknownBossLine", unknownPanel, "", kCentre, glm::vec2(kMissionLineX, -36.0f),
-                                           glm::vec2(kMissionLineWidth, 30.0f), 18);
+                                           glm::vec2(kMissionLineWidth, 30.0f), UiTheme::kDetailSize);
     spawner.UnknownBossCheckMark = &ui.Panel("UnknownBossCheck", unknownPanel, kCentre, glm::vec2(kMissionCheckX, -36.0f),
-                                             glm::vec2(22.0f, 22.0f), kCheckColor);
+                                             glm::vec2(22.0f, 22.0f), UiTheme::kCheckColor);
     spawner.UnknownMissionPopup = &unknownPanel;
     unknownPanel.SetActive(false);
 }
 
 void BuildBaseDefensePanel(UiBuilder& ui, engine::GameObject& canvas, BaseDefenseManager& defense) {
     engine::GameObject& panel = ui.Panel("BaseDefenseMission", canvas, kTopLeft, kMissionPanelCentre,
-                                         glm::vec2(kMissionPanelWidth, 100.0f), kPanelColor);
+                                         glm::vec2(kMissionPanelWidth, 100.0f), UiTheme::kCard);
     defense.t_MissionTitle = &ui.Label("BaseDefenseWave", panel, "1 웨이브", kTop, glm::vec2(0.0f, -22.0f),
-                                       glm::vec2(kMissionPanelWidth - 20.0f, 32.0f), 20);
+                                       glm::vec2(kMissionPanelWidth - 20.0f, 32.0f), UiTheme::kListSize);
     defense.t_ZombieCount = &ui.Label("BaseDefenseZombieLine", panel, "", kCentre, glm::vec2(kMissionLineX, -12.0f),
-                                      glm::vec2(kMissionLineWidth, 30.0f), 18);
+                                      glm::vec2(kMissionLineWidth, 30.0f), UiTheme::kDetailSize);
     defense.ZombieCheckMark = &ui.Panel("BaseDefenseCheck", panel, kCentre, glm::vec2(kMissionCheckX, -12.0f),
-                                        glm::vec2(22.0f, 22.0f), kCheckColor);
+                                        glm::vec2(22.0f, 22.0f), UiTheme::kCheckColor);
     defense.missionPopup = &panel;
     panel.SetActive(false);
 }
@@ -279,12 +272,12 @@ struct ReturnAction {
 ReturnPopup BuildReturnPopup(UiBuilder& ui, engine::GameObject& canvas, const std::string& name,
                              const std::vector<std::string>& lines, const std::vector<ReturnAction>& actions) {
     ReturnPopup built;
-    engine::GameObject& popup = ui.Panel(name, canvas, kCentre, glm::vec2(0.0f), glm::vec2(720.0f, 420.0f), kPanelColor);
+    engine::GameObject& popup = ui.Panel(name, canvas, kCentre, glm::vec2(0.0f), glm::vec2(720.0f, 420.0f), UiTheme::kScreen);
     built.popup = &popup;
-    built.title = &ui.Label(name + "Title", popup, "", kTop, glm::vec2(0.0f, -44.0f), glm::vec2(680.0f, 56.0f), 26);
+    built.title = &ui.Label(name + "Title", popup, "", kTop, glm::vec2(0.0f, -44.0f), glm::vec2(680.0f, 56.0f), UiTheme::kHeadingSize);
     float y = 80.0f;
     for (const std::string& line : lines) {
-        ui.Label(name + "Name", popup, line, kCentre, glm::vec2(-120.0f, y), glm::vec2(220.0f, 40.0f), 22);
+        ui.Label(name + "Name", popup, line, kCentre, glm::vec2(-120.0f, y), glm::vec2(220.0f, 40.0f), UiTheme::kBodySize);
         built.totals.push_back(&ui.Label(name + "Amount", popup, "0", kCentre, glm::vec2(120.0f, y),
                                          glm::vec2(220.0f, 40.0f), 22));
         y -= 50.0f;
@@ -350,8 +343,8 @@ void BuildPauseControls(UiBuilder& ui, engine::GameObject& canvas) {
         stagesPtr->ReturnToBase_Popup(1);
     });
     engine::GameObject& popup = ui.Panel("PausePopup", canvas, kCentre, glm::vec2(0.0f), glm::vec2(480.0f, 300.0f),
-                                         kPanelColor);
-    ui.Label("PauseTitle", popup, "일시 정지", kTop, glm::vec2(0.0f, -44.0f), glm::vec2(400.0f, 56.0f), 30);
+                                         UiTheme::kScreen);
+    ui.Label("PauseTitle", popup, "일시 정지", kTop, glm::vec2(0.0f, -44.0f), glm::vec2(400.0f, 56.0f), UiTheme::kTitleSize);
     engine::GameObject* popupPtr = &popup;
     ui.Button("PauseResume", popup, "계속하기", kCentre, glm::vec2(0.0f, -20.0f), glm::vec2(220.0f, 60.0f), [popupPtr] {
         GameSystem::instance().ButtonSound();
@@ -414,7 +407,7 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
     StageManager::instance().battleCanvas = battleCanvas.GetComponent<engine::Canvas>();
     StageManager::instance().ControllerCavas = controllerCanvas.GetComponent<engine::Canvas>();
     ui.Panel("Joystick", controllerCanvas, glm::vec2(0.0f, 0.0f), glm::vec2(180.0f, 180.0f), glm::vec2(240.0f, 240.0f),
-             kBarBack)
+             UiTheme::kBarBackColor)
         .AddComponent<engine::VirtualJoystick>()
         .SetAxis("Move");
 
@@ -442,13 +435,13 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
     AddFootsteps(playerObject, player, content.playerFootstepClips);
     player.weapon = &BuildWeapon(scene, playerObject, content.playerWeapon, Users::플레이어, bullets);
     player.hpBar = &BuildBar(ui, battleCanvas, "PlayerHpBar", kBottom, glm::vec2(0.0f, 40.0f), glm::vec2(420.0f, 26.0f),
-                             kHealthColor, true);
+                             UiTheme::kHealthColor, true);
     engine::GameObject& potion = ui.Panel("DamagePotion", battleCanvas, kBottomRight, glm::vec2(-90.0f, 200.0f),
-                                          glm::vec2(90.0f, 90.0f), kPotionColor);
+                                          glm::vec2(90.0f, 90.0f), UiTheme::kPotionColor);
     player.damagePotionTime = potion.GetComponent<engine::Image>();
     player.damagePotionTime->SetFillMethod(engine::Image::FillMethod::Radial);
     player.t_DamagePotionTime = &ui.Label("DamagePotionTime", potion, "", kCentre, glm::vec2(0.0f),
-                                          glm::vec2(90.0f, 90.0f), 26);
+                                          glm::vec2(90.0f, 90.0f), UiTheme::kHeadingSize);
     potion.SetActive(false);
     PlayerController* playerPtr = &player;
     ui.Button("DamagePotionButton", battleCanvas, "공격력 포션", kBottomRight, glm::vec2(-90.0f, 90.0f),
@@ -483,7 +476,7 @@ void BattleField::Build(engine::Scene& scene, UiBuilder& ui, const BattleContent
     BuildBaseDefensePanel(ui, battleCanvas, BaseDefenseManager::instance());
 
     engine::GameObject& fade = ui.Panel("BossFade", battleCanvas, kCentre, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f),
-                                        kFadeColor);
+                                        UiTheme::kFadeColor);
     fade.SetActive(false);
     spawner.fade = &fade;
     BuildReturnPopups(ui, battleCanvas);

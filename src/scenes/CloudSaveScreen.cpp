@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 1.0f};
-constexpr glm::vec4 kCoverColor{0.0f, 0.0f, 0.0f, 0.7f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
@@ -24,26 +22,26 @@ constexpr int kCloudCanvasOrder = 9;
 
 engine::GameObject& Popup(UiBuilder& ui, engine::GameObject& canvas, const std::string& name, const std::string& title,
                           const std::string& text) {
-    engine::GameObject& popup = ui.Panel(name, canvas, kCentre, glm::vec2(0.0f), kPopupSize, kPanelColor);
-    ui.Label(name + "Title", popup, title, kTop, glm::vec2(0.0f, -46.0f), glm::vec2(580.0f, 52.0f), 30);
-    ui.Label(name + "Text", popup, text, kCentre, glm::vec2(0.0f, 10.0f), glm::vec2(580.0f, 100.0f), 22);
+    engine::GameObject& popup = ui.Panel(name, canvas, kCentre, glm::vec2(0.0f), kPopupSize, UiTheme::kScreen);
+    ui.Label(name + "Title", popup, title, kTop, glm::vec2(0.0f, -46.0f), glm::vec2(580.0f, 52.0f), UiTheme::kTitleSize);
+    ui.Label(name + "Text", popup, text, kCentre, glm::vec2(0.0f, 10.0f), glm::vec2(580.0f, 100.0f), UiTheme::kBodySize);
     popup.SetActive(false);
     return popup;
 }
 
 engine::GameObject& Overlay(UiBuilder& ui, engine::GameObject& canvas, const std::string& name, const std::string& text) {
-    engine::GameObject& cover = ui.Panel(name, canvas, kCentre, glm::vec2(0.0f), kScreen, kCoverColor);
-    ui.Label(name + "Text", cover, text, kCentre, glm::vec2(0.0f), glm::vec2(600.0f, 60.0f), 32);
+    engine::GameObject& cover = ui.Panel(name, canvas, kCentre, glm::vec2(0.0f), kScreen, UiTheme::kCoverColor);
+    ui.Label(name + "Text", cover, text, kCentre, glm::vec2(0.0f), glm::vec2(600.0f, 60.0f), UiTheme::kTitleSize);
     cover.SetActive(false);
     return cover;
 }
 
 void BuildPanel(UiBuilder& ui, engine::GameObject& baseCanvas, ServerManager& server) {
-    engine::GameObject& panel = ui.Panel("CloudPanel", baseCanvas, kCentre, glm::vec2(0.0f), kPopupSize, kPanelColor);
+    engine::GameObject& panel = ui.Panel("CloudPanel", baseCanvas, kCentre, glm::vec2(0.0f), kPopupSize, UiTheme::kScreen);
     ui.RaiseOverTheBase(panel);
-    ui.Label("CloudTitle", panel, "클라우드 저장", kTop, glm::vec2(0.0f, -46.0f), glm::vec2(580.0f, 52.0f), 30);
+    ui.Label("CloudTitle", panel, "클라우드 저장", kTop, glm::vec2(0.0f, -46.0f), glm::vec2(580.0f, 52.0f), UiTheme::kTitleSize);
     ui.Label("CloudText", panel, "저장과 불러오기는 각각 5분에 한 번 할 수 있습니다", kCentre, glm::vec2(0.0f, 30.0f),
-             glm::vec2(580.0f, 60.0f), 20);
+             glm::vec2(580.0f, 60.0f), UiTheme::kListSize);
     ServerManager* serverPtr = &server;
     ui.Button("CloudSave", panel, "저장하기", kBottom, glm::vec2(-120.0f, 60.0f), kButtonSize,
               [serverPtr] { serverPtr->DataSave(false); });

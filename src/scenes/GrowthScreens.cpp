@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 1.0f};
-constexpr glm::vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr glm::vec4 kExpColor{0.30f, 0.75f, 0.95f, 1.0f};
-constexpr glm::vec4 kCheckColor{0.35f, 0.85f, 0.35f, 1.0f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
@@ -45,7 +41,7 @@ float RowY(std::size_t row, float firstRowY = kFirstRowY) { return firstRowY - k
 engine::Text& RowLabel(UiBuilder& ui, engine::GameObject& panel, const std::string& name, float x, float width,
                        std::size_t row, const std::string& text = "", float firstRowY = kFirstRowY) {
     return ui.Label(name, panel, text, kTopLeft, glm::vec2(x + width * 0.5f, RowY(row, firstRowY)),
-                    glm::vec2(width, 40.0f), 20);
+                    glm::vec2(width, 40.0f), UiTheme::kListSize);
 }
 
 engine::GameObject& RowButton(UiBuilder& ui, engine::GameObject& panel, const std::string& name, const std::string& caption,
@@ -58,14 +54,14 @@ engine::Text& Caption(engine::GameObject& button) { return *button.GetComponentI
 
 void BuildLevelDisplay(UiBuilder& ui, engine::GameObject& canvas, LevelSystem& levels) {
     engine::GameObject& box = ui.Panel("LevelBox", canvas, kTopLeft, glm::vec2(170.0f, -96.0f), glm::vec2(320.0f, 64.0f),
-                                       kPanelColor);
-    ui.Label("LevelCaption", box, "Lv.", kLeft, glm::vec2(36.0f, 10.0f), glm::vec2(60.0f, 36.0f), 22);
+                                       UiTheme::kCard);
+    ui.Label("LevelCaption", box, "Lv.", kLeft, glm::vec2(36.0f, 10.0f), glm::vec2(60.0f, 36.0f), UiTheme::kBodySize);
     levels.t_level.push_back(&ui.Label("Level", box, "1", kLeft, glm::vec2(96.0f, 10.0f), glm::vec2(80.0f, 36.0f), 26));
-    engine::GameObject& bar = ui.Panel("ExpBar", box, kCentre, glm::vec2(0.0f, -18.0f), glm::vec2(300.0f, 14.0f), kBarBack);
-    engine::GameObject& fill = ui.Panel("ExpFill", bar, kCentre, glm::vec2(0.0f), glm::vec2(300.0f, 14.0f), kExpColor);
+    engine::GameObject& bar = ui.Panel("ExpBar", box, kCentre, glm::vec2(0.0f, -18.0f), glm::vec2(300.0f, 14.0f), UiTheme::kBarBackColor);
+    engine::GameObject& fill = ui.Panel("ExpFill", bar, kCentre, glm::vec2(0.0f), glm::vec2(300.0f, 14.0f), UiTheme::kExpColor);
     levels.xpBar = fill.GetComponent<engine::Image>();
     levels.xpBar->SetFillMethod(engine::Image::FillMethod::Horizontal);
-    levels.t_exp = &ui.Label("ExpPercent", box, "0.0000%", kLeft, glm::vec2(240.0f, 10.0f), glm::vec2(140.0f, 36.0f), 18);
+    levels.t_exp = &ui.Label("ExpPercent", box, "0.0000%", kLeft, glm::vec2(240.0f, 10.0f), glm::vec2(140.0f, 36.0f), UiTheme::kDetailSize);
 }
 
 void BuildCharacterInfo(UiBuilder& ui, engine::GameObject& panel, PlayerInfomation& info, LevelSystem& levels) {
@@ -105,7 +101,7 @@ void BuildWeaponLab(UiBuilder& ui, engine::GameObject& panel, WeaponLab& lab) {
     const std::size_t last = lab.upgradeUI.size();
     RowButton(ui, panel, "ConsecutiveButton", "연속 강화", 40.0f, last, [labPtr] { labPtr->Consecutive(); });
     lab.checkMark = &ui.Panel("ConsecutiveCheck", panel, kTopLeft, glm::vec2(180.0f, RowY(last)), glm::vec2(24.0f, 24.0f),
-                              kCheckColor);
+                              UiTheme::kCheckColor);
     lab.checkMark->SetActive(false);
 }
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.10f, 0.11f, 0.14f, 1.0f};
-constexpr glm::vec4 kFieldColor{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
@@ -23,12 +20,12 @@ constexpr glm::vec2 kPopupButton{180.0f, 56.0f};
 constexpr glm::vec2 kScreen{1280.0f, 720.0f};
 
 void BuildNicknamePanel(UiBuilder& ui, engine::GameObject& canvas, LoginManager& login) {
-    engine::GameObject& panel = ui.Panel("NicknamePanel", canvas, kCentre, glm::vec2(0.0f), kPopupSize, kPanelColor);
-    ui.Label("NicknameTitle", panel, "닉네임 설정", kTop, glm::vec2(0.0f, -44.0f), glm::vec2(560.0f, 52.0f), 32);
+    engine::GameObject& panel = ui.Panel("NicknamePanel", canvas, kCentre, glm::vec2(0.0f), kPopupSize, UiTheme::kScreen);
+    ui.Label("NicknameTitle", panel, "닉네임 설정", kTop, glm::vec2(0.0f, -44.0f), glm::vec2(560.0f, 52.0f), UiTheme::kTitleSize);
     ui.Label("NicknameRule", panel, "한글, 영어, 숫자만 사용할 수 있습니다", kTop, glm::vec2(0.0f, -96.0f),
-             glm::vec2(560.0f, 36.0f), 20);
+             glm::vec2(560.0f, 36.0f), UiTheme::kListSize);
     engine::GameObject& field =
-        ui.Panel("NicknameInput", panel, kCentre, glm::vec2(0.0f, -4.0f), glm::vec2(440.0f, 60.0f), kFieldColor);
+        ui.Panel("NicknameInput", panel, kCentre, glm::vec2(0.0f, -4.0f), glm::vec2(440.0f, 60.0f), UiTheme::kField);
     auto& input = field.AddComponent<engine::InputField>();
     input.SetPlaceholder("닉네임을 입력해주세요");
     login.nicknameInput = &input;
@@ -40,9 +37,9 @@ void BuildNicknamePanel(UiBuilder& ui, engine::GameObject& canvas, LoginManager&
 }
 
 void BuildBlockAlert(UiBuilder& ui, engine::GameObject& canvas, LoginManager& login) {
-    engine::GameObject& alert = ui.Panel("BlockAlert", canvas, kCentre, glm::vec2(0.0f), kPopupSize, kPanelColor);
-    ui.Label("BlockTitle", alert, "이용이 제한된 계정입니다", kTop, glm::vec2(0.0f, -48.0f), glm::vec2(560.0f, 52.0f), 30);
-    login.blockReason = &ui.Label("BlockReason", alert, "", kCentre, glm::vec2(0.0f, 10.0f), glm::vec2(560.0f, 120.0f), 22);
+    engine::GameObject& alert = ui.Panel("BlockAlert", canvas, kCentre, glm::vec2(0.0f), kPopupSize, UiTheme::kScreen);
+    ui.Label("BlockTitle", alert, "이용이 제한된 계정입니다", kTop, glm::vec2(0.0f, -48.0f), glm::vec2(560.0f, 52.0f), UiTheme::kTitleSize);
+    login.blockReason = &ui.Label("BlockReason", alert, "", kCentre, glm::vec2(0.0f, 10.0f), glm::vec2(560.0f, 120.0f), UiTheme::kBodySize);
     LoginManager* loginPtr = &login;
     ui.Button("BlockAlertOK", alert, "확인", kBottom, glm::vec2(0.0f, 50.0f), kPopupButton,
               [loginPtr] { loginPtr->BlockAlertOK(); });
@@ -51,10 +48,10 @@ void BuildBlockAlert(UiBuilder& ui, engine::GameObject& canvas, LoginManager& lo
 }
 
 void BuildUpdatePopup(UiBuilder& ui, engine::GameObject& canvas, LoginManager& login) {
-    engine::GameObject& popup = ui.Panel("UpdatePopup", canvas, kCentre, glm::vec2(0.0f), kPopupSize, kPanelColor);
-    ui.Label("UpdateTitle", popup, "새 버전이 출시되었습니다", kTop, glm::vec2(0.0f, -48.0f), glm::vec2(560.0f, 52.0f), 30);
+    engine::GameObject& popup = ui.Panel("UpdatePopup", canvas, kCentre, glm::vec2(0.0f), kPopupSize, UiTheme::kScreen);
+    ui.Label("UpdateTitle", popup, "새 버전이 출시되었습니다", kTop, glm::vec2(0.0f, -48.0f), glm::vec2(560.0f, 52.0f), UiTheme::kTitleSize);
     ui.Label("UpdateText", popup, "스토어에서 업데이트 후 이용해주세요", kCentre, glm::vec2(0.0f, 10.0f),
-             glm::vec2(560.0f, 80.0f), 22);
+             glm::vec2(560.0f, 80.0f), UiTheme::kBodySize);
     LoginManager* loginPtr = &login;
     ui.Button("UpdateLink", popup, "업데이트", kBottom, glm::vec2(0.0f, 50.0f), kPopupButton,
               [loginPtr] { loginPtr->UpdateLink(); });
@@ -84,7 +81,7 @@ void LoginScene::Build(engine::Scene& scene, GameServerClient* client, GamesSign
     BaseBackdrop::Build(ui, canvas);
     ui.Label("LoginTitle", canvas, "OUTPOST", kCentre, glm::vec2(0.0f, 120.0f), glm::vec2(800.0f, 120.0f), 84)
         .SetFontStyle(engine::Text::FontStyle::Bold);
-    login.t_loading = &ui.Label("LoadingStatus", canvas, "", kBottom, glm::vec2(0.0f, 110.0f), glm::vec2(800.0f, 44.0f), 26);
+    login.t_loading = &ui.Label("LoadingStatus", canvas, "", kBottom, glm::vec2(0.0f, 110.0f), glm::vec2(800.0f, 44.0f), UiTheme::kHeadingSize);
     LoginManager* loginPtr = &login;
     ui.Button("InspectionLink", canvas, "공식 카페", glm::vec2(1.0f, 0.0f), glm::vec2(-110.0f, 50.0f),
               glm::vec2(180.0f, 52.0f), [loginPtr] { loginPtr->InspectionLink(); });
@@ -95,7 +92,7 @@ void LoginScene::Build(engine::Scene& scene, GameServerClient* client, GamesSign
     BuildUpdatePopup(ui, popups, login);
 
     engine::GameObject& fadeCanvas = ui.Canvas("LoginFadeCanvas", 9);
-    engine::GameObject& fade = ui.Panel("LoginFade", fadeCanvas, kCentre, glm::vec2(0.0f), kScreen, kFadeColor);
+    engine::GameObject& fade = ui.Panel("LoginFade", fadeCanvas, kCentre, glm::vec2(0.0f), kScreen, UiTheme::kFadeColor);
     fade.SetActive(false);
     login.fade = &fade;
 

@@ -38,9 +38,6 @@
 
 namespace {
 
-constexpr glm::vec4 kPanelColor{0.08f, 0.09f, 0.11f, 1.0f};
-constexpr glm::vec4 kBarColor{0.05f, 0.06f, 0.08f, 0.85f};
-constexpr glm::vec4 kFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
 // Seconds without input in battle before the power-saving screen: the settings' first choice.
 constexpr float kSaveModeDelay = 60.0f;
 constexpr glm::vec3 kSunColor{1.0f, 0.93f, 0.82f};
@@ -69,7 +66,7 @@ void BuildCamera(engine::Scene& scene, GameSystem& system) {
 
 void BuildCurrencyBar(UiBuilder& ui, engine::GameObject& canvas, CurrencyManager& ledger) {
     engine::GameObject& bar = ui.Panel("CurrencyBar", canvas, kTop, glm::vec2(0.0f, -28.0f), glm::vec2(1280.0f, 56.0f),
-                                       kBarColor);
+                                       UiTheme::kTopBar);
     const std::array<std::vector<engine::Text*>*, kCurrencyCount> lists = {
         &ledger.t_Golds,   &ledger.t_Crital,   &ledger.t_Blood,         &ledger.t_Force,
         &ledger.t_BossMap, &ledger.t_Insignia, &ledger.t_DamagePotion,  &ledger.t_Iron,
@@ -79,9 +76,9 @@ void BuildCurrencyBar(UiBuilder& ui, engine::GameObject& canvas, CurrencyManager
         const Currency currency = kAllCurrencies[static_cast<std::size_t>(i)];
         const float x = (static_cast<float>(i) - 3.5f) * kSlotWidth;
         ui.Label(std::string(CurrencyStoreKey(currency)) + "Name", bar, std::string(CurrencyName(currency)),
-                 glm::vec2(0.5f), glm::vec2(x, 12.0f), glm::vec2(kSlotWidth, 24.0f), 14);
+                 glm::vec2(0.5f), glm::vec2(x, 12.0f), glm::vec2(kSlotWidth, 24.0f), UiTheme::kCaptionSize);
         engine::Text& amount = ui.Label(std::string(CurrencyStoreKey(currency)) + "Amount", bar, "0", glm::vec2(0.5f),
-                                        glm::vec2(x, -12.0f), glm::vec2(kSlotWidth, 26.0f), 20);
+                                        glm::vec2(x, -12.0f), glm::vec2(kSlotWidth, 26.0f), UiTheme::kListSize);
         lists[static_cast<std::size_t>(i)]->push_back(&amount);
     }
 }
@@ -89,24 +86,28 @@ void BuildCurrencyBar(UiBuilder& ui, engine::GameObject& canvas, CurrencyManager
 StageManager::zombieUI BuildInfoColumn(UiBuilder& ui, engine::GameObject& popup, const std::string& name,
                                        const std::string& heading, float x) {
     engine::GameObject& column = ui.Node(name, popup, kCentre, glm::vec2(x, -20.0f), glm::vec2(300.0f, 260.0f));
-    ui.Label(name + "Heading", column, heading, kTop, glm::vec2(0.0f, -20.0f), glm::vec2(300.0f, 36.0f), 24);
+    ui.Label(name + "Heading", column, heading, kTop, glm::vec2(0.0f, -20.0f), glm::vec2(300.0f, 36.0f), UiTheme::kButtonSize);
     StageManager::zombieUI texts;
     engine::Text** fields[] = {&texts.t_MaxHp, &texts.t_Damage, &texts.t_RunSpeed, &texts.t_TakeGold, &texts.t_TakeExp};
     float y = -64.0f;
     for (engine::Text** field : fields) {
-        *field = &ui.Label(name + "Line", column, "", kTop, glm::vec2(0.0f, y), glm::vec2(300.0f, 32.0f), 20);
+        *field = &ui.Label(name + "Line", column, "", kTop, glm::vec2(0.0f, y), glm::vec2(300.0f, 32.0f), UiTheme::kListSize);
         y -= 40.0f;
     }
     return texts;
 }
 
+// The stage information popup stands a little above the centre (y 180 to 600), so it covers the
+// mode buttons beside the stage bar either wholly or not at all.
+constexpr glm::vec2 kStageInfoOffset{0.0f, 30.0f};
+
 void BuildStageSelection(UiBuilder& ui, engine::GameObject& canvas, StageManager& stages) {
     engine::GameObject& panel = ui.Panel("StageSelect", canvas, kBottom, glm::vec2(0.0f, 60.0f),
-                                         glm::vec2(520.0f, 72.0f), kBarColor);
+                                         glm::vec2(520.0f, 72.0f), UiTheme::kCard);
     ui.Button("PrevStage", panel, "◀", glm::vec2(0.0f, 0.5f), glm::vec2(40.0f, 0.0f), glm::vec2(64.0f, 56.0f),
               [&stages] { stages.PrevButton(); });
     stages.t_CurrentStage = &ui.Label("CurrentStage", panel, "", kCentre, glm::vec2(-40.0f, 0.0f),
-                                      glm::vec2(240.0f, 56.0f), 28);
+                                      glm::vec2(240.0f, 56.0f), UiTheme::kHeadingSize);
     ui.Button("StageInfo", panel, "정보", kCentre, glm::vec2(120.0f, 0.0f), glm::vec2(88.0f, 56.0f), [&stages] {
         GameSystem::instance().ButtonSound();
         stages.StageInfomation();
@@ -114,11 +115,11 @@ void BuildStageSelection(UiBuilder& ui, engine::GameObject& canvas, StageManager
     ui.Button("NextStage", panel, "▶", glm::vec2(1.0f, 0.5f), glm::vec2(-40.0f, 0.0f), glm::vec2(64.0f, 56.0f),
               [&stages] { stages.NextButton(); });
 
-    engine::GameObject& popup = ui.Panel("StageInfoPopup", canvas, kCentre, glm::vec2(0.0f), glm::vec2(700.0f, 420.0f),
-                                         kPanelColor);
+    engine::GameObject& popup = ui.Panel("StageInfoPopup", canvas, kCentre, kStageInfoOffset, glm::vec2(700.0f, 420.0f),
+                                         UiTheme::kScreen);
     stages.info_Popup = &popup;
     ui.RaiseOverTheBase(popup);
-    stages.t_Info_Title = &ui.Label("InfoTitle", popup, "", kTop, glm::vec2(0.0f, -36.0f), glm::vec2(600.0f, 48.0f), 32);
+    stages.t_Info_Title = &ui.Label("InfoTitle", popup, "", kTop, glm::vec2(0.0f, -36.0f), glm::vec2(600.0f, 48.0f), UiTheme::kTitleSize);
     stages.zombie_Info = BuildInfoColumn(ui, popup, "ZombieInfo", "좀비", -170.0f);
     stages.boss_Info = BuildInfoColumn(ui, popup, "BossInfo", "보스", 170.0f);
     engine::GameObject* popupPtr = &popup;
@@ -149,7 +150,7 @@ void BuildFades(UiBuilder& ui, StageManager& stages) {
     const char* names[] = {"BaseFromFade", "BattleToFade", "BattleFromFade", "BaseToFade"};
     for (std::size_t i = 0; i < 4; ++i) {
         engine::GameObject& fade = ui.Panel(names[i], canvas, kCentre, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f),
-                                            kFadeColor);
+                                            UiTheme::kFadeColor);
         fade.SetActive(false);
         *fades[i] = &fade;
     }
@@ -167,10 +168,10 @@ void BuildSaveModeScreen(UiBuilder& ui, SaveMode& saveMode) {
                                         glm::vec2(40.0f, 24.0f), saveMode.offColor);
     saveMode.images.push_back(icon.GetComponent<engine::Image>());
     saveMode.t_title = &ui.Label("SaveModeTitle", screen, "절전 모드", kCentre, glm::vec2(0.0f, 120.0f),
-                                 glm::vec2(600.0f, 60.0f), 40);
-    saveMode.t_time = &ui.Label("SaveModeClock", screen, "", kCentre, glm::vec2(0.0f, 30.0f), glm::vec2(400.0f, 90.0f), 72);
+                                 glm::vec2(600.0f, 60.0f), UiTheme::kDisplaySize);
+    saveMode.t_time = &ui.Label("SaveModeClock", screen, "", kCentre, glm::vec2(0.0f, 30.0f), glm::vec2(400.0f, 90.0f), UiTheme::kClockSize);
     saveMode.t_battery = &ui.Label("SaveModeBattery", screen, "", kCentre, glm::vec2(20.0f, -40.0f),
-                                   glm::vec2(200.0f, 40.0f), 26);
+                                   glm::vec2(200.0f, 40.0f), UiTheme::kHeadingSize);
     SaveMode* saveModePtr = &saveMode;
     ui.Button("SaveModeOff", screen, "절전 해제", kBottom, glm::vec2(0.0f, 80.0f), glm::vec2(220.0f, 64.0f), [saveModePtr] {
         GameSystem::instance().ButtonSound();
@@ -183,9 +184,9 @@ void BuildMessages(UiBuilder& ui, engine::GameObject& canvas, WarningManager& wa
     ui.WarningToast(canvas, warnings);
 
     engine::GameObject& popup = ui.Panel("AlertPopup", canvas, kCentre, glm::vec2(0.0f), glm::vec2(640.0f, 300.0f),
-                                         kPanelColor);
+                                         UiTheme::kScreen);
     alerts.popup = &popup;
-    alerts.label = &ui.Label("AlertText", popup, "", kCentre, glm::vec2(0.0f, 30.0f), glm::vec2(600.0f, 180.0f), 24);
+    alerts.label = &ui.Label("AlertText", popup, "", kCentre, glm::vec2(0.0f, 30.0f), glm::vec2(600.0f, 180.0f), UiTheme::kButtonSize);
     WarningController* alertsPtr = &alerts;
     ui.Button("AlertOk", popup, "확인", kBottom, glm::vec2(0.0f, 44.0f), glm::vec2(160.0f, 52.0f),
               [alertsPtr] { alertsPtr->Close(); });

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr glm::vec4 kRowColor{0.14f, 0.15f, 0.18f, 0.90f};
-constexpr glm::vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr glm::vec4 kBarFill{0.95f, 0.72f, 0.28f, 1.0f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
@@ -36,18 +33,18 @@ engine::Text& RowLabel(UiBuilder& ui, engine::GameObject& row, const std::string
 // place: the refresh shows one of them.
 void BuildRow(UiBuilder& ui, engine::GameObject& list, std::size_t index, Mission& mission, MissionManager& missions) {
     const float y = -kRowPitch * (static_cast<float>(index) + 0.5f);
-    engine::GameObject& row = ui.Panel("MissionRow", list, kTop, glm::vec2(0.0f, y), kRowSize, kRowColor);
+    engine::GameObject& row = ui.Panel("MissionRow", list, kTop, glm::vec2(0.0f, y), kRowSize, UiTheme::kRow);
     mission._transform = &row.transform();
-    mission.t_Title = &RowLabel(ui, row, "MissionTitle", 20.0f, 220.0f, 22);
-    mission.t_Descript = &RowLabel(ui, row, "MissionDescript", 250.0f, 300.0f, 18);
+    mission.t_Title = &RowLabel(ui, row, "MissionTitle", 20.0f, 220.0f, UiTheme::kBodySize);
+    mission.t_Descript = &RowLabel(ui, row, "MissionDescript", 250.0f, 300.0f, UiTheme::kDetailSize);
 
     const glm::vec2 barPosition{580.0f + kBarSize.x * 0.5f, 0.0f};
-    engine::GameObject& bar = ui.Panel("MissionBar", row, kLeft, barPosition, kBarSize, kBarBack);
-    engine::GameObject& fill = ui.Panel("MissionBarFill", bar, kCentre, glm::vec2(0.0f), kBarSize, kBarFill);
+    engine::GameObject& bar = ui.Panel("MissionBar", row, kLeft, barPosition, kBarSize, UiTheme::kBarBackColor);
+    engine::GameObject& fill = ui.Panel("MissionBarFill", bar, kCentre, glm::vec2(0.0f), kBarSize, UiTheme::kProgressColor);
     mission.bar = fill.GetComponent<engine::Image>();
     mission.bar->SetFillMethod(engine::Image::FillMethod::Horizontal);
     mission.bar->SetFillAmount(0.0f);
-    mission.t_Percent = &ui.Label("MissionPercent", bar, "", kCentre, glm::vec2(0.0f), kBarSize, 16);
+    mission.t_Percent = &ui.Label("MissionPercent", bar, "", kCentre, glm::vec2(0.0f), kBarSize, UiTheme::kCaptionSize);
 
     const glm::vec2 buttonPosition{880.0f + kRowButtonSize.x * 0.5f, 0.0f};
     MissionManager* missionsPtr = &missions;

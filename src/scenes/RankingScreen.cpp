@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr glm::vec4 kRowColor{0.14f, 0.15f, 0.18f, 0.90f};
-constexpr glm::vec4 kMyRankColor{0.12f, 0.13f, 0.16f, 0.95f};
-constexpr glm::vec4 kHighlightColor{0.95f, 0.72f, 0.28f, 1.0f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
@@ -34,7 +31,7 @@ constexpr std::array<const char*, RankingManager::kBoardCount> kTabCaptions = {"
                                                                                "기지방어전"};
 
 engine::Text& RowLabel(UiBuilder& ui, engine::GameObject& row, const std::string& name, float x, float width) {
-    return ui.Label(name, row, "", kLeft, glm::vec2(x + width * 0.5f, 0.0f), glm::vec2(width, kRowSize.y), 20);
+    return ui.Label(name, row, "", kLeft, glm::vec2(x + width * 0.5f, 0.0f), glm::vec2(width, kRowSize.y), UiTheme::kListSize);
 }
 
 void BuildTabs(UiBuilder& ui, engine::GameObject& panel, RankingManager& ranking) {
@@ -46,7 +43,7 @@ void BuildTabs(UiBuilder& ui, engine::GameObject& panel, RankingManager& ranking
                                             [rankingPtr, type] { rankingPtr->GetRanking(type); });
         engine::GameObject& highlight = ui.Panel("RankingTabHighlight", tab, kBottom,
                                                  glm::vec2(0.0f, kHighlightSize.y * 0.5f), kHighlightSize,
-                                                 kHighlightColor);
+                                                 UiTheme::kGoldColor);
         highlight.SetActive(static_cast<std::int32_t>(i) == ranking.currentRanking);
         ranking.taps[i] = &highlight;
     }
@@ -56,7 +53,7 @@ void BuildTabs(UiBuilder& ui, engine::GameObject& panel, RankingManager& ranking
 // clearing the list never takes it along.
 void BuildRowTemplate(UiBuilder& ui, engine::GameObject& panel, RankingManager& ranking) {
     engine::GameObject& row =
-        ui.Panel("RankingRow", panel, kTop, glm::vec2(0.0f, -kRowSize.y * 0.5f), kRowSize, kRowColor);
+        ui.Panel("RankingRow", panel, kTop, glm::vec2(0.0f, -kRowSize.y * 0.5f), kRowSize, UiTheme::kRow);
     auto& item = row.AddComponent<RankingItem>();
     item.t_Rank = &RowLabel(ui, row, "RankingRowRank", 16.0f, 100.0f);
     item.t_Nickname = &RowLabel(ui, row, "RankingRowNickname", 130.0f, 320.0f);
@@ -67,12 +64,12 @@ void BuildRowTemplate(UiBuilder& ui, engine::GameObject& panel, RankingManager& 
 
 void BuildMyRank(UiBuilder& ui, engine::GameObject& panel, RankingManager& ranking) {
     engine::GameObject& box = ui.Panel("MyRank", panel, glm::vec2(1.0f, 0.5f),
-                                       glm::vec2(-30.0f - kMyRankSize.x * 0.5f, -20.0f), kMyRankSize, kMyRankColor);
+                                       glm::vec2(-30.0f - kMyRankSize.x * 0.5f, -20.0f), kMyRankSize, UiTheme::kCard);
     const glm::vec2 lineSize{kMyRankSize.x - 20.0f, 44.0f};
-    ranking.t_Rank = &ui.Label("MyRankRank", box, "", kTop, glm::vec2(0.0f, -40.0f), lineSize, 32);
-    ranking.t_Nickname = &ui.Label("MyRankNickname", box, "", kTop, glm::vec2(0.0f, -96.0f), lineSize, 24);
-    ranking.t_ValueTitle = &ui.Label("MyRankValueTitle", box, "", kTop, glm::vec2(0.0f, -156.0f), lineSize, 20);
-    ranking.t_Value = &ui.Label("MyRankValue", box, "", kTop, glm::vec2(0.0f, -206.0f), lineSize, 26);
+    ranking.t_Rank = &ui.Label("MyRankRank", box, "", kTop, glm::vec2(0.0f, -40.0f), lineSize, UiTheme::kTitleSize);
+    ranking.t_Nickname = &ui.Label("MyRankNickname", box, "", kTop, glm::vec2(0.0f, -96.0f), lineSize, UiTheme::kButtonSize);
+    ranking.t_ValueTitle = &ui.Label("MyRankValueTitle", box, "", kTop, glm::vec2(0.0f, -156.0f), lineSize, UiTheme::kListSize);
+    ranking.t_Value = &ui.Label("MyRankValue", box, "", kTop, glm::vec2(0.0f, -206.0f), lineSize, UiTheme::kHeadingSize);
 }
 
 }  // namespace

@@ -12,14 +12,10 @@
 #include "ui/WarningManager.h"
 
 namespace {
-constexpr glm::vec4 kToastColor{0.0f, 0.0f, 0.0f, 0.75f};
-constexpr glm::vec4 kBaseScreenColor{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr glm::vec2 kBaseScreenSize{1100.0f, 560.0f};
 // Centre of a base screen from the screen's centre: x 5 to 1105, clear of the growth menu
 // (x 1110 to 1270); y 104 to 664, between the stage bar and the currency bar.
 constexpr glm::vec2 kBaseScreenOffset{-85.0f, 24.0f};
-constexpr glm::vec4 kButtonColor{0.18f, 0.20f, 0.24f, 0.92f};
-constexpr glm::vec4 kCaptionColor{1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
 
 engine::GameObject& UiBuilder::Canvas(const std::string& name, int sortOrder) {
@@ -51,12 +47,20 @@ engine::GameObject& UiBuilder::Panel(const std::string& name, engine::GameObject
     return object;
 }
 
+engine::GameObject& UiBuilder::Panel(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
+                                     glm::vec2 position, glm::vec2 size, const UiTheme::Surface& surface) {
+    engine::GameObject& object = Panel(name, parent, anchor, position, size, surface.color);
+    object.GetComponent<engine::Image>()->SetFinish(surface.finish);
+    return object;
+}
+
 engine::Text& UiBuilder::Label(const std::string& name, engine::GameObject& parent, const std::string& text,
                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size, int fontSize) {
     engine::GameObject& object = Node(name, parent, anchor, position, size);
     auto& label = object.AddComponent<engine::Text>();
     label.SetText(text);
     label.SetFontSize(fontSize);
+    label.SetColor(UiTheme::kTextColor);
     label.SetAlignment(engine::Text::Alignment::MiddleCenter);
     return label;
 }
@@ -64,10 +68,11 @@ engine::Text& UiBuilder::Label(const std::string& name, engine::GameObject& pare
 engine::GameObject& UiBuilder::Button(const std::string& name, engine::GameObject& parent, const std::string& caption,
                                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                                       std::function<void()> onClick) {
-    engine::GameObject& object = Panel(name, parent, anchor, position, size, kButtonColor);
-    object.AddComponent<engine::Button>().SetOnClick(std::move(onClick));
-    engine::Text& label = Label(name + "Caption", object, caption, glm::vec2(0.5f), glm::vec2(0.0f), size, 24);
-    label.SetColor(kCaptionColor);
+    engine::GameObject& object = Panel(name, parent, anchor, position, size, UiTheme::kButton);
+    auto& button = object.AddComponent<engine::Button>();
+    button.SetOnClick(std::move(onClick));
+    button.SetTints(UiTheme::kButtonTints);
+    Label(name + "Caption", object, caption, glm::vec2(0.5f), glm::vec2(0.0f), size, UiTheme::kButtonSize);
     return object;
 }
 
@@ -78,9 +83,10 @@ void UiBuilder::RaisePopups() {
 engine::GameObject& UiBuilder::BaseScreen(const std::string& name, engine::GameObject& canvas,
                                           const std::string& title) {
     engine::GameObject& panel =
-        Panel(name, canvas, glm::vec2(0.5f), kBaseScreenOffset, kBaseScreenSize, kBaseScreenColor);
+        Panel(name, canvas, glm::vec2(0.5f), kBaseScreenOffset, kBaseScreenSize, UiTheme::kScreen);
     raised_.push_back(&panel);
-    Label(name + "Title", panel, title, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f), 30);
+    Label(name + "Title", panel, title, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f),
+          UiTheme::kTitleSize);
     engine::GameObject* panelPtr = &panel;
     Button(name + "Close", panel, "닫기", glm::vec2(1.0f, 1.0f), glm::vec2(-70.0f, -30.0f), glm::vec2(110.0f, 44.0f),
            [panelPtr] {
@@ -93,9 +99,9 @@ engine::GameObject& UiBuilder::BaseScreen(const std::string& name, engine::GameO
 
 void UiBuilder::WarningToast(engine::GameObject& canvas, WarningManager& warnings) {
     engine::GameObject& toast =
-        Panel("WarningToast", canvas, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -140.0f), glm::vec2(760.0f, 64.0f), kToastColor);
+        Panel("WarningToast", canvas, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -140.0f), glm::vec2(760.0f, 64.0f), UiTheme::kToast);
     warnings.toast = &toast;
-    warnings.label = &Label("WarningText", toast, "", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(740.0f, 60.0f), 24);
+    warnings.label = &Label("WarningText", toast, "", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(740.0f, 60.0f), UiTheme::kButtonSize);
     toast.AddComponent<ToastTimer>();
     toast.SetActive(false);
 }

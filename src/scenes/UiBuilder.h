@@ -1,13 +1,16 @@
 #pragma once
 // Small helpers that lay out UI objects the way a scene editor would: a node with a rectangle,
 // a label, an image, a button with its caption. Positions are in pixels of the 1280 x 720
-// reference screen, relative to the anchors. It only builds; the managers own the behaviour.
+// reference screen, relative to the anchors. Labels, buttons, base screens, popups and the
+// toast take their look from UiTheme. It only builds; the managers own the behaviour.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "scenes/UiTheme.h"
 
 namespace engine {
 class GameObject;
@@ -28,6 +31,11 @@ public:
     // A node with a background image of the given colour.
     engine::GameObject& Panel(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
                               glm::vec2 position, glm::vec2 size, glm::vec4 color);
+    // A node with a background of one of the theme's surfaces.
+    engine::GameObject& Panel(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
+                              glm::vec2 position, glm::vec2 size, const UiTheme::Surface& surface);
+
+    // A centred label in the theme's text colour.
     engine::Text& Label(const std::string& name, engine::GameObject& parent, const std::string& text,
                         glm::vec2 anchor, glm::vec2 position, glm::vec2 size, int fontSize);
     // A button: a panel with a centred caption; the handler runs on a click.

@@ -106,6 +106,21 @@ TEST(ButtonTest, ClickCallsTheHandlerOnlyWhenInteractableEnabledAndActive) {
     }
 }
 
+TEST(ButtonTest, ShowsTheTintOfThePointersStateUnlessItCannotReact) {
+    Ui ui;
+    engine::Button& button = ui.scene.CreateObject("ok").AddComponent<engine::Button>();
+    const engine::Button::Tints tints{glm::vec4(1.0f), glm::vec4(1.2f), glm::vec4(0.8f), glm::vec4(0.5f)};
+    button.SetTints(tints);
+    EXPECT_EQ(button.Tint(engine::Button::State::Normal), tints.normal);
+    EXPECT_EQ(button.Tint(engine::Button::State::Hovered), tints.hovered);
+    EXPECT_EQ(button.Tint(engine::Button::State::Pressed), tints.pressed);
+    button.SetInteractable(false);
+    EXPECT_EQ(button.Tint(engine::Button::State::Pressed), tints.disabled);
+    button.SetInteractable(true);
+    button.SetEnabled(false);
+    EXPECT_EQ(button.Tint(engine::Button::State::Hovered), tints.disabled);
+}
+
 TEST(ButtonTest, HandlerMayReplaceItselfWhileRunning) {
     Ui ui;
     engine::Button& button = ui.scene.CreateObject("ok").AddComponent<engine::Button>();

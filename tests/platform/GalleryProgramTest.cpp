@@ -64,6 +64,13 @@ TEST_F(GalleryProgramTest, WritesEveryScreenOnceTheSameForTheSameSeed) {
     for (std::string line; std::getline(lines, line);) printed.push_back(line);
     ASSERT_EQ(printed.size(), kPictures.size()) << run.out;
 
+    // Each picture is looked over as it is taken: no text cut, nothing off the screen, no button
+    // partly under something drawn over it.
+    std::istringstream errors(run.err);
+    for (std::string line; std::getline(errors, line);) {
+        EXPECT_EQ(line.find("outpost: --gallery: "), std::string::npos) << line;
+    }
+
     std::map<std::string, std::string> seen;  // picture bytes -> the file that has them
     for (std::size_t i = 0; i < kPictures.size(); ++i) {
         const std::string& name = kPictures[i];

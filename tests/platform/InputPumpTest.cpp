@@ -30,8 +30,7 @@ using testing_support::FingerEvent;
 using testing_support::KeyEvent;
 using testing_support::MouseButtonEvent;
 
-// A scene with one 200×100 button at the centre of the screen; the pump's hit test is a plain
-// rectangle test (the interface's own hit test has its tests).
+// A scene with one 200×100 button at the centre of the screen.
 class InputPumpTest : public ::testing::Test {
 protected:
     InputPumpTest() {
@@ -41,10 +40,6 @@ protected:
                            [this] { ++clicks; })
                      .GetComponent<engine::Button>();
         scene.Begin();
-        pump.SetButtonHitTest([this](const engine::Scene&, glm::vec2 at) -> engine::Button* {
-            return button->gameObject().GetComponent<engine::RectTransform>()->screenRect().Contains(at) ? button
-                                                                                                        : nullptr;
-        });
     }
 
     engine::Runtime runtime;
@@ -69,6 +64,32 @@ TEST_F(InputPumpTest, APressAndAReleaseOnTheButtonClickItOnceWhereverTheWindowPu
     pump.Handle(MouseButtonEvent(true, 640, 100), mapping);  // in the bar above the picture
     pump.Handle(MouseButtonEvent(false, 640, 100), mapping);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputPumpTest, TheButtonLooksHoveredUnderTheMouseAndPressedWhileHeldOverIt) {
+    const ScreenMapping mapping = TallWindow();
+    const auto looks = [&] {
+        const InputPump::PointerLooks now = pump.Looks();
+        return std::make_pair(now.hovered, now.pressed);
+    };
+    using Looks = std::pair<const engine::Button*, const engine::Button*>;
+    EXPECT_EQ(looks(), Looks(nullptr, nullptr)) << "the mouse has not come in";
+    pump.Handle(testing_support::MouseMotionEvent(640, 512), mapping);
+    EXPECT_EQ(looks(), Looks(button, nullptr));
+    pump.Handle(MouseButtonEvent(true, 640, 512), mapping);
+    EXPECT_EQ(looks(), Looks(nullptr, button));
+    pump.Handle(testing_support::MouseMotionEvent(900, 512, SDL_BUTTON_LMASK), mapping);
+    EXPECT_EQ(looks(), Looks(nullptr, nullptr)) << "slid off while held";
+    pump.Handle(MouseButtonEvent(false, 900, 512), mapping);
+    pump.Handle(testing_support::MouseMotionEvent(640, 512), mapping);
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    pump.Handle(leave, mapping);
+    EXPECT_EQ(looks(), Looks(nullptr, nullptr)) << "the mouse left the window";
+    pump.Handle(FingerEvent(SDL_FINGERDOWN, 7, 0.5f, 0.5f), mapping);
+    EXPECT_EQ(looks(), Looks(nullptr, button)) << "a finger held on it";
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(InputPumpTest, ATapCountsOnceThoughSdlAlsoReportsItAsTheMouse) {

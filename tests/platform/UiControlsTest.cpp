@@ -303,9 +303,11 @@ TEST_F(UiControlsTest, TypedKoreanFillsTheNicknameFieldThroughTheInputMethodsCom
         const Item* found = TextItem(seen, "NicknameInput");
         return found != nullptr ? *found : Item{};
     };
+    // Inside the field's border.
+    const Rect inside{box.min + 4.0f, box.max - 4.0f};
     const auto ink = [&] {
         frontEnd.Draw();
-        return SpreadIn(Shot::FromTopDown(frontEnd.ReadPicture()), box);
+        return SpreadIn(Shot::FromTopDown(frontEnd.ReadPicture()), inside);
     };
 
     Item shown = item();

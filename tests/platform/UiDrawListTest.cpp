@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/FloatingText.h"
@@ -53,8 +54,8 @@ TEST_F(UiDrawListTest, CanvasesBySortOrderThenCreationAndElementsDepthFirst) {
               "layer Low order=0\n"
               "  image Back (0,0)-(120,60) rgba=0.50,0.50,0.50,1.00\n"
               "  image Inner (50,20)-(70,40) rgba=0.00,1.00,0.00,1.00\n"
-              "  text InnerLabel (50,20)-(70,40) rgba=1.00,1.00,1.00,1.00 size=12 normal middle-center \"안\"\n"
-              "  text BackLabel (0,0)-(120,60) rgba=1.00,1.00,1.00,1.00 size=20 normal middle-center \"뒤\"\n"
+              "  text InnerLabel (50,20)-(70,40) rgba=0.95,0.96,0.98,1.00 size=12 normal middle-center \"안\"\n"
+              "  text BackLabel (0,0)-(120,60) rgba=0.95,0.96,0.98,1.00 size=20 normal middle-center \"뒤\"\n"
               "  image Second (1180,670)-(1280,720) rgba=0.00,0.00,1.00,1.00\n"
               "layer Top order=5\n"
               "  image TopPanel (590,335)-(690,385) rgba=1.00,0.00,0.00,1.00\n"
@@ -96,7 +97,7 @@ TEST_F(UiDrawListTest, HiddenSubtreesAndInvisibleElementsAreLeftOut) {
         "layer damage numbers order=0\n"
         "layer Low order=0\n"
         "  image Shown (635,355)-(645,365) rgba=1.00,0.00,0.00,1.00\n"
-        "  text ClearLabel (635,355)-(645,365) rgba=1.00,1.00,1.00,1.00 size=12 normal middle-center \"보임\"\n";
+        "  text ClearLabel (635,355)-(645,365) rgba=0.95,0.96,0.98,1.00 size=12 normal middle-center \"보임\"\n";
     list.Capture(scene);
     EXPECT_EQ(list.Dump(), expected);
     // Capturing again replaces the frame instead of adding to it.
@@ -108,6 +109,38 @@ TEST_F(UiDrawListTest, HiddenSubtreesAndInvisibleElementsAreLeftOut) {
     EXPECT_EQ(list.size(), 4);
     EXPECT_EQ(list[1].name, "HiddenParent");
     EXPECT_EQ(list[2].name, "HiddenChild");
+}
+
+TEST_F(UiDrawListTest, AButtonShowsThePointersStateAndGreysWithItsCaptionWhenItCannotReact) {
+    engine::GameObject& canvas = ui.Canvas("Hud", 0);
+    engine::GameObject& ok = ui.Button("Ok", canvas, "확인", kCentre, glm::vec2(0.0f), glm::vec2(100.0f, 50.0f), [] {});
+    auto& button = *ok.GetComponent<engine::Button>();
+    button.SetTints({glm::vec4(1.0f), glm::vec4(2.0f, 2.0f, 2.0f, 1.0f), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f),
+                     glm::vec4(0.5f, 0.5f, 0.5f, 0.4f)});
+    ok.GetComponent<engine::Image>()->SetColor(glm::vec4(0.4f, 0.2f, 0.1f, 1.0f));
+    const auto colours = [&] {
+        list.Capture(scene);
+        EXPECT_EQ(list.size(), 2);  // the button's image and its caption
+        return std::make_pair(list[0].color, list[1].color);
+    };
+    const glm::vec4 caption = UiTheme::kTextColor;
+    EXPECT_EQ(colours(), std::make_pair(glm::vec4(0.4f, 0.2f, 0.1f, 1.0f), caption));
+    list.SetPointerLooks(&button, nullptr);
+    EXPECT_EQ(colours(), std::make_pair(glm::vec4(0.8f, 0.4f, 0.2f, 1.0f), caption)) << "hovered";
+    list.SetPointerLooks(&button, &button);
+    EXPECT_EQ(colours(), std::make_pair(glm::vec4(0.2f, 0.1f, 0.05f, 1.0f), caption)) << "pressed";
+    button.SetInteractable(false);
+    const auto [image, label] = colours();
+    EXPECT_EQ(image, glm::vec4(0.2f, 0.1f, 0.05f, 0.4f)) << "disabled whatever the pointer does";
+    EXPECT_FLOAT_EQ(label.a, 0.4f) << "the caption greys with it";
+
+    list.SetPointerLooks(nullptr, nullptr);
+    button.SetInteractable(true);
+    ok.GetComponent<engine::Image>()->SetFinish(UiTheme::kButton.finish);
+    list.Capture(scene);
+    EXPECT_NE(list.Dump().find("image Ok (590,335)-(690,385) rgba=0.40,0.20,0.10,1.00 round=10 border=2 shadow=6"),
+              std::string::npos)
+        << list.Dump();
 }
 
 TEST_F(UiDrawListTest, DamageNumbersLieOverTheFieldUnderEveryCanvasInTheirStyle) {

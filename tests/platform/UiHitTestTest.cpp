@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "platform/UiHitTest.h"
@@ -19,7 +20,8 @@ constexpr glm::vec4 kClear{0.1f, 0.1f, 0.1f, 0.0f};
 // Three layers of the screen, bottom to top:
 //   Base (0):  BaseButton, BaseUnderGreyed, BaseUnderPopup, BaseUnderTie
 //   Hud (1):   Under, then the opaque Cover over its right end and the clear Glass over its
-//              left end; Left with an icon inside; Greyed, which cannot be pressed
+//              left end; Left with an icon inside; Greyed, which cannot be pressed; an opaque
+//              Decal over BaseButton that lets presses through
 //   TieA, TieB (2, created in that order): a button each at the same place
 //   Popup (3): an opaque panel with PopupOk on it
 class UiHitTestTest : public ::testing::Test {
@@ -39,6 +41,9 @@ protected:
         ui.Panel("LeftIcon", *left, kCentre, {0.0f, 0.0f}, {40.0f, 40.0f}, kOpaque);
         greyed = &Button("Greyed", *hud, {400.0f, 0.0f}, {100.0f, 60.0f});
         greyed->GetComponent<engine::Button>()->SetInteractable(false);
+        ui.Panel("Decal", *hud, kCentre, {0.0f, -200.0f}, {40.0f, 40.0f}, kOpaque)
+            .GetComponent<engine::Image>()
+            ->SetBlocksPresses(false);
 
         Button("TieA", ui.Canvas("TieA", 2), {-400.0f, 250.0f}, {80.0f, 80.0f});
         Button("TieB", ui.Canvas("TieB", 2), {-400.0f, 250.0f}, {80.0f, 80.0f});
@@ -49,6 +54,12 @@ protected:
 
     engine::GameObject& Button(const std::string& name, engine::GameObject& parent, glm::vec2 position, glm::vec2 size) {
         return ui.Button(name, parent, name, kCentre, position, size, [] {});
+    }
+
+    // The name of the element that decides a press at the point, "" for none.
+    std::string Decider(glm::vec2 point) {
+        const engine::GameObject* object = hits.TopmostAt(scene, point);
+        return object != nullptr ? object->name() : "";
     }
 
     // The name of the button a press at the point reaches, "" for none.
@@ -80,7 +91,7 @@ TEST_F(UiHitTestTest, ThePressGoesToTheTopmostButtonUnlessSomethingOpaqueIsOverI
         {{560.0f, 360.0f}, "Under", "a clear panel does not block"},
         {{240.0f, 360.0f}, "Left", "the button's own icon and caption are part of it"},
         {{1040.0f, 360.0f}, "", "a button that cannot react swallows the press"},
-        {{640.0f, 160.0f}, "BaseButton", "a lower canvas gets presses nothing covers"},
+        {{640.0f, 160.0f}, "BaseButton", "a lower canvas gets presses nothing covers, the decal lets them through"},
         {{740.0f, 610.0f}, "PopupOk", "the popup's button"},
         {{600.0f, 610.0f}, "", "the popup's panel covers the base button under it"},
         {{240.0f, 610.0f}, "TieB", "of two canvases of one order, the one created last is on top"},
@@ -88,6 +99,12 @@ TEST_F(UiHitTestTest, ThePressGoesToTheTopmostButtonUnlessSomethingOpaqueIsOverI
         {{640.0f, -5.0f}, "", "below the screen"},
     };
     for (const Press& press : presses) EXPECT_EQ(At(press.point), press.button) << press.why;
+
+    // What decides where no button is reached: the panel over it, or the button that cannot react.
+    EXPECT_EQ(Decider({600.0f, 610.0f}), "Popup");
+    EXPECT_EQ(Decider({1040.0f, 360.0f}), "Greyed");
+    EXPECT_EQ(Decider({740.0f, 610.0f}), "PopupOk");
+    EXPECT_EQ(Decider({20.0f, 20.0f}), "");
 }
 
 TEST_F(UiHitTestTest, HiddenAndSwitchedOffElementsLetPressesThrough) {

@@ -164,6 +164,8 @@ TEST_F(UiRendererTest, FilledImagesCoverTheirShare) {
         {Fill::Radial, 0.0f, false, false, false, false},
         {Fill::Horizontal, 0.5f, false, false, true, true},
         {Fill::Horizontal, 1.0f, true, true, true, true},
+        {Fill::Vertical, 0.5f, false, true, true, false},
+        {Fill::Vertical, 1.0f, true, true, true, true},
         {Fill::None, 0.3f, true, true, true, true},
     };
     engine::GameObject& canvas = ui.Canvas("Hud", 0);
@@ -187,6 +189,36 @@ TEST_F(UiRendererTest, FilledImagesCoverTheirShare) {
     const Picture picture = DrawScene();
     EXPECT_GT(picture.at(640 + 40, 360 + 69).r, 200);
     EXPECT_LT(picture.at(640 + 79, 360 + 14).r, 50);
+}
+
+TEST_F(UiRendererTest, AFinishedPanelHasRoundCornersABorderAndAShadowBelowIt) {
+    engine::GameObject& canvas = ui.Canvas("Hud", 0);
+    // A 400×200 panel at the centre (x 440..840, y 260..460), on a mid-grey ground that the shadow darkens.
+    ui.Panel("Ground", canvas, kCentre, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    engine::Image::Finish finish;
+    finish.cornerRadius = 30.0f;
+    finish.borderWidth = 4.0f;
+    finish.borderColor = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    finish.shadowSize = 20.0f;
+    finish.shadowOffset = glm::vec2(0.0f, -8.0f);
+    finish.shadowColor = glm::vec4(0.0f, 0.0f, 0.0f, 0.8f);
+    ui.Panel("Panel", canvas, kCentre, glm::vec2(0.0f), glm::vec2(400.0f, 200.0f), kRed)
+        .GetComponent<engine::Image>()
+        ->SetFinish(finish);
+    const Picture picture = DrawScene();
+    const auto red = [&](int x, int y) { return picture.at(x, y).r > 200 && picture.at(x, y).b < 50; };
+    const auto blue = [&](int x, int y) { return picture.at(x, y).b > 200 && picture.at(x, y).r < 50; };
+    EXPECT_TRUE(red(640, 360)) << "the body";
+    EXPECT_TRUE(blue(640, 458)) << "the border along the top edge";
+    EXPECT_TRUE(blue(442, 360)) << "the border along the left edge";
+    EXPECT_FALSE(red(444, 456) || blue(444, 456)) << "the top left corner is cut round";
+    EXPECT_TRUE(red(470, 430)) << "inside the corner's curve";
+    // The shadow: darker than the ground just below the panel, fading back to it farther out.
+    const int ground = picture.at(640, 650).r;
+    EXPECT_NEAR(ground, 128, 2);
+    EXPECT_LT(picture.at(640, 252).r, ground - 40) << "just below the bottom edge";
+    EXPECT_GT(picture.at(640, 236).r, picture.at(640, 252).r) << "lighter farther out";
+    EXPECT_NEAR(picture.at(640, 220).r, ground, 2) << "gone past the shadow's reach";
 }
 
 TEST_F(UiRendererTest, TagColoursReachThePixels) {

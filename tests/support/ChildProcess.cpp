@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -83,13 +84,20 @@ bool WaitForPort(int port) {
 
 ProgramOutput RunProgram(const std::string& program, const std::string& arguments) {
     ProgramOutput result;
-    const std::string command = program + " " + arguments + " 2>/dev/null";
+    char errorFile[] = "/tmp/outpost-stderr-XXXXXX";
+    const int errorFd = ::mkstemp(errorFile);
+    if (errorFd < 0) return result;
+    ::close(errorFd);
+    const std::string command = program + " " + arguments + " 2>" + errorFile;
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) result.out += buffer.data();
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (pipe != nullptr) {
+        std::array<char, 4096> buffer{};
+        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) result.out += buffer.data();
+        const int raw = ::pclose(pipe);
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    result.err = ReadFile(errorFile);
+    ::unlink(errorFile);
     return result;
 }
 

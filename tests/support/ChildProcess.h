@@ -25,15 +25,15 @@ int WaitForExit(pid_t child);
 // Waits, bounded, until something accepts connections on the loopback port.
 bool WaitForPort(int port);
 
-// What a program run to its end printed on standard output, and its exit status (-1 when it
-// did not exit normally).
+// What a program run to its end printed on standard output and on standard error, and its exit
+// status (-1 when it did not exit normally).
 struct ProgramOutput {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
-// Runs `program` with `arguments` (one shell word each, as written) to its end; standard error
-// is dropped.
+// Runs `program` with `arguments` (one shell word each, as written) to its end.
 ProgramOutput RunProgram(const std::string& program, const std::string& arguments);
 
 // The whole text of a file, or empty.
