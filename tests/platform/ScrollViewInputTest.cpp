@@ -21,6 +21,7 @@
 #include "platform/UiHitTest.h"
 #include "support/BattleHarness.h"
 #include "support/WindowEvents.h"
+#include "ui/WarningController.h"
 
 namespace {
 
@@ -173,6 +174,21 @@ TEST_F(ScrollViewInputTest, RowsOutsideTheWindowAreNotDrawnThereAndCannotBePress
     EXPECT_NE(hits.ButtonAt(game.scene(), hidden.center()), addButtons[9]);
     Click({buttonX, outside});
     EXPECT_EQ(Copies(8), 0);
+}
+
+TEST_F(ScrollViewInputTest, APopupOverTheListTakesTheWheelAndTheDragThatWouldScrollIt) {
+    const glm::vec2 middle = ScreenRect(*list).center();
+    WarningController::instance().Alert("광고가 모두 소진 되었습니다.");
+    game.Frames(2);
+    ASSERT_TRUE(ScreenRect(*game.scene().Find("AlertPopup")).Contains(middle));
+    Wheel(-3, middle);
+    Drag(false, middle, {middle + glm::vec2(0.0f, 100.0f)});
+    EXPECT_FLOAT_EQ(view->offset(), 0.0f);
+
+    WarningController::instance().Close();
+    game.Frames(2);
+    Wheel(-3, middle);
+    EXPECT_FLOAT_EQ(view->offset(), 3.0f * platform::InputPump::kWheelNotch) << "once the popup is gone";
 }
 
 TEST_F(ScrollViewInputTest, ADragThatStartsOnAButtonDoesNotPressIt) {
