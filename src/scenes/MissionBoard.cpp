@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "engine/VerticalLayout.h"
 #include "scenes/UiBuilder.h"
@@ -20,6 +22,7 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kRowSize{1040.0f, 64.0f};
 constexpr float kRowPitch = 72.0f;    // pixels from one row's centre to the next
 constexpr float kListTop = -70.0f;    // pixels from the panel's top to the list's top
+constexpr float kListHeight = 470.0f;  // pixels of the list's window, down to the panel's bottom margin
 constexpr glm::vec2 kBarSize{240.0f, 24.0f};
 constexpr glm::vec2 kRowButtonSize{140.0f, 48.0f};
 
@@ -31,9 +34,9 @@ engine::Text& RowLabel(UiBuilder& ui, engine::GameObject& row, const std::string
 
 // One row of the board, bound to its mission record. The claim button and the lock share a
 // place: the refresh shows one of them.
-void BuildRow(UiBuilder& ui, engine::GameObject& list, std::size_t index, Mission& mission, MissionManager& missions) {
+void BuildRow(UiBuilder& ui, engine::GameObject& rows, std::size_t index, Mission& mission, MissionManager& missions) {
     const float y = -kRowPitch * (static_cast<float>(index) + 0.5f);
-    engine::GameObject& row = ui.Panel("MissionRow", list, kTop, glm::vec2(0.0f, y), kRowSize, UiTheme::kRow);
+    engine::GameObject& row = ui.Panel("MissionRow", rows, kTop, glm::vec2(0.0f, y), kRowSize, UiTheme::kRow);
     mission._transform = &row.transform();
     mission.t_Title = &RowLabel(ui, row, "MissionTitle", 20.0f, 220.0f, UiTheme::kBodySize);
     mission.t_Descript = &RowLabel(ui, row, "MissionDescript", 250.0f, 300.0f, UiTheme::kDetailSize);
@@ -62,12 +65,19 @@ void MissionBoard::Build(engine::Scene& /*scene*/, UiBuilder& ui, engine::GameOb
     engine::GameObject& panel = ui.BaseScreen("MissionBoard", baseCanvas, "임무");
     engine::GameObject* panelPtr = &panel;
 
-    const float listHeight = kRowPitch * static_cast<float>(missions.Missions.size());
-    engine::GameObject& list = ui.Node("MissionList", panel, kTop, glm::vec2(0.0f, kListTop - listHeight * 0.5f),
-                                       glm::vec2(kRowSize.x, listHeight));
-    for (std::size_t i = 0; i < missions.Missions.size(); ++i) BuildRow(ui, list, i, missions.Missions[i], missions);
+    // The rows scroll in a window that fills the panel below its title, however many missions
+    // the content lists.
+    engine::GameObject& list = ui.Node("MissionList", panel, kTop, glm::vec2(0.0f, kListTop - kListHeight * 0.5f),
+                                       glm::vec2(kRowSize.x, kListHeight));
+    const float rowsHeight = kRowPitch * static_cast<float>(missions.Missions.size());
+    engine::GameObject& rows =
+        ui.Node("MissionRows", list, kTop, glm::vec2(0.0f, -rowsHeight * 0.5f), glm::vec2(kRowSize.x, rowsHeight));
+    auto& scroll = list.AddComponent<engine::ScrollView>();
+    scroll.SetContent(*rows.GetComponent<engine::RectTransform>());
+    scroll.SetContentHeight(rowsHeight);
+    for (std::size_t i = 0; i < missions.Missions.size(); ++i) BuildRow(ui, rows, i, missions.Missions[i], missions);
     // Claimable missions are moved to the front of the list: the layout shows them on top.
-    auto& layout = list.AddComponent<engine::VerticalLayout>();
+    auto& layout = rows.AddComponent<engine::VerticalLayout>();
     layout.pitch = kRowPitch;
     layout.Arrange();
 

@@ -6,6 +6,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "scenes/UiBuilder.h"
 #include "server/RankingItem.h"
@@ -82,10 +84,15 @@ RankingManager& RankingScreen::Build(engine::Scene& scene, UiBuilder& ui, engine
     engine::GameObject* panelPtr = &panel;
     BuildTabs(ui, panel, *ranking);
 
+    // A page of rows in a window of its height: the rows never stray out of it, and a longer
+    // page would scroll.
     const float listHeight = RankingManager::kRowPitch * static_cast<float>(RankingManager::kPageSize);
     engine::GameObject& list = ui.Node("RankingList", panel, kTop, glm::vec2(kListX, kListTop - listHeight * 0.5f),
                                        glm::vec2(kRowSize.x, listHeight));
-    ranking->content = &list;
+    engine::GameObject& rows = ui.Node("RankingRows", list, kTop, glm::vec2(0.0f, -listHeight * 0.5f),
+                                       glm::vec2(kRowSize.x, listHeight));
+    list.AddComponent<engine::ScrollView>().SetContent(*rows.GetComponent<engine::RectTransform>());
+    ranking->content = &rows;
     BuildRowTemplate(ui, panel, *ranking);
 
     RankingManager* rankingPtr = ranking;

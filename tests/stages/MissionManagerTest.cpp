@@ -199,7 +199,7 @@ TEST(MissionBoardTest, TheMenuOpensTheBoardAndARowsClaimButtonPaysItsMission) {
     const double crystals = CurrencyManager::instance().GetValue(Currency::크리스탈);
     MissionManager& missions = MissionManager::instance();
     const Mission& zombies = missions.Missions.at(MissionManager::kZombieMission);
-    engine::GameObject* board = zombies._transform->parent()->gameObject().parent();
+    engine::GameObject* board = game.scene().Find("MissionBoard");
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(board->activeSelf());
     EXPECT_EQ(zombies._transform->parent()->GetChild(0), zombies._transform);
