@@ -237,8 +237,10 @@ void UiRenderer::Panel(const engine::RectTransform::Rect& rect, glm::vec4 color,
     const glm::vec4 edgeColor = border > 0.0f ? finish.borderColor : color;
     // The body inside the border, then the border around it: neither lies under the other, so
     // a see-through panel shows one colour at each point.
-    Outline(grown(rect, -border), std::max(radius - border, 0.0f), segments, outlineA_);
-    if (color.a > 0.0f) Inside(outlineA_, Pack(color));
+    const engine::RectTransform::Rect body = grown(rect, -border);
+    const float bodyRadius = std::max(radius - border, 0.0f);
+    if (color.a > 0.0f) RoundedBody(body, bodyRadius, segments, Pack(color));
+    Outline(body, bodyRadius, segments, outlineA_);
     Outline(rect, radius, segments, outlineB_);
     if (border > 0.0f && edgeColor.a > 0.0f) Between(outlineA_, outlineB_, Pack(edgeColor), Pack(edgeColor));
     if (edgeColor.a > 0.0f) {
@@ -279,11 +281,31 @@ void UiRenderer::Between(const std::vector<glm::vec2>& inner, const std::vector<
     }
 }
 
-void UiRenderer::Inside(const std::vector<glm::vec2>& outline, std::uint32_t color) {
-    for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
-        Push(outline[0], color);
-        Push(outline[i], color);
-        Push(outline[i + 1], color);
+void UiRenderer::RoundedBody(const engine::RectTransform::Rect& rect, float radius, int segments, std::uint32_t color) {
+    const glm::vec2 size = rect.size();
+    const float r = std::clamp(radius, 0.0f, 0.5f * std::max(0.0f, std::min(size.x, size.y)));
+    const glm::vec2 white = batches_.back().white;
+    // Three upright strips and a fan in each corner: no triangle spans the panel as a sliver,
+    // which a software rasteriser pays for across every tile it crosses.
+    Quad({rect.min.x + r, rect.min.y}, {rect.max.x - r, rect.max.y}, white, white, color);
+    if (r <= 0.0f) return;
+    Quad({rect.min.x, rect.min.y + r}, {rect.min.x + r, rect.max.y - r}, white, white, color);
+    Quad({rect.max.x - r, rect.min.y + r}, {rect.max.x, rect.max.y - r}, white, white, color);
+    const std::array<glm::vec2, 4> centres{{{rect.max.x - r, rect.max.y - r},
+                                            {rect.min.x + r, rect.max.y - r},
+                                            {rect.min.x + r, rect.min.y + r},
+                                            {rect.max.x - r, rect.min.y + r}}};
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec2 centre = centres[static_cast<std::size_t>(corner)];
+        glm::vec2 previous = centre + r * glm::vec2(std::cos(glm::half_pi<float>() * corner),
+                                                    std::sin(glm::half_pi<float>() * corner));
+        for (int step = 1; step <= segments; ++step) {
+            const float angle = glm::half_pi<float>() *
+                                (static_cast<float>(corner) + static_cast<float>(step) / static_cast<float>(segments));
+            const glm::vec2 next = centre + glm::vec2(std::cos(angle), std::sin(angle)) * r;
+            Triangle(centre, previous, next, white, color);
+            previous = next;
+        }
     }
 }
 

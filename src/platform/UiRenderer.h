@@ -89,8 +89,8 @@ private:
     // The area between two outlines of as many points, coloured from the inner to the outer.
     void Between(const std::vector<glm::vec2>& inner, const std::vector<glm::vec2>& outer, std::uint32_t innerColor,
                  std::uint32_t outerColor);
-    // The area inside a convex outline.
-    void Inside(const std::vector<glm::vec2>& outline, std::uint32_t color);
+    // The area inside a rectangle with rounded corners, as Outline bounds it.
+    void RoundedBody(const engine::RectTransform::Rect& rect, float radius, int segments, std::uint32_t color);
     // The block it drew, or null when it drew nothing; placed_ then holds the block's spans.
     const TextBlock* Label(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
                            engine::Text::Alignment alignment, bool bold, glm::vec4 color, glm::vec4 outline);
