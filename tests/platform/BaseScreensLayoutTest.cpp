@@ -1,5 +1,6 @@
 // The base's screens as the player meets them: each opened from its menu button lies over the
-// base's own controls, and every button on it can be pressed where it is drawn.
+// base's own controls, every button on it can be pressed where it is drawn, and its close
+// button closes it.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ bool ScrolledOut(const engine::GameObject& button, const engine::RectTransform::
     return false;
 }
 
-TEST(BaseScreensLayoutTest, EveryButtonOfAnOpenScreenAndTheGrowthMenuCanBePressedWhereItIsDrawn) {
+TEST(BaseScreensLayoutTest, EveryButtonOfAnOpenScreenAndTheGrowthMenuCanBePressedWhereItIsDrawnAndCloseClosesIt) {
     testing_support::BattleHarness game;
     game.Begin();
     game.Frames(2);
@@ -76,7 +77,14 @@ TEST(BaseScreensLayoutTest, EveryButtonOfAnOpenScreenAndTheGrowthMenuCanBePresse
         const auto stageInfo = scene.Find("GoToBaseDefense")->GetComponent<engine::RectTransform>()->screenRect();
         EXPECT_NE(hits.ButtonAt(scene, stageInfo.center()), scene.Find("GoToBaseDefense")->GetComponent<engine::Button>())
             << s.screen;
-        screen->SetActive(false);
+        // Its close button, pressed where it is drawn, closes it.
+        engine::GameObject* close = scene.Find(std::string(s.screen) + "Close");
+        ASSERT_NE(close, nullptr) << s.screen;
+        const auto closeRect = close->GetComponent<engine::RectTransform>()->screenRect();
+        engine::Button* reached = hits.ButtonAt(scene, closeRect.center());
+        ASSERT_EQ(reached, close->GetComponent<engine::Button>()) << s.screen;
+        EXPECT_TRUE(reached->Click());
+        EXPECT_FALSE(screen->activeInHierarchy()) << s.screen;
     }
 }
 
