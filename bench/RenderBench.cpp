@@ -17,6 +17,7 @@
 #include <glad/gl.h>
 
 #include "AllocationCounter.h"
+#include "BenchWindow.h"
 #include "FullBattleField.h"
 #include "engine/Light.h"
 #include "engine/Scene.h"
@@ -27,22 +28,13 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+using bench::Clock;
+using bench::HiddenWindow;
+using bench::kHeight;
+using bench::kWidth;
+using bench::Milliseconds;
 constexpr int kPassTimingFrames = 30;
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-platform::WindowSettings HiddenWindow() {
-    platform::WindowSettings settings;
-    settings.hidden = true;
-    settings.vsync = false;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    return settings;
-}
 
 FullBattleField::Options Field() {
     FullBattleField::Options options;

@@ -18,6 +18,7 @@
 #include <glad/gl.h>
 
 #include "AllocationCounter.h"
+#include "BenchWindow.h"
 #include "FullBattleField.h"
 #include "core/GameContent.h"
 #include "core/GameStores.h"
@@ -34,24 +35,15 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+using bench::Clock;
+using bench::HiddenWindow;
+using bench::kHeight;
+using bench::kWidth;
+using bench::Milliseconds;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSettleFrames = 120;  // for the base's fade and the screen's texts to settle
 constexpr int kWarmFrames = 10;     // drawn before timing: buffers grown, labels rasterised
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-platform::WindowSettings HiddenWindow() {
-    platform::WindowSettings settings;
-    settings.hidden = true;
-    settings.vsync = false;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    return settings;
-}
 
 // The main scene at the base of a new player, stores in a temporary folder.
 class BaseScene {
