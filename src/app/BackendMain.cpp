@@ -8,6 +8,7 @@
 //   outpost-backend boards [--data-dir DIR]
 //   outpost-backend accounts [--data-dir DIR]
 
+#include "app/ContentLocation.h"
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
 
@@ -151,7 +152,19 @@ int Serve(const CommandLine& line) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     backend::BackendOptions options = OptionsFor(line);
-    options.boardsFile = line.boardsFile.value_or(std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json");
+    if (!line.boardsFile) {
+        const std::filesystem::path content = ContentLocation::Find(ContentLocation::ProgramFolder());
+        if (content.empty()) {
+            std::fprintf(stderr,
+                         "outpost-backend: the boards' file is neither beside the program nor in %s from it; give "
+                         "it with --boards\n",
+                         ContentLocation::kInstalled);
+            return kExitFailure;
+        }
+        options.boardsFile = content / "backend-boards.json";
+    } else {
+        options.boardsFile = *line.boardsFile;
+    }
     // Loads the boards once, strictly, before anything is served; the workers' services keep them.
     backend::BackendService(options).ListBoards();
     options.boardsFile.clear();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "app/ContentLocation.h"
 #include "app/Gallery.h"
 #include "app/HeadlessLogin.h"
 #include "app/HeadlessRunner.h"
@@ -119,7 +120,13 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    const std::filesystem::path contentDir = options.contentDir.value_or(OUTPOST_CONTENT_DIR);
+    const std::filesystem::path contentDir =
+        options.contentDir.value_or(ContentLocation::Find(ContentLocation::ProgramFolder()));
+    if (contentDir.empty()) {
+        std::cerr << "outpost: the game's content is neither beside the program nor in " << ContentLocation::kInstalled
+                  << " from it; give its folder with --content-dir\n";
+        return kExitContent;
+    }
     const std::filesystem::path dataDir = options.dataDir.value_or(GameStores::DefaultDataDir());
     GameConfig config = GameConfig::Load(contentDir / "config.json");
     if (options.configFile) {

@@ -5,6 +5,8 @@
 
 #include <glad/gl.h>
 
+#include "platform/AppIcon.h"
+
 namespace platform {
 
 namespace {
@@ -61,6 +63,7 @@ Window::Window(const WindowSettings& settings) : profile_(settings.profile) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw WindowError(SdlError("window"));
     }
+    SetIcon();
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
         const std::string error = SdlError("OpenGL context");
@@ -117,5 +120,15 @@ void Window::ToggleFullscreen() {
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::SetIcon() {
+    constexpr int kIconSize = 64;  // pixels; the system scales it where it shows it
+    Picture icon = AppIcon::Draw(kIconSize);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;  // a window without its icon still plays
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
 
 }  // namespace platform

@@ -52,6 +52,9 @@ public:
     void Swap();
 
 private:
+    // The game's icon, drawn in code, for the window's title bar and the task switcher.
+    void SetIcon();
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GlProfile profile_;
