@@ -1,11 +1,15 @@
 #pragma once
-// The base-defence mode in battle: the wave in progress, the statistics of its zombies and
-// boss, the kill counter panel, the rewards earned and the result popup. Each wave is 20
-// zombies, then a boss a second after the last of them, then the next wave a second after the
-// boss. The entry gate, the daily counter and the turret research are base-screen work, built
-// with the other modes.
+// The base-defence mode: at the base, the level gate of its window, the daily reset of the three
+// entries on the server's day, the best-wave and entries texts and the two turret researches paid
+// in iron; in battle, the wave in progress, the statistics of its zombies and boss, the kill
+// counter panel, the rewards earned and the result popup. Each wave is 20 zombies, then a boss a
+// second after the last of them, then the next wave a second after the boss. Placing the enemies
+// is the spawner's, paying the iron the enemy's, entering and leaving the battle the stage manager's.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/Behaviour.h"
 
@@ -16,6 +20,24 @@ class Text;
 
 class BaseDefenseManager : public engine::Behaviour {
 public:
+    // One turret research's panel: its texts and the iron its next level costs.
+    struct UpgradeUI {
+        std::string name;
+        engine::Text* t_Title = nullptr;
+        engine::Text* t_CurrentLevel = nullptr;
+        engine::Text* t_NextLevel = nullptr;
+        engine::Text* t_ConsomeIron = nullptr;
+        double totalConsomeIron = 0.0;
+    };
+
+    // The two researches, in the order of `upgradeUI`.
+    static constexpr std::size_t kDamageResearch = 0;
+    static constexpr std::size_t kSpeedResearch = 1;
+    static constexpr std::size_t kResearchCount = 2;
+    // The fire-rate research stops here; the damage research has no end.
+    static constexpr std::int32_t kMaxSpeedLevel = 900;
+    // The player level from which the window opens.
+    static constexpr std::int32_t kRequiredLevel = 50;
     // Zombies of one wave; seconds before the boss and before the next wave.
     static constexpr std::int32_t kWaveZombies = 20;
     static constexpr float kSpawnDelay = 1.0f;
@@ -27,6 +49,8 @@ public:
 
     std::int32_t currentWave = 0;
     std::int32_t zombieCount = 0;
+    std::array<UpgradeUI, kResearchCount> upgradeUI;
+    engine::GameObject* popup = nullptr;
     engine::Text* t_BestWave = nullptr;
     engine::Text* t_CountofDay = nullptr;
     engine::GameObject* returnPopup = nullptr;
@@ -50,9 +74,20 @@ public:
     engine::Text* t_ZombieCount = nullptr;
     engine::GameObject* ZombieCheckMark = nullptr;
 
+    // The creation step, once every manager has woken (the level is known only then): the daily
+    // reset from level 50, both research panels and the window's texts.
+    void Start() override;
+
+    // The base's button of the window, from level 50.
+    void PopupOn();
+    // Starts the day's three entries anew when the server's day has changed since the last reset.
+    void TimeInit();
     // Best-wave and entries-today texts.
     void UIRefresh();
-    // Gives the turret its share of the player's damage and its researched fire rate.
+    // The two research buttons, paid in iron.
+    void DamageLevelUp();
+    void SpeedLevelUp();
+    // Gives the turret its share of the player's damage, its researched fire rate and a fresh aim.
     void SetTurret();
     // Statistics of the current wave.
     void Refresh();
@@ -62,6 +97,12 @@ public:
     void BossClear();
     void ZombieSpawn();
     void BossSpawn();
+    // Drops the boss and the wave still to come: the battle they belong to is over.
+    void StopWaves();
     // type 0: the player died, 1: the player abandons the defence.
     void ReturnToBase_Popup(std::int32_t type);
+
+private:
+    // Rewrites research panel `index` for its stored level: texts and the next level's cost.
+    void ResearchRefresh(std::size_t index);
 };

@@ -177,15 +177,18 @@ void StageManager::ReturnToBase_Popup(std::int32_t type) {
 
 void StageManager::GoToWar() {
     GameSystem::instance().ButtonSound();
-    StartRoutine(_GoToWar(StageType::일반));
+    if (InTransition()) return;
+    StartEntry(StageType::일반);
 }
 
 void StageManager::GoToUnknwonArea() {
     GameSystem::instance().ButtonSound();
+    // A second press while the first entry is on its way pays nothing and enters nothing.
+    if (InTransition()) return;
     // A boosted mission costs one more map per boost level.
     const double maps = static_cast<double>(UnknownManager::instance().rewardBoost) + 1.0;
     if (CurrencyManager::instance().Decrease(Currency::주인의지도, maps)) {
-        StartRoutine(_GoToWar(StageType::미확인구역));
+        StartEntry(StageType::미확인구역);
     } else {
         WarningManager::instance().Warning("주인의 지도가 부족합니다");
     }
@@ -193,11 +196,13 @@ void StageManager::GoToUnknwonArea() {
 
 void StageManager::GoToBaseDefense() {
     GameSystem::instance().ButtonSound();
+    // A second press while the first entry is on its way uses no second entry of the day.
+    if (InTransition()) return;
     if (GameStores::progress().GetInt(StoreKey::BaseDefenseCount, 0) >= kBaseDefenseEntriesPerDay) {
         WarningManager::instance().Warning("일일 입장 횟수를 모두 사용했습니다");
         return;
     }
-    StartRoutine(_GoToWar(StageType::기지방어전));
+    StartEntry(StageType::기지방어전);
 }
 
 engine::Routine StageManager::_GoToWar(StageType type) {
@@ -277,7 +282,7 @@ void StageManager::ReturnToBase() {
         return;
     }
     ClearTotals();
-    StartRoutine(_ReturnToBase());
+    StartReturn();
 }
 
 void StageManager::ReturnToBase_AD() {
@@ -289,7 +294,7 @@ void StageManager::ReturnToBase_AD() {
         ledger.Increase(Currency::응축된힘, total_TakeInsignia);
         ledger.Increase(Currency::주인의지도, total_TakeMap);
         ClearTotals();
-        StartRoutine(_ReturnToBase());
+        StartReturn();
         WarningManager::instance().Warning("추가 보상이 자동 지급 되었습니다");
         return;
     }
@@ -304,7 +309,7 @@ void StageManager::RewardAds(engine::ShowResult result) {
     ledger.Increase(Currency::골드, total_TakeGold);
     ledger.Increase(Currency::혈액샘플, total_TakeBlood);
     ClearTotals();
-    StartRoutine(_ReturnToBase());
+    StartReturn();
     WarningController::instance().Alert("추가 지급이 완료되었습니다");
 }
 
@@ -315,7 +320,7 @@ void StageManager::UnknownReturnToBase() {
     unknown.total_TakeBlood = 0;
     unknown.total_TakeForce = 0;
     unknown.total_TakeInsignia = 0;
-    StartRoutine(_ReturnToBase());
+    StartReturn();
 }
 
 void StageManager::BaseDefenseToBase() {
@@ -325,10 +330,11 @@ void StageManager::BaseDefenseToBase() {
     defense.total_TakeIron = 0;
     defense.total_TakeMap = 0;
     defense.total_TakeCristal = 0;
-    StartRoutine(_ReturnToBase());
+    StartReturn();
 }
 
 engine::Routine StageManager::_ReturnToBase() {
+    EndBattleSequences();
     Spawner& spawner = Spawner::instance();
     if (currentType == StageType::미확인구역) {
         spawner.unknownZombieCount = 0;
@@ -388,4 +394,29 @@ void StageManager::ClearTotals() {
     total_TakeBlood = 0;
     total_TakeInsignia = 0;
     total_TakeMap = 0;
+}
+
+bool StageManager::InTransition() const { return IsRunning(entry_) || IsRunning(return_); }
+
+void StageManager::StartEntry(StageType type) { entry_ = StartRoutine(_GoToWar(type)); }
+
+void StageManager::StartReturn() {
+    // One return at a time: a second press while the base comes back changes nothing.
+    if (IsRunning(return_)) return;
+    return_ = StartRoutine(_ReturnToBase());
+}
+
+void StageManager::EndBattleSequences() {
+    // A return pressed while the entry was still on its way: the entry never finishes, so it
+    // neither lifts the pause at the base nor starts the potion, and its fades go with it.
+    if (IsRunning(entry_)) {
+        StopRoutine(entry_);
+        SetShown(baseFromFade, false);
+        SetShown(battleToFade, false);
+    }
+    // The player's routines belong to the battle: the death popup still to open and the potion's
+    // countdown (whose display the return clears below).
+    PlayerController::instance().StopAllRoutines();
+    Spawner::instance().StopSequences();
+    BaseDefenseManager::instance().StopWaves();
 }

@@ -115,6 +115,8 @@ public:
 
     engine::Routine _GoToWar(StageType type);
     engine::Routine _ReturnToBase();
+    // An entry or a return is under way: entry buttons are ignored until it has finished.
+    bool InTransition() const;
 
     // "제 N 구역" for a 0-based stage index.
     static std::string StageTitle(std::int32_t stageIndex);
@@ -122,4 +124,13 @@ public:
 private:
     // The four totals of a normal battle back to 0.
     void ClearTotals();
+    // Starts the entry routine for `type`, or the return routine, keeping its handle.
+    void StartEntry(StageType type);
+    void StartReturn();
+    // Ends everything the battle being left still had scheduled: an unfinished entry with its
+    // fades, the death popup, the boss toggle, the won mission's summary and the next wave.
+    void EndBattleSequences();
+
+    engine::RoutineHandle entry_;
+    engine::RoutineHandle return_;
 };

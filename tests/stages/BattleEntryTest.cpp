@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
+#include "battle/EnemyController.h"
 #include "battle/PlayerController.h"
 #include "battle/SoftBar.h"
 #include "battle/SoldierController.h"
@@ -452,6 +455,125 @@ TEST_F(BattleEntryTest, TheTurretTakesAShareOfThePlayersDamageAndItsResearchedFi
         EXPECT_EQ(game.turret().weapon->damage, c.turretDamage);
         EXPECT_FLOAT_EQ(game.turret().attackSpeed, c.attackSpeed);
     }
+}
+
+// Whatever a battle still has scheduled when the player leaves it, even due just after the return
+// has brought him home, never happens at the base nor in the next battle.
+TEST_F(BattleEntryTest, NothingOfABattleHappensAfterTheReturnFromIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> enter;
+        std::function<void()> schedule;  // sets the late event going
+        float returnAfter;               // seconds from then to the return's press
+        std::function<void()> leave;
+    };
+    BaseDefenseManager& defense = BaseDefenseManager::instance();
+    Spawner& spawner = game.spawner();
+    const auto normal = [this] { Enter([this] { stages().GoToWar(); }); };
+    const auto baseDefense = [this] {
+        game.progress().SetInt(StoreKey::BaseDefenseCount, 0);
+        Enter([this] { stages().GoToBaseDefense(); });
+    };
+    const auto leaveNormal = [this] { stages().ReturnToBase(); };
+    const auto leaveDefense = [this] { stages().BaseDefenseToBase(); };
+    const Case cases[] = {
+        {"the death popup, 2 s after the killing hit", normal,
+         [this] {
+             game.player().evasion = -1.0f;
+             game.player().TakeDamage(game.player().maxHp + game.player().def + 1.0);
+         },
+         0.5f, leaveNormal},
+        {"the won mission's summary, 2 s after the boss",
+         [this] {
+             ledger().Increase(Currency::주인의지도, 1.0);
+             Enter([this] { stages().GoToUnknwonArea(); });
+         },
+         [&spawner] { spawner.UnknownBossKill(); }, 0.5f, [this] { stages().UnknownReturnToBase(); }},
+        {"the defence's boss, 1 s after the 20th kill", baseDefense,
+         [&defense] {
+             for (int i = 0; i < BaseDefenseManager::kWaveZombies; ++i) defense.zombieKill();
+         },
+         0.2f, leaveDefense},
+        {"the defence's next wave, 1 s after the boss", baseDefense,
+         [&spawner, &defense] {
+             spawner.RemoveAll();
+             defense.BossClear();
+         },
+         0.2f, leaveDefense},
+        {"the boss toggle's end of the pause", normal, [&spawner] { spawner.BossStart(); }, 0.2f, leaveNormal},
+        {"the entry's end of the pause", [] {}, [this] { stages().GoToWar(); }, 0.7f, leaveNormal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.enter();
+        c.schedule();
+        game.Seconds(c.returnAfter);
+        c.leave();
+        game.Seconds(3.0f);
+        EXPECT_TRUE(system().pause);
+        EXPECT_FALSE(cameraOn());
+        EXPECT_TRUE(spawner.UsingEnemyList.empty());
+        EXPECT_FALSE(spawner.boss);
+        EXPECT_FALSE(spawner.bossHpBar->gameObject().activeSelf());
+        EXPECT_FALSE(spawner.fade->activeSelf());
+        EXPECT_FALSE(stages().baseFromFade->activeSelf());
+        EXPECT_FALSE(stages().battleToFade->activeSelf());
+        EXPECT_FALSE(stages().returnPopup->activeSelf());
+        EXPECT_FALSE(UnknownManager::instance().returnPopup->activeSelf());
+        EXPECT_FALSE(defense.returnPopup->activeSelf());
+
+        // The next battle starts clean.
+        Enter([this] { stages().GoToWar(); });
+        game.Seconds(2.5f);
+        EXPECT_FALSE(system().pause);
+        EXPECT_FALSE(game.player().death);
+        EXPECT_FALSE(stages().returnPopup->activeSelf());
+        EXPECT_FALSE(UnknownManager::instance().returnPopup->activeSelf());
+        Return(leaveNormal);
+    }
+}
+
+TEST_F(BattleEntryTest, AnEntryButtonPressedAgainDuringATransitionIsIgnored) {
+    BaseDefenseManager& defense = BaseDefenseManager::instance();
+    stages().GoToBaseDefense();
+    game.Seconds(kBeforeHalf);
+    stages().GoToBaseDefense();
+    stages().GoToWar();
+    game.Seconds(1.0f);
+    EXPECT_EQ(stages().currentType, StageType::기지방어전);
+    EXPECT_EQ(game.progress().GetInt(StoreKey::BaseDefenseCount), 1);
+    EXPECT_EQ(game.spawner().UsingEnemyList.size(), 20u);
+
+    // Entry buttons uncovered while the base comes back do nothing either.
+    stages().BaseDefenseToBase();
+    game.Seconds(0.7f);
+    stages().GoToWar();
+    game.Seconds(2.0f);
+    EXPECT_TRUE(system().pause);
+    EXPECT_EQ(stages().currentType, StageType::기지방어전);
+    EXPECT_TRUE(game.spawner().UsingEnemyList.empty());
+    EXPECT_EQ(defense.t_CountofDay->text(), "1 / 3");
+
+    ledger().Increase(Currency::주인의지도, 2.0);
+    stages().GoToUnknwonArea();
+    stages().GoToUnknwonArea();
+    game.Seconds(1.1f);
+    EXPECT_EQ(ledger().GetValue(Currency::주인의지도), 1.0);
+}
+
+TEST_F(BattleEntryTest, TheTurretTakesAFreshAimAtEachEntry) {
+    Enter([this] { stages().GoToBaseDefense(); });
+    Return([this] { stages().BaseDefenseToBase(); });
+    // A target kept from the last defence, back in the pool now, standing right at the turret:
+    // no zombie of the new wave could be nearer.
+    EnemyController& pooled = *game.spawner().ReadyEnemyList.back();
+    pooled.transform().SetPosition(game.turret().transform().position());
+    game.turret().target = &pooled;
+
+    Enter([this] { stages().GoToBaseDefense(); });
+    const std::vector<EnemyController*>& living = game.spawner().UsingEnemyList;
+    ASSERT_NE(game.turret().target, nullptr);
+    EXPECT_NE(std::find(living.begin(), living.end(), game.turret().target), living.end());
 }
 
 TEST_F(BattleEntryTest, TheBaseDefenceScreenShowsTheBestWaveAndTheEntriesOfTheDay) {
