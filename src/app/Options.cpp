@@ -1,7 +1,9 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -24,6 +26,14 @@ bool ParseSeconds(const std::string& text, double& out) {
 }
 
 }  // namespace
+
+std::uint64_t SystemSeed() {
+    std::random_device device;
+    const std::uint64_t drawn = (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
+    // The clock as well, for a system whose random device repeats itself.
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return drawn ^ static_cast<std::uint64_t>(ticks);
+}
 
 std::string UsageText() {
     return "Usage: outpost [options]\n"
@@ -48,7 +58,11 @@ std::string UsageText() {
            "  --data-dir DIR      keep the progress and settings stores in DIR\n"
            "                      (default: $XDG_DATA_HOME/outpost, or ~/.local/share/outpost)\n"
            "  --content-dir DIR   read the game's content from DIR (default: the installed content)\n"
-           "  --seed S            seed of the game's random draws (a whole number >= 0; default 1)\n"
+           "  --seed S            seed of the game's random draws (a whole number >= 0); without it\n"
+           "                      every start draws from a new seed, which the summary reports\n"
+           "  --clock TIME        start the device's clocks and the embedded service's clock at TIME,\n"
+           "                      ISO 8601 with its offset (2026-12-24T23:59:00+09:00), and move them\n"
+           "                      with the game's frames (default: the system's clock)\n"
            "  --config FILE       read a configuration over the built-in one: \"server\", \"account\"\n"
            "                      {\"id\", \"password\"}, \"advertising\", \"links\", \"rankingBoards\"\n"
            "  --server URL        the game-backend service: \"embedded\" (inside the game, the default)\n"
@@ -64,8 +78,10 @@ std::string UsageText() {
            "arrows move, Escape is back, F11 toggles fullscreen.\n";
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& arguments) {
+ParseResult ParseOptions(const std::vector<std::string>& arguments,
+                         const std::function<std::uint64_t()>& seedSource) {
     Options options;
+    bool seedGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
         auto value = [&](std::string& out) -> bool {
@@ -119,6 +135,12 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             if (!value(text)) return {std::nullopt, "--seed needs a number"};
             if (!ParseUnsigned(text, seed)) return {std::nullopt, "--seed: '" + text + "' is not a whole number >= 0"};
             options.seed = seed;
+            seedGiven = true;
+        } else if (arg == "--clock") {
+            if (!value(text)) return {std::nullopt, std::string("--clock needs a time like 2026-12-24T23:59:00+09:00")};
+            std::string error;
+            options.clock = ClockStart::Parse(text, error);
+            if (!options.clock) return {std::nullopt, "--clock: " + error};
         } else if (arg == "--config") {
             if (!value(text) || text.empty()) return {std::nullopt, "--config needs a file"};
             options.configFile = std::filesystem::path(text);
@@ -137,8 +159,11 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     if (options.screenshot && options.headless) return {std::nullopt, "--screenshot draws a window: not with --headless"};
     if (options.gallery && (options.headless || options.screenshot))
         return {std::nullopt, "--gallery draws a window of its own: not with --headless or --screenshot"};
-    if (options.gallery && (options.autoplay || options.frames || options.seconds || options.cloudSave || options.cloudLoad))
-        return {std::nullopt,
-                "--gallery plays its own script: not with --autoplay, --frames, --seconds, --cloud-save or --cloud-load"};
+    const bool scripted = options.autoplay || options.frames || options.seconds || options.cloudSave ||
+                          options.cloudLoad || options.clock;
+    if (options.gallery && scripted)
+        return {std::nullopt, "--gallery plays its own script: not with --autoplay, --frames, --seconds, "
+                              "--cloud-save, --cloud-load or --clock"};
+    if (!seedGiven) options.seed = seedSource();
     return {options, {}};
 }

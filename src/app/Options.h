@@ -1,13 +1,17 @@
 #pragma once
 // The command line of the game program: what to run (headless or windowed), for how long,
-// where the stores and the content live, the seed of chance, and whether to print a summary.
-// Parsing never exits the program itself: it reports a message and a status for main() to use.
+// where the stores and the content live, the seed of chance, the clock to start from, and
+// whether to print a summary. Parsing never exits the program itself: it reports a message and
+// a status for main() to use.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/ClockStart.h"
 
 struct Options {
     bool headless = false;
@@ -20,7 +24,8 @@ struct Options {
     bool summaryJson = false;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
-    std::uint64_t seed = 1;
+    std::uint64_t seed = 0;                 // --seed, or the system's seed source when not given
+    std::optional<ClockStart> clock;        // the device's and the embedded service's start time
     std::optional<std::filesystem::path> configFile;  // read over the content's configuration
     std::optional<std::string> server;                // "embedded" or a service address; over the file's
     bool cloudSave = false;  // the bot's last action is the cloud save; the run ends with its answer
@@ -33,7 +38,13 @@ struct ParseResult {
     std::string error;               // otherwise what is wrong with it
 };
 
-ParseResult ParseOptions(const std::vector<std::string>& arguments);
+// A seed for a run started without --seed: 64 bits from the system's random device mixed with
+// the clock, so every start draws differently.
+std::uint64_t SystemSeed();
+
+// `seedSource` is asked for the seed only when the command line gives none.
+ParseResult ParseOptions(const std::vector<std::string>& arguments,
+                         const std::function<std::uint64_t()>& seedSource = SystemSeed);
 
 // The text of --help: every option described.
 std::string UsageText();

@@ -76,9 +76,9 @@ struct RoutineHandle {
 
 // co_await Wait(seconds): resume after that much game time. Consecutive waits are chained
 // from the previous wait's due time, so a loop of waits keeps its rate whatever the frame rate.
-// A wait of zero or less waits for the next frame.
+// A wait of zero or less waits for the next frame, as NextFrame does.
 struct Wait {
-    explicit Wait(float seconds) : seconds(seconds) {}
+    explicit Wait(float delay) : seconds(delay) {}
     float seconds;
 
     bool await_ready() const noexcept { return false; }
@@ -87,6 +87,8 @@ struct Wait {
 };
 
 // co_await NextFrame(): resume in the next frame's routine phase, even when time is frozen.
+// Asked anywhere in a frame (a physics step, an Update, a routine, a clip event), it never
+// resumes in that same frame; asked between frames, it resumes in the coming one.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle routine) const noexcept;

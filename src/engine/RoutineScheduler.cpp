@@ -31,7 +31,15 @@ RoutineScheduler::RoutineScheduler() {
     slots_.reserve(256);
     heap_.reserve(512);
     frameWaiters_.reserve(64);
-    frameWaitersRunning_.reserve(64);
+    frameWaitersDue_.reserve(64);
+    notThisFrame_.reserve(64);
+}
+
+void RoutineScheduler::SetNow(double now) {
+    now_ = now;
+    ++frame_;
+    frameWaitersDue_.insert(frameWaitersDue_.end(), frameWaiters_.begin(), frameWaiters_.end());
+    frameWaiters_.clear();
 }
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
@@ -69,8 +77,12 @@ void RoutineScheduler::FreeSlot(std::uint32_t index) {
     freeSlots_.push_back(index);
 }
 
-void RoutineScheduler::Push(double due, std::uint32_t slot) {
-    heap_.push_back(DueEntry{due, sequence_++, slot, slots_[slot].generation});
+void RoutineScheduler::Push(double due, std::uint32_t slot, std::uint64_t firstFrame) {
+    PushEntry(DueEntry{due, sequence_++, slot, slots_[slot].generation, firstFrame});
+}
+
+void RoutineScheduler::PushEntry(const DueEntry& entry) {
+    heap_.push_back(entry);
     std::push_heap(heap_.begin(), heap_.end(), [](const DueEntry& a, const DueEntry& b) { return Later(a, b); });
 }
 
@@ -150,15 +162,26 @@ void RoutineScheduler::SuspendUntil(std::uint32_t slot, float seconds) {
 
 void RoutineScheduler::SuspendNextFrame(std::uint32_t slot) {
     slots_[slot].waitingFrame = true;
-    slots_[slot].frameTicket = frameCounter_;
+    slots_[slot].frameTicket = frame_;
     frameWaiters_.push_back(slot);
+}
+
+void RoutineScheduler::PushCall(std::uint32_t slot, float delay) {
+    // A call of zero or less made during a frame is due now, but runs in the next frame, as a
+    // routine's wait of zero does: a call that schedules itself again with no delay would
+    // otherwise run again and again in the same frame.
+    if (delay <= 0.0f) {
+        Push(now_, slot, frame_ + 1);
+    } else {
+        Push(now_ + static_cast<double>(delay), slot);
+    }
 }
 
 void RoutineScheduler::Invoke(Behaviour* owner, std::string_view key, std::function<void()> call, float delay) {
     const std::uint32_t index = AllocateSlot(SlotKind::Call, owner);
     slots_[index].keyHash = HashKey(key);
     slots_[index].call = std::move(call);
-    Push(now_ + static_cast<double>(std::max(delay, 0.0f)), index);
+    PushCall(index, delay);
 }
 
 void RoutineScheduler::InvokeRepeating(Behaviour* owner, std::string_view key, std::function<void()> call,
@@ -171,7 +194,7 @@ void RoutineScheduler::InvokeRepeating(Behaviour* owner, std::string_view key, s
     slots_[index].keyHash = HashKey(key);
     slots_[index].call = std::move(call);
     slots_[index].period = period;
-    Push(now_ + static_cast<double>(std::max(delay, 0.0f)), index);
+    PushCall(index, delay);
 }
 
 void RoutineScheduler::CancelInvoke(Behaviour* owner, std::string_view key) {
@@ -220,44 +243,56 @@ void RoutineScheduler::CancelOwner(Behaviour* owner) {
 }
 
 void RoutineScheduler::RunDue() {
-    ++frameCounter_;
     int resumes = 0;
 
-    // Routines that asked for "the next frame" in an earlier frame.
-    frameWaitersRunning_.clear();
-    std::swap(frameWaitersRunning_, frameWaiters_);
-    for (std::uint32_t index : frameWaitersRunning_) {
-        Slot& slot = slots_[index];
-        if (slot.kind != SlotKind::Routine || !slot.waitingFrame || slot.frameTicket >= frameCounter_) continue;
+    // Routines that asked for "the next frame" in an earlier frame. A listed slot may since have
+    // been stopped and reused by a routine that asked during this frame: that one waits.
+    for (std::size_t i = 0; i < frameWaitersDue_.size(); ++i) {  // Clear() may empty the list meanwhile
+        const std::uint32_t index = frameWaitersDue_[i];
+        const Slot& slot = slots_[index];
+        if (slot.kind != SlotKind::Routine || !slot.waitingFrame || slot.frameTicket >= frame_) continue;
         Resume(index, now_);
         ++resumes;
     }
+    frameWaitersDue_.clear();
 
+    notThisFrame_.clear();
     while (!heap_.empty() && heap_.front().due <= now_) {
+        const DueEntry entry = PopEarliest();
+        const Slot& slot = slots_[entry.slot];
+        if (slot.generation != entry.generation) continue;
+        if (entry.firstFrame > frame_) {
+            notThisFrame_.push_back(entry);
+            continue;
+        }
         if (++resumes > kMaxResumesPerFrame) {
             Log::Error("more than 100000 routine resumes and delayed calls in one frame; the rest waits");
-            return;
+            PushEntry(entry);
+            break;
         }
-        const DueEntry entry = PopEarliest();
-        Slot& slot = slots_[entry.slot];
-        if (slot.generation != entry.generation) continue;
         if (slot.kind == SlotKind::Routine) {
             Resume(entry.slot, entry.due);
         } else if (slot.kind == SlotKind::Call) {
-            std::function<void()> call = std::move(slot.call);
-            const float period = slot.period;
-            if (period < 0) {
-                FreeSlot(entry.slot);
-                call();
-            } else {
-                call();
-                Slot& after = slots_[entry.slot];
-                if (after.generation == entry.generation && after.kind == SlotKind::Call) {
-                    after.call = std::move(call);
-                    Push(entry.due + static_cast<double>(period), entry.slot);
-                }
-            }
+            Call(entry);
         }
+    }
+    for (const DueEntry& entry : notThisFrame_) PushEntry(entry);
+}
+
+void RoutineScheduler::Call(const DueEntry& entry) {
+    Slot& slot = slots_[entry.slot];
+    std::function<void()> call = std::move(slot.call);
+    const float period = slot.period;
+    if (period < 0) {
+        FreeSlot(entry.slot);
+        call();
+        return;
+    }
+    call();
+    Slot& after = slots_[entry.slot];
+    if (after.generation == entry.generation && after.kind == SlotKind::Call) {
+        after.call = std::move(call);
+        Push(entry.due + static_cast<double>(period), entry.slot);
     }
 }
 
@@ -270,7 +305,9 @@ void RoutineScheduler::Clear() {
         }
     }
     heap_.clear();
+    notThisFrame_.clear();
     frameWaiters_.clear();
+    frameWaitersDue_.clear();
 }
 
 }  // namespace engine

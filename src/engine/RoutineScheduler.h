@@ -26,8 +26,10 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Game time now, as the scene's clock reads it; set at the start of every frame.
-    void SetNow(double now) { now_ = now; }
+    // Starts the scheduler's frame at the game time `now`, as the scene's clock reads it; called
+    // once at the start of every frame. Whatever asks for "the next frame" from here on (a wait
+    // of zero or less, NextFrame, a delayed call of zero or less) runs in the frame after this.
+    void SetNow(double now);
     double now() const { return now_; }
 
     // Routines ------------------------------------------------------------------------------
@@ -52,8 +54,9 @@ public:
     // Ends the owner's routines only.
     void StopRoutines(Behaviour* owner);
 
-    // The routine phase of a frame: resumes routines whose wait is over and routines waiting
-    // for this frame, and makes the calls that are due, earliest first.
+    // The routine phase of a frame: resumes routines whose wait is over and routines that
+    // asked for the next frame in an earlier frame, and makes the calls that are due, earliest
+    // first. Nothing that asked for the next frame during this frame runs before the next.
     void RunDue();
 
     // Called by the awaiters.
@@ -76,7 +79,7 @@ private:
         bool running = false;   // on the call stack right now
         bool cancelled = false; // stop requested while running
         bool waitingFrame = false;
-        std::uint64_t frameTicket = 0;
+        std::uint64_t frameTicket = 0;  // the frame in which it asked for the next frame
         // call
         std::uint64_t keyHash = 0;
         std::function<void()> call;
@@ -88,22 +91,28 @@ private:
         std::uint64_t sequence;
         std::uint32_t slot;
         std::uint32_t generation;
+        std::uint64_t firstFrame;  // the earliest frame it may run in
     };
 
     std::uint32_t AllocateSlot(SlotKind kind, Behaviour* owner);
     void FreeSlot(std::uint32_t index);
-    void Push(double due, std::uint32_t slot);
+    void Push(double due, std::uint32_t slot, std::uint64_t firstFrame = 0);
+    void PushEntry(const DueEntry& entry);
     DueEntry PopEarliest();
     void Resume(std::uint32_t index, double logicalNow);
     void DestroyRoutine(std::uint32_t index);
+    void Call(const DueEntry& entry);
+    // Pushes a delayed call at `delay` from now; one of zero or less waits for the next frame.
+    void PushCall(std::uint32_t slot, float delay);
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<DueEntry> heap_;
-    std::vector<std::uint32_t> frameWaiters_;
-    std::vector<std::uint32_t> frameWaitersRunning_;
+    std::vector<DueEntry> notThisFrame_;  // due calls scheduled during this frame for the next
+    std::vector<std::uint32_t> frameWaiters_;     // asked for the next frame during this frame
+    std::vector<std::uint32_t> frameWaitersDue_;  // asked before this frame: resumed in it
     std::uint64_t sequence_ = 0;
-    std::uint64_t frameCounter_ = 0;
+    std::uint64_t frame_ = 0;  // counts SetNow calls: the frame now running
     double now_ = 0;
 };
 

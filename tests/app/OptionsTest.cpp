@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ TEST(OptionsTest, GoodCommandLines) {
     const ParseResult frames = ParseOptions({"--frames", "0"});
     ASSERT_TRUE(frames.options);
     EXPECT_EQ(frames.options->frames, 0);
-    EXPECT_EQ(frames.options->seed, 1u);
+    EXPECT_FALSE(frames.options->clock);
     EXPECT_FALSE(frames.options->screenshot);
     EXPECT_FALSE(frames.options->gallery);
     EXPECT_EQ(frames.options->adSeconds, 5.0);
@@ -44,6 +46,47 @@ TEST(OptionsTest, GoodCommandLines) {
     ASSERT_TRUE(gallery.options) << gallery.error;
     EXPECT_EQ(gallery.options->gallery, std::filesystem::path("pictures"));
     EXPECT_EQ(gallery.options->seed, 3u);
+}
+
+TEST(OptionsTest, WithoutASeedTheSeedComesFromTheSystem) {
+    int asked = 0;
+    const auto source = [&asked] {
+        ++asked;
+        return std::uint64_t{0x9E3779B97F4A7C15ull};
+    };
+    const ParseResult drawn = ParseOptions({"--headless"}, source);
+    ASSERT_TRUE(drawn.options) << drawn.error;
+    EXPECT_EQ(drawn.options->seed, 0x9E3779B97F4A7C15ull);
+    EXPECT_EQ(asked, 1);
+
+    const ParseResult given = ParseOptions({"--seed", "0"}, source);
+    ASSERT_TRUE(given.options) << given.error;
+    EXPECT_EQ(given.options->seed, 0u);
+    EXPECT_EQ(asked, 1);  // a seed on the command line is never replaced
+
+    // The program's own source: two starts draw from two seeds.
+    EXPECT_NE(ParseOptions({}).options->seed, ParseOptions({}).options->seed);
+}
+
+TEST(OptionsTest, ClockTakesAnInstantWithItsOffset) {
+    using namespace std::chrono_literals;
+    const ParseResult r = ParseOptions({"--headless", "--clock", "2026-12-24T23:59:00+09:00", "--seconds", "60"});
+    ASSERT_TRUE(r.options) << r.error;
+    ASSERT_TRUE(r.options->clock);
+    EXPECT_EQ(r.options->clock->utc, std::chrono::sys_days(2026y / 12 / 24) + 14h + 59min);
+    EXPECT_EQ(r.options->clock->offset, 9h);
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--clock"},
+             {"--clock", "2026-12-24T23:59:00"},
+             {"--clock", "2026-02-30T00:00:00+09:00"},
+             {"--clock", "soon"},
+             {"--gallery", "pictures", "--clock", "2026-12-24T23:59:00+09:00"},  // the gallery has its own day
+         }) {
+        const ParseResult bad = ParseOptions(args);
+        EXPECT_FALSE(bad.options) << args.back();
+        EXPECT_NE(bad.error.find("--clock"), std::string::npos) << bad.error;
+    }
 }
 
 TEST(OptionsTest, BadCommandLinesAreRefusedWithAMessage) {
@@ -86,7 +129,7 @@ TEST(OptionsTest, HelpDescribesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option : {"--headless", "--frames", "--seconds", "--summary", "--data-dir", "--content-dir",
                                "--seed", "--config", "--server", "--cloud-save", "--cloud-load", "--screenshot",
-                               "--gallery", "--ad-seconds", "--help"}) {
+                               "--gallery", "--ad-seconds", "--clock", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -170,6 +171,152 @@ TEST_F(RoutineTest, InactiveObjectStartsNothing) {
     object.SetActive(true);
     Run(1.0f);
     EXPECT_EQ(ticker.ticks, 0);
+}
+
+// The next frame ------------------------------------------------------------------------------
+
+// Frames of 0.02 s: one physics step in every frame.
+constexpr float kStepFrame = 0.02f;
+
+enum class AskedIn { FixedUpdate, Update, LateUpdate, BetweenFrames };
+enum class NextFrameWait { NextFrame, WaitZero, WaitNegative };
+
+// In the first frame it asks for the next frame from one phase, and writes down, frame by
+// frame, when its Update ran and when the routine asked and resumed.
+class FrameProbe : public Behaviour {
+public:
+    AskedIn askedIn = AskedIn::Update;
+    NextFrameWait wait = NextFrameWait::NextFrame;
+    int waits = 1;
+    std::vector<std::string> log;
+    std::vector<double> resumeTimes;
+
+    void FixedUpdate() override { AskIn(AskedIn::FixedUpdate); }
+    void Update() override {
+        Write("update");
+        AskIn(AskedIn::Update);
+    }
+    void LateUpdate() override { AskIn(AskedIn::LateUpdate); }
+
+    void Write(const char* what) {
+        log.push_back(std::string(what) + " " + std::to_string(engine::Runtime::Get().time().frameCount()));
+    }
+
+    Routine Waiter() {
+        for (int i = 0; i < waits; ++i) {
+            Write("asked");
+            if (wait == NextFrameWait::NextFrame) {
+                co_await NextFrame();
+            } else {
+                co_await Wait(wait == NextFrameWait::WaitZero ? 0.0f : -0.5f);
+            }
+            Write("resumed");
+            resumeTimes.push_back(engine::Runtime::Get().time().time());
+        }
+    }
+
+private:
+    void AskIn(AskedIn phase) {
+        if (phase == askedIn && engine::Runtime::Get().time().frameCount() == 1 && !asked_) {
+            asked_ = true;
+            StartRoutine(Waiter());
+        }
+    }
+    bool asked_ = false;
+};
+
+TEST(NextFrameTest, AWaitForTheNextFrameResumesInTheNextFrameWhereverItWasAsked) {
+    struct Case {
+        AskedIn askedIn;
+        NextFrameWait wait;
+        std::vector<std::string> log;
+    };
+    const std::vector<std::string> afterUpdate = {"update 1", "asked 1", "update 2", "resumed 2", "update 3"};
+    const std::vector<Case> cases = {
+        {AskedIn::Update, NextFrameWait::NextFrame, afterUpdate},
+        {AskedIn::Update, NextFrameWait::WaitZero, afterUpdate},
+        {AskedIn::Update, NextFrameWait::WaitNegative, afterUpdate},
+        {AskedIn::FixedUpdate, NextFrameWait::NextFrame, {"asked 1", "update 1", "update 2", "resumed 2", "update 3"}},
+        {AskedIn::FixedUpdate, NextFrameWait::WaitZero, {"asked 1", "update 1", "update 2", "resumed 2", "update 3"}},
+        {AskedIn::LateUpdate, NextFrameWait::NextFrame, afterUpdate},
+        {AskedIn::LateUpdate, NextFrameWait::WaitNegative, afterUpdate},
+        {AskedIn::BetweenFrames, NextFrameWait::NextFrame, afterUpdate},
+        {AskedIn::BetweenFrames, NextFrameWait::WaitZero, afterUpdate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.askedIn) * 10 + static_cast<int>(c.wait));
+        engine::Runtime runtime;
+        engine::Scene& scene = runtime.CreateScene("next frame");
+        FrameProbe& probe = scene.CreateObject("probe").AddComponent<FrameProbe>();
+        probe.askedIn = c.askedIn;
+        probe.wait = c.wait;
+        scene.Begin();
+        runtime.Frame(kStepFrame);
+        if (c.askedIn == AskedIn::BetweenFrames) probe.StartRoutine(probe.Waiter());
+        runtime.Frame(kStepFrame);
+        runtime.Frame(kStepFrame);
+        EXPECT_EQ(probe.log, c.log);
+        ASSERT_EQ(probe.resumeTimes.size(), 1u);
+        EXPECT_NEAR(probe.resumeTimes[0], 0.04, 1e-6);  // the second frame's game time
+    }
+}
+
+TEST(NextFrameTest, ARoutineThatWaitsForTheNextFrameInALoopResumesOnceAFrame) {
+    for (const NextFrameWait wait : {NextFrameWait::NextFrame, NextFrameWait::WaitZero}) {
+        SCOPED_TRACE(static_cast<int>(wait));
+        engine::Runtime runtime;
+        engine::Scene& scene = runtime.CreateScene("loop");
+        FrameProbe& probe = scene.CreateObject("probe").AddComponent<FrameProbe>();
+        probe.wait = wait;
+        probe.waits = 3;
+        scene.Begin();
+        for (int i = 0; i < 5; ++i) runtime.Frame(kStepFrame);
+        const std::vector<std::string> log = {"update 1", "asked 1", "update 2",  "resumed 2", "asked 2",
+                                              "update 3", "resumed 3", "asked 3", "update 4",  "resumed 4",
+                                              "update 5"};
+        EXPECT_EQ(probe.log, log);
+        const std::vector<double> expected = {0.04, 0.06, 0.08};
+        ASSERT_EQ(probe.resumeTimes.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(probe.resumeTimes[i], expected[i], 1e-6);
+    }
+}
+
+// In its first Update it schedules calls of no delay; a call may schedule itself again.
+class ZeroDelayCaller : public Behaviour {
+public:
+    std::vector<std::string> log;
+    int again = 0;  // times the self-scheduling call schedules itself once more
+
+    void Update() override {
+        const auto frame = engine::Runtime::Get().time().frameCount();
+        log.push_back("update " + std::to_string(frame));
+        if (frame != 1) return;
+        Invoke("zero", [this] { Write("zero"); }, 0.0f);
+        Invoke("negative", [this] { Write("negative"); }, -1.0f);
+        InvokeRepeating("repeating", [this] { Write("repeating"); }, 0.0f, 1.0f);
+        Invoke("again", [this] { Again(); }, 0.0f);
+    }
+
+private:
+    void Write(const char* what) {
+        log.push_back(std::string(what) + " " + std::to_string(engine::Runtime::Get().time().frameCount()));
+    }
+    void Again() {
+        Write("again");
+        if (again-- > 0) Invoke("again", [this] { Again(); }, 0.0f);
+    }
+};
+
+TEST(NextFrameTest, ADelayedCallOfZeroOrLessScheduledInAFrameRunsInTheNextInOrder) {
+    engine::Runtime runtime;
+    engine::Scene& scene = runtime.CreateScene("calls");
+    ZeroDelayCaller& caller = scene.CreateObject("caller").AddComponent<ZeroDelayCaller>();
+    caller.again = 2;
+    scene.Begin();
+    for (int i = 0; i < 4; ++i) runtime.Frame(kStepFrame);
+    const std::vector<std::string> log = {"update 1",  "update 2", "zero 2",   "negative 2", "repeating 2",
+                                          "again 2",   "update 3", "again 3",  "update 4",   "again 4"};
+    EXPECT_EQ(caller.log, log);
 }
 
 // Delayed calls ---------------------------------------------------------------------------------
