@@ -67,7 +67,7 @@ void AutoplayBot::StartOver() {
     goHome_ = false;
     nextStage_ = false;
     deathsInARow_ = 0;
-    wasDead_.clear();
+    wasAlive_.clear();
 }
 
 void AutoplayBot::BeforeFrame() {
@@ -280,13 +280,16 @@ void AutoplayBot::UseBossButton() {
 
 void AutoplayBot::AfterFrame() {
     const std::vector<EnemyController*>& enemies = Spawner::instance().EnemyList;
-    wasDead_.resize(enemies.size(), false);
+    wasAlive_.resize(enemies.size(), false);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
-        const bool dead = enemies[i]->death;
-        if (dead && !wasDead_[i]) {
-            if (enemies[i]->boss) ++bossKills_;
+        const EnemyController& enemy = *enemies[i];
+        // A zombie killed in the frame that clears the field (the boss call, the return) is
+        // pooled again before he looks, its death flag reset; its spent health still shows it.
+        const bool killed = enemy.death || enemy.currentHp <= 0.0;
+        if (killed && wasAlive_[i]) {
+            if (enemy.boss) ++bossKills_;
             else ++kills_;
         }
-        wasDead_[i] = dead;
+        wasAlive_[i] = !killed && enemy.gameObject().activeSelf();
     }
 }

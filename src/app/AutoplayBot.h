@@ -73,7 +73,7 @@ private:
     bool goHome_ = false;        // leave the battle once the boss toggle is over
     bool nextStage_ = false;     // a boss fell: try the next stage
     int deathsInARow_ = 0;
-    std::vector<bool> wasDead_;
+    std::vector<bool> wasAlive_;  // on the field and alive after the last frame, by pool entry
     std::int64_t kills_ = 0;
     std::int64_t bossKills_ = 0;
     std::int64_t deaths_ = 0;

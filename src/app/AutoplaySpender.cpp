@@ -30,6 +30,7 @@ double Balance(Currency currency) { return CurrencyManager::instance().GetValue(
 }  // namespace
 
 void AutoplaySpender::SpendAll() {
+    shopper_.ShopAll();
     SpendStatPoints();
     BuyBullets();
     BuySoldiers();

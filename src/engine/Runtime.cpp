@@ -1,6 +1,7 @@
 #include "engine/Runtime.h"
 
 #include "engine/HeadlessAdvertising.h"
+#include "engine/HeadlessPurchases.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -10,7 +11,10 @@ namespace {
 Runtime* g_runtime = nullptr;
 }
 
-Runtime::Runtime() : advertising_(std::make_unique<HeadlessAdvertising>(*this)), previous_(g_runtime) {
+Runtime::Runtime()
+    : advertising_(std::make_unique<HeadlessAdvertising>(*this)),
+      purchases_(std::make_unique<HeadlessPurchases>()),
+      previous_(g_runtime) {
     g_runtime = this;
 }
 

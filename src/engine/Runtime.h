@@ -16,6 +16,7 @@
 #include "engine/Device.h"
 #include "engine/GameTime.h"
 #include "engine/Input.h"
+#include "engine/PurchaseService.h"
 #include "engine/Random.h"
 
 namespace engine {
@@ -56,6 +57,9 @@ public:
     // The rewarded-video service (headless unless the front end installs another).
     AdvertisingService& advertising() { return *advertising_; }
     void SetAdvertising(std::unique_ptr<AdvertisingService> service) { advertising_ = std::move(service); }
+    // The store of premium purchases (headless unless the front end installs another).
+    PurchaseService& purchases() { return *purchases_; }
+    void SetPurchases(std::unique_ptr<PurchaseService> service) { purchases_ = std::move(service); }
 
     // Queues a call for the main thread at the start of the next frame: how answers of outside
     // services reach the game. Safe from any thread (service clients post from their worker).
@@ -87,6 +91,7 @@ private:
     ScreenSize screen_;
     float listenerVolume_ = 1.0f;
     std::unique_ptr<AdvertisingService> advertising_;
+    std::unique_ptr<PurchaseService> purchases_;
     mutable std::mutex postedMutex_;  // guards posted_, which other threads fill
     std::vector<std::function<void()>> posted_;
     std::vector<std::function<void()>> running_;
