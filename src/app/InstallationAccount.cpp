@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <ctime>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "core/TextFile.h"
 #include "engine/Log.h"
 
 namespace {
@@ -55,9 +55,9 @@ std::string Base64Url(const std::string& bytes) {
     return text;
 }
 
-std::optional<AccountCredentials> Read(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+// The account in the file's text, or nothing when the text is not one.
+std::optional<AccountCredentials> Parse(const std::string& text) {
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
     const auto id = root.find("id");
     const auto password = root.find("password");
@@ -107,13 +107,17 @@ std::optional<AccountCredentials> InstallationAccount::LoadOrCreate(const std::f
         return std::nullopt;
     }
     const std::filesystem::path file = dataDir / kFileName;
-    if (std::filesystem::exists(file)) {
+    if (std::filesystem::exists(file, failure)) {
+        // A file that cannot be read at all (a folder in its place, an I/O error) may hold a
+        // sound account: it is never moved aside, and the game does not start without it.
+        const std::optional<std::string> text = TextFile::Read(file, error);
+        if (!text) return std::nullopt;
         struct stat info {};
         if (::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
             engine::Log::Warning(file.string() + " could be read by others; it is now the user's alone");
             ::chmod(file.c_str(), kOwnerOnly);
         }
-        if (std::optional<AccountCredentials> account = Read(file)) return account;
+        if (std::optional<AccountCredentials> account = Parse(*text)) return account;
         const std::filesystem::path aside = AsideName(file);
         std::filesystem::rename(file, aside, failure);
         if (failure) {

@@ -23,7 +23,8 @@ public:
 
     // Reads the folder's account, or makes and stores one. A file that cannot be read as an
     // account is kept aside under a dated name and a new account is made; a file others may
-    // read is narrowed to the user first. Nothing when the folder cannot hold the file
-    // (`error` says why).
+    // read is narrowed to the user first. Nothing when the folder cannot hold the file, or when
+    // the file is there but cannot be read at all (a folder in its place, an I/O error), which is
+    // then left as it is (`error` names the path and says why).
     static std::optional<AccountCredentials> LoadOrCreate(const std::filesystem::path& dataDir, std::string& error);
 };

@@ -1,53 +1,64 @@
-// g++ 12 at -O2 with the address sanitizer reports a false "may be used uninitialized" inside
-// libstdc++'s regex compiler (a std::function in its lookahead state); the code here is fine.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 #include "core/CSVReader.h"
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "core/GameContent.h"
 #include "core/NumberFormat.h"
-
-// A comma followed by an even number of double quotes up to the end of the line, that is a comma
-// outside quoted text.
-const std::regex CSVReader::SPLIT_RE(R"re(,(?=(?:[^"]*"[^"]*")*(?![^"]*")))re");
-// CR LF, LF CR, a lone LF or a lone CR, tried in this order.
-const std::regex CSVReader::LINE_SPLIT_RE(R"re(\r\n|\n\r|\n|\r)re");
+#include "core/TextFile.h"
 
 namespace {
 
 // Spreadsheet programs save UTF-8 text with this mark in front; it is not part of the first
 // column name.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Dropped at either end of a field.
+constexpr char kQuote = '"';
 
-// The pieces between the matches of `separator`, empty ones included (so "a,,b," has four), and
-// the whole text as one piece when nothing matches.
-std::vector<std::string_view> Split(std::string_view text, const std::regex& separator) {
-    std::vector<std::string_view> pieces;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* pieceStart = begin;
-    for (std::cregex_iterator match(begin, end, separator), none; match != none; ++match) {
-        const char* matchStart = begin + match->position();
-        pieces.emplace_back(pieceStart, static_cast<std::size_t>(matchStart - pieceStart));
-        pieceStart = matchStart + match->length();
+// The lines of the text: CR LF, LF CR, a lone LF and a lone CR each end one, tried in this order.
+// A final line break leaves an empty last line, and a text without one is one line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        lines.push_back(text.substr(start, i - start));
+        const char pair = c == '\n' ? '\r' : '\n';
+        if (i + 1 < text.size() && text[i + 1] == pair) ++i;
+        start = i + 1;
     }
-    pieces.emplace_back(pieceStart, static_cast<std::size_t>(end - pieceStart));
-    return pieces;
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The fields of one line, split on every comma that has an even number of double quotes after
+// it on the line, that is every comma outside quoted text; empty fields included, so "a,,b," has
+// four.
+std::vector<std::string_view> SplitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t quotesAfter = static_cast<std::size_t>(std::count(line.begin(), line.end(), kQuote));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == kQuote) {
+            --quotesAfter;
+        } else if (line[i] == ',' && quotesAfter % 2 == 0) {
+            fields.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    fields.push_back(line.substr(start));
+    return fields;
 }
 
 // The field without the double quotes at either end and without any backslash.
 std::string CleanField(std::string_view field) {
-    const std::size_t first = field.find_first_not_of(CSVReader::TRIM_CHARS);
+    const std::size_t first = field.find_first_not_of(kQuote);
     if (first == std::string_view::npos) return {};
-    const std::size_t last = field.find_last_not_of(CSVReader::TRIM_CHARS);
+    const std::size_t last = field.find_last_not_of(kQuote);
     std::string value(field.substr(first, last - first + 1));
     std::erase(value, '\\');
     return value;
@@ -127,24 +138,24 @@ CsvValue ToValue(std::string text) {
 
 std::vector<CsvRow> CSVReader::Read(std::string_view file) {
     const std::filesystem::path path = GameContent::Directory() / (std::string(file) + ".csv");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path.string() + ": cannot be read");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string_view body = text;
+    std::string error;
+    const std::optional<std::string> text = TextFile::Read(path, error);
+    if (!text) throw ContentError(error);
+    std::string_view body = *text;
     if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
     return Parse(body);
 }
 
 std::vector<CsvRow> CSVReader::Parse(std::string_view text) {
     std::vector<CsvRow> rows;
-    const std::vector<std::string_view> lines = Split(text, LINE_SPLIT_RE);
+    const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.size() < 2) return rows;
 
     std::vector<std::string> header;
-    for (const std::string_view name : Split(lines[0], SPLIT_RE)) header.emplace_back(name);
+    for (const std::string_view name : SplitFields(lines[0])) header.emplace_back(name);
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string_view> fields = Split(lines[i], SPLIT_RE);
+        const std::vector<std::string_view> fields = SplitFields(lines[i]);
         // Blank lines, the empty one after a final line break included.
         if (fields.front().empty()) continue;
         CsvRow row;

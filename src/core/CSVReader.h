@@ -2,11 +2,12 @@
 // Reads a CSV text resource of the content folder into rows keyed by the header's column
 // names. A field is split on commas outside double quotes; quotes at either end of a field and
 // every backslash are dropped; a field that reads as a 32-bit integer is one, else one that
-// reads as a 32-bit float is one, else it stays text. Blank lines are skipped.
+// reads as a 32-bit float is one, else it stays text. Blank lines are skipped. Lines and fields
+// are split in one pass over the text, so a long cell or a line of many commas costs time in
+// proportion to its length and no stack.
 
 #include <cstdint>
 #include <map>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,8 +18,6 @@ using CsvRow = std::map<std::string, CsvValue>;
 
 class CSVReader {
 public:
-    static const std::regex SPLIT_RE;
-    static const std::regex LINE_SPLIT_RE;
     static constexpr std::string_view TRIM_CHARS = "\"";
 
     // The rows of the text resource `file` (content/<file>.csv), in file order; a UTF-8 byte

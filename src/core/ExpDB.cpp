@@ -38,6 +38,14 @@ void ExpDB::Awake() {
         if (error != std::errc() || end != text.data() + text.size() || !(std::fabs(value) < kInt64Limit)) {
             throw ContentError(rowName() + ": \"" + text + "\" is not an experience amount");
         }
-        expList.push_back(static_cast<std::int64_t>(std::trunc(value)));
+        const std::int64_t threshold = static_cast<std::int64_t>(std::trunc(value));
+        // A falling threshold would let a level be reached before the one below it.
+        if (!expList.empty() && threshold < expList.back()) {
+            throw ContentError(rowName() + ": " + std::to_string(threshold) + " is below the row before it (" +
+                               std::to_string(expList.back()) + "); the table must not fall");
+        }
+        expList.push_back(threshold);
     }
+    // Without a row there is no level to reach, and the player would stay at level 1 for good.
+    if (expList.empty()) throw ContentError(where + ": the table has no rows");
 }

@@ -1,9 +1,12 @@
 #include "core/GameConfig.h"
 
-#include <fstream>
+#include <optional>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameContent.h"
+#include "core/TextFile.h"
 #include "engine/Log.h"
 
 namespace {
@@ -63,13 +66,9 @@ bool ReadText(const nlohmann::json& root, const char* pointer, const std::filesy
     return true;
 }
 
-bool ReadFile(const std::filesystem::path& file, Missing missing, GameConfig& config, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read " + file.string();
-        return false;
-    }
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+bool ReadConfig(const std::filesystem::path& file, const std::string& text, Missing missing, GameConfig& config,
+              std::string& error) {
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         error = file.string() + " is not a JSON object";
         return false;
@@ -81,6 +80,12 @@ bool ReadFile(const std::filesystem::path& file, Missing missing, GameConfig& co
     for (const BoardField& field : kBoardFields) {
         if (!ReadText(root, field.pointer, file, missing, read.boards.*field.board, error)) return false;
     }
+    // The game would offer the service an account it can never sign in to, and wait at the
+    // login forever.
+    if (!read.accountId.empty() && read.accountPassword.empty()) {
+        error = file.string() + ": /account/password is empty; a configured account needs its password";
+        return false;
+    }
     config = std::move(read);
     return true;
 }
@@ -90,7 +95,14 @@ bool ReadFile(const std::filesystem::path& file, Missing missing, GameConfig& co
 GameConfig GameConfig::Load(const std::filesystem::path& file) {
     GameConfig config;
     std::string error;
-    if (!ReadFile(file, Missing::Warn, config, error)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        engine::Log::Warning(file.string() + " is missing; the built-in configuration is used");
+        return config;
+    }
+    const std::optional<std::string> text = TextFile::Read(file, error);
+    if (!text) throw ContentError(error);
+    if (!ReadConfig(file, *text, Missing::Warn, config, error)) {
         engine::Log::Warning(error + "; the built-in configuration is used");
         return GameConfig();
     }
@@ -98,7 +110,8 @@ GameConfig GameConfig::Load(const std::filesystem::path& file) {
 }
 
 bool GameConfig::LoadOver(const std::filesystem::path& file, GameConfig& base, std::string& error) {
-    return ReadFile(file, Missing::Keep, base, error);
+    const std::optional<std::string> text = TextFile::Read(file, error);
+    return text && ReadConfig(file, *text, Missing::Keep, base, error);
 }
 
 const GameConfig& GameConfig::Get() { return Current(); }

@@ -34,11 +34,13 @@ struct GameConfig {
     // The value of `server` that runs the service inside the game, on a file in the data folder.
     static constexpr std::string_view kEmbeddedServer = "embedded";
 
-    // Reads the defaults file; fields it lacks keep the built-in values, each with a warning.
+    // Reads the defaults file; fields it lacks keep the built-in values, each with a warning, and
+    // a missing or malformed file gives the built-in configuration with a warning. A file that is
+    // there but cannot be read (a folder in its place, an I/O error) is a ContentError.
     static GameConfig Load(const std::filesystem::path& file);
     // Reads a configuration over `base`; fields it lacks keep their values in silence. False,
-    // with `error` saying why, when the file cannot be read or is not a JSON object, or a field
-    // it has is of the wrong type.
+    // with `error` naming the file and saying why, when the file cannot be read or is not a JSON
+    // object, a field it has is of the wrong type, or an account is left without a password.
     static bool LoadOver(const std::filesystem::path& file, GameConfig& base, std::string& error);
 
     // The configuration of this run (defaults until Set is called).

@@ -1,6 +1,6 @@
 #include "core/GameContent.h"
 
-#include <fstream>
+#include "core/TextFile.h"
 
 namespace {
 
@@ -17,12 +17,15 @@ const std::filesystem::path& GameContent::Directory() { return ContentDirectory(
 
 nlohmann::json GameContent::LoadJson(std::string_view name) {
     const std::filesystem::path file = ContentDirectory() / name;
-    std::ifstream in(file);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
+    std::string error;
+    const std::optional<std::string> text = TextFile::Read(file, error);
+    if (!text) throw ContentError(error);
     try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw ContentError(file.string() + ": not valid JSON (" + error.what() + ")");
+        return nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::exception& invalid) {
+        // A syntax error, and a number beyond the range of a double, which the parser reports
+        // apart.
+        throw ContentError(file.string() + ": not valid JSON (" + invalid.what() + ")");
     }
 }
 

@@ -1,6 +1,8 @@
 #include "core/GameStores.h"
 
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "ui/WarningController.h"
 
 #include <cstdlib>
 #include <memory>
@@ -18,6 +20,12 @@ void EnsureOpen() {
     g_settings = std::make_unique<KeyValueStore>();
 }
 
+// A save that finds its file unwritable during play tells the player in the alert popup; a save
+// at exit, when no scene is left, has no one to tell.
+void ShowStoreNotice(const std::string& text) {
+    if (engine::Scene::HasCurrent()) WarningController::instance().Alert(text);
+}
+
 const char* NonEmptyEnv(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0' ? value : nullptr;
@@ -29,6 +37,8 @@ void GameStores::Open(const std::filesystem::path& dataDir) {
     Close();
     g_progress = std::make_unique<KeyValueStore>(dataDir / kProgressFileName);
     g_settings = std::make_unique<KeyValueStore>(dataDir / kSettingsFileName);
+    g_progress->SetNoticeHandler(ShowStoreNotice);
+    g_settings->SetNoticeHandler(ShowStoreNotice);
 }
 
 KeyValueStore& GameStores::progress() {

@@ -15,7 +15,8 @@ public:
     static constexpr const char* kSettingsFileName = "settings.db";
 
     // Opens progress.db and settings.db in dataDir (created when absent). Stores that are
-    // already open are saved and closed first.
+    // already open are saved and closed first. A file that cannot be written during play is
+    // told to the player in the current scene's alert popup.
     static void Open(const std::filesystem::path& dataDir);
     // A use before Open logs an error and gets memory-only stores, so the game still runs.
     static KeyValueStore& progress();

@@ -22,6 +22,8 @@ KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, StoreFile::Clock clock) : file_(std::move(file), std::move(clock)) {
     for (auto& [key, value] : file_.TakeLoadedEntries()) entries_.insert_or_assign(std::move(key), std::move(value));
+    // A file found unwritable at opening is told by the opening notice already.
+    toldCannotWrite_ = file_.waitingToWrite();
 }
 
 KeyValueStore::~KeyValueStore() { Save(); }
@@ -88,7 +90,23 @@ void KeyValueStore::MarkChanged(std::string_view key) {
 bool KeyValueStore::Save() {
     if (!file_.isOpen()) return false;
     if (changed_.empty()) return true;
-    if (!file_.Begin()) return false;
+    if (WriteChanges()) {
+        changed_.clear();
+        toldCannotWrite_ = false;
+        return true;
+    }
+    if (file_.waitingToWrite() && !toldCannotWrite_) {
+        toldCannotWrite_ = true;
+        if (noticeHandler_) noticeHandler_(StoreFile::kCannotWriteNotice);
+    }
+    return false;
+}
+
+bool KeyValueStore::WriteChanges() {
+    if (!file_.Begin()) {
+        file_.Rollback();
+        return false;
+    }
     for (const std::string& key : changed_) {
         const auto it = entries_.find(key);
         const bool written = it != entries_.end() ? file_.Put(key, it->second) : file_.Erase(key);
@@ -101,6 +119,5 @@ bool KeyValueStore::Save() {
         file_.Rollback();
         return false;
     }
-    changed_.clear();
     return true;
 }

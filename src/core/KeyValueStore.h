@@ -3,8 +3,9 @@
 // double, string) under case-sensitive keys. Writes change the in-memory map at once, which is
 // what every read sees; Save() makes all writes since the last Save durable in one transaction
 // of its StoreFile, and the destructor saves, so a normal exit keeps everything. It knows no key
-// of the game (they are in StoreKeys.h) and never throws: file trouble is logged, and a store
-// that could not keep its file says so through recoveryNotice() for the player.
+// of the game (they are in StoreKeys.h) and never throws: file trouble is logged, a store that
+// could not keep its file says so through recoveryNotice() for the player, and a file that cannot
+// be written during play is told once through the notice handler until a save succeeds again.
 //
 // Why a saved entry survives the process being killed at any instant (a write-ahead log with full
 // syncs), and how every value including NaN is kept bit for bit, is explained in StoreFile.h.
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 class KeyValueStore {
 public:
@@ -58,6 +60,11 @@ public:
     // write (logged; the changes stay pending and the next Save tries them again).
     bool Save();
 
+    // Called with the text for the player when a Save finds the file cannot be written (full disk,
+    // read-only, I/O error): once, and again only after a later Save has succeeded.
+    using NoticeHandler = std::function<void(const std::string&)>;
+    void SetNoticeHandler(NoticeHandler handler) { noticeHandler_ = std::move(handler); }
+
     // False when the store lives in memory only.
     bool persistent() const { return file_.isOpen(); }
     // Set when the file was damaged and moved aside, or could not be used at all: the text to
@@ -74,9 +81,14 @@ private:
     StoreRead<T> TryGet(std::string_view key) const;
     void Set(std::string_view key, StoreValue value);
     void MarkChanged(std::string_view key);
+    bool WriteChanges();
 
     StoreFile file_;
     std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>> entries_;
     // Keys written or deleted since the last successful Save.
     std::unordered_set<std::string, KeyHash, std::equal_to<>> changed_;
+    NoticeHandler noticeHandler_;
+    // Set while the player has been told that the file cannot be written and no Save has
+    // succeeded since.
+    bool toldCannotWrite_ = false;
 };

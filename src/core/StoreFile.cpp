@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -39,16 +40,24 @@ const char* const kPutSql =
 const char* const kEraseSql = "DELETE FROM entries WHERE key = ?1";
 const char* const kSelectSql = "SELECT key, type, value FROM entries";
 
-// A lock held elsewhere, a full disk or a lack of memory says nothing about the file's contents:
-// such a file is left in place instead of being treated as damaged.
-bool IsUnavailable(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL: return true;
-        default: return false;
+// seconds between attempts to open a file for writing again after it could not be written
+constexpr std::chrono::seconds kReopenInterval{10};
+
+
+// A file name as a SQLite URI path: every byte but the unreserved ones and '/' is escaped.
+std::string UriPath(const std::filesystem::path& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : std::filesystem::absolute(path).string()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
     }
+    return uri + "?immutable=1";
 }
 
 bool PathTaken(const std::filesystem::path& path) {
@@ -81,6 +90,21 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 
 }  // namespace
 
+// Only SQLite's own verdict on the contents makes a file damaged. A lock held elsewhere or a lack
+// of memory says nothing about the file and leaves it alone; a full disk, a read-only file or
+// folder and an I/O error say that it cannot be written now, and it is kept for a later write.
+StoreFile::Attempt::Kind StoreFile::KindOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK: return Attempt::Kind::Ok;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return Attempt::Kind::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM: return Attempt::Kind::Unavailable;
+        default: return Attempt::Kind::Unwritable;
+    }
+}
+
 void StoreFile::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 StoreFile::StoreFile() = default;
@@ -93,9 +117,13 @@ StoreFile::StoreFile(std::filesystem::path path, Clock clock)
     if (ec) engine::Log::Error("cannot create the data folder " + path_.parent_path().string() + ": " + ec.message());
     const bool existed = PathTaken(path_);
 
-    const Attempt first = OpenAndLoad();
+    const Attempt first = OpenAndLoad(Access::ReadWrite);
     if (first.kind == Attempt::Kind::Ok) return;
     CloseConnection();
+    if (first.kind == Attempt::Kind::Unwritable) {
+        KeepUntilWritable(first.reason, existed);
+        return;
+    }
     if (first.kind == Attempt::Kind::Unavailable || !existed) {
         FallBackToMemory(first.reason);
         return;
@@ -110,7 +138,7 @@ StoreFile::StoreFile(std::filesystem::path path, Clock clock)
                        aside->string() + " and started a fresh store");
     recoveryNotice_ = kDamagedNotice + aside->filename().string();
 
-    const Attempt fresh = OpenAndLoad();
+    const Attempt fresh = OpenAndLoad(Access::ReadWrite);
     if (fresh.kind == Attempt::Kind::Ok) return;
     CloseConnection();
     engine::Log::Error("cannot create a fresh store file " + path_.string() + " (" + fresh.reason +
@@ -123,9 +151,18 @@ StoreFile::~StoreFile() { CloseConnection(); }
 
 StoreFile::Entries StoreFile::TakeLoadedEntries() { return std::exchange(loaded_, {}); }
 
-StoreFile::Attempt StoreFile::OpenAndLoad() {
+StoreFile::Attempt StoreFile::OpenAndLoad(Access access) {
     loaded_.clear();
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    switch (access) {
+        case Access::ReadWrite:
+            rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            break;
+        case Access::ReadOnly: rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr); break;
+        case Access::Immutable:
+            rc = sqlite3_open_v2(UriPath(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            break;
+    }
     if (rc != SQLITE_OK) return Failure(rc, "cannot open");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -133,20 +170,74 @@ StoreFile::Attempt StoreFile::OpenAndLoad() {
     // is kept aside exactly as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    for (Attempt (StoreFile::*step)() : {&StoreFile::CheckIntegrity, &StoreFile::CheckSchema,
-                                         &StoreFile::SetDurability, &StoreFile::PrepareStatements,
-                                         &StoreFile::LoadEntries}) {
+    using Check = Attempt (StoreFile::*)();
+    const std::vector<Check> steps =
+        access == Access::ReadWrite
+            ? std::vector<Check>{&StoreFile::CheckIntegrity, &StoreFile::CheckSchema, &StoreFile::SetDurability,
+                                 &StoreFile::PrepareStatements, &StoreFile::LoadEntries}
+            : std::vector<Check>{&StoreFile::CheckIntegrity, &StoreFile::CheckSchema, &StoreFile::LoadEntries};
+    for (const Check step : steps) {
         Attempt attempt = (this->*step)();
         if (attempt.kind != Attempt::Kind::Ok) return attempt;
+    }
+    // A connection opened for writing on a file that turned out read-only writes nothing either.
+    if (access == Access::ReadWrite && sqlite3_db_readonly(db_, "main") == 1) {
+        return {Attempt::Kind::Unwritable, "the file is read-only"};
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {};
 }
 
+void StoreFile::KeepUntilWritable(std::string_view reason, bool existed) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path_.has_parent_path() ? path_.parent_path() : ".", ec)) {
+        FallBackToMemory(reason);
+        return;
+    }
+    if (existed) {
+        Attempt read = OpenAndLoad(Access::ReadOnly);
+        CloseConnection();
+        // A log beside the file may hold its last commits, which a read straight from the main
+        // file would miss; without one the main file alone is the whole store.
+        const std::filesystem::path log = path_.string() + "-wal";
+        const bool logHoldsCommits = std::filesystem::file_size(log, ec) > 0 && !ec;
+        if (read.kind != Attempt::Kind::Ok && !logHoldsCommits) {
+            read = OpenAndLoad(Access::Immutable);
+            CloseConnection();
+        }
+        if (read.kind != Attempt::Kind::Ok) {
+            FallBackToMemory(std::string(reason) + "; reading it failed too: " + read.reason);
+            return;
+        }
+    }
+    engine::Log::Error("store file " + path_.string() + " cannot be written (" + std::string(reason) +
+                       "); keeping it and playing on from memory until it can be saved again");
+    recoveryNotice_ = kCannotWriteNotice;
+    waitingToWrite_ = true;
+    nextReopen_ = clock_() + kReopenInterval;
+}
+
+bool StoreFile::Reopen() {
+    // A clock set back since the last attempt does not hold the next one off for the time it went back.
+    const std::chrono::system_clock::time_point now = clock_();
+    if (now < nextReopen_ && now >= nextReopen_ - kReopenInterval) return false;
+    const Attempt attempt = OpenAndLoad(Access::ReadWrite);
+    // The store's memory is the truth now; the file only needs to take the next batch.
+    loaded_.clear();
+    if (attempt.kind == Attempt::Kind::Ok) {
+        engine::Log::Info("store file " + path_.string() + " can be written again");
+        waitingToWrite_ = false;
+        return true;
+    }
+    CloseConnection();
+    engine::Log::Warning("store file " + path_.string() + " still cannot be written: " + attempt.reason);
+    nextReopen_ = clock_() + kReopenInterval;
+    return false;
+}
+
 StoreFile::Attempt StoreFile::Failure(int rc, std::string_view what) const {
     const char* message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    return {IsUnavailable(rc) ? Attempt::Kind::Unavailable : Attempt::Kind::Damaged,
-            std::string(what) + ": " + message};
+    return {KindOf(rc), std::string(what) + ": " + message};
 }
 
 StoreFile::Attempt StoreFile::CheckIntegrity() {
@@ -174,7 +265,9 @@ StoreFile::Attempt StoreFile::CheckSchema() {
     if (rc != SQLITE_OK) return Failure(rc, "reading the schema");
 
     // A new or empty file: nothing was ever committed to it.
-    if (applicationId == 0 && version == 0 && objects.empty()) return CreateSchema();
+    if (applicationId == 0 && version == 0 && objects.empty()) {
+        return sqlite3_db_readonly(db_, "main") == 1 ? Attempt{} : CreateSchema();
+    }
     if (applicationId != kApplicationId || version != kSchemaVersion || objects.size() != 1 ||
         objects.front() != "table entries") {
         return {Attempt::Kind::Damaged, "unexpected schema (application id " + std::to_string(applicationId) +
@@ -286,6 +379,7 @@ int StoreFile::Run(const std::string& sql, const std::function<void(sqlite3_stmt
 bool StoreFile::Step(sqlite3_stmt* statement, std::string_view what) {
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) {
+        lastFailure_ = KindOf(rc);
         engine::Log::Error("saving " + path_.string() + " failed while " + std::string(what) + ": " +
                            sqlite3_errmsg(db_));
     }
@@ -294,7 +388,10 @@ bool StoreFile::Step(sqlite3_stmt* statement, std::string_view what) {
     return rc == SQLITE_DONE;
 }
 
-bool StoreFile::Begin() { return isOpen() && Step(begin_.get(), "starting the transaction"); }
+bool StoreFile::Begin() {
+    if (db_ == nullptr && !(waitingToWrite_ && Reopen())) return false;
+    return Step(begin_.get(), "starting the transaction");
+}
 
 bool StoreFile::Put(std::string_view key, const StoreValue& value) {
     sqlite3_stmt* statement = put_.get();
@@ -317,7 +414,16 @@ bool StoreFile::Erase(std::string_view key) {
 bool StoreFile::Commit() { return Step(commit_.get(), "committing"); }
 
 void StoreFile::Rollback() {
-    if (isOpen() && sqlite3_get_autocommit(db_) == 0) Step(rollback_.get(), "rolling back");
+    if (db_ == nullptr) return;
+    if (sqlite3_get_autocommit(db_) == 0) Step(rollback_.get(), "rolling back");
+    // A file that cannot be written is let go and opened afresh later: a connection that found
+    // the file read-only stays read-only, even once the file can be written again.
+    if (lastFailure_ == Attempt::Kind::Unwritable) {
+        CloseConnection();
+        waitingToWrite_ = true;
+        nextReopen_ = clock_() + kReopenInterval;
+    }
+    lastFailure_ = Attempt::Kind::Ok;
 }
 
 void StoreFile::CloseConnection() {

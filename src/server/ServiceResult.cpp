@@ -28,7 +28,9 @@ ServiceResult ServiceResult::Success(std::string body) {
     try {
         result.json_ = nlohmann::json::parse(body);
         result.succeeded_ = true;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, and a number beyond the range of a double, which the parser reports
+        // apart: both leave an answer the game cannot read.
         result.status_ = kStatusUnreadable;
         result.error_ = std::string("the answer is not JSON: ") + e.what();
     }

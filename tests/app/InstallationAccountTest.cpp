@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -72,6 +73,17 @@ TEST(InstallationAccountTest, AFileOthersCanReadIsNarrowedAndADamagedOneIsKeptAs
         }
     }
     EXPECT_EQ(aside, 1);
+}
+
+TEST(InstallationAccountTest, AFolderInPlaceOfTheFileIsAnErrorAndIsLeftAlone) {
+    testing_support::TempDir dir;
+    const std::filesystem::path file = dir.path() / InstallationAccount::kFileName;
+    std::filesystem::create_directory(file);
+    std::string error;
+    EXPECT_FALSE(InstallationAccount::LoadOrCreate(dir.path(), error));
+    EXPECT_EQ(error, file.string() + ": is a folder, not a file");
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -58,6 +58,17 @@ TEST(CSVReaderTest, CommasInsideQuotesStayInTheValue) {
     EXPECT_EQ(rows[0].at("n"), CsvValue(3));
 }
 
+TEST(CSVReaderTest, LongCellsAndLinesOfManyCommasAreRead) {
+    const std::string cell(40'000, 'x');
+    EXPECT_EQ(ValueOf(cell), CsvValue(cell));
+    EXPECT_EQ(ValueOf("\"" + cell + "\""), CsvValue(cell));
+
+    const std::vector<CsvRow> rows = CSVReader::Parse("a,b\n1" + std::string(20'000, ',') + "\n\"x,\"\"y\"\"\",2\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (CsvRow{{"a", 1}, {"b", std::string()}}));
+    EXPECT_EQ(rows[1], (CsvRow{{"a", std::string("x,\"\"y")}, {"b", 2}}));
+}
+
 TEST(CSVReaderTest, TextsWithoutDataRowsGiveNoRows) {
     for (const std::string text : {"", "a,b", "a,b\n", "a,b\r\n", "a,b\n\n\r\n"}) {
         EXPECT_TRUE(CSVReader::Parse(text).empty()) << text;

@@ -49,23 +49,44 @@ protected:
 TEST_F(ExpDBFileTest, EntriesGoThroughTheirTextAndTruncateTowardZero) {
     Write(
         "레벨,필요 경험치\n"
-        "1,0\n"
-        "2,12\n"
-        "3,1.9\n"
-        "4,-1.5\n"
-        "5,\"1,234\"\n"
+        "1,-0.9\n"
+        "2,1.9\n"
+        "3,12\n"
+        "4,\"1,234\"\n"
         // Beyond 32-bit integers the reader's float keeps seven digits: 3E+09 survives whole,
         // 2^31 does not.
-        "6,3000000000\n"
-        "7,2147483648\n");
+        "5,2147483648\n"
+        "6,3000000000\n");
     game.Begin();
-    EXPECT_EQ(table->expList, (std::vector<std::int64_t>{0, 12, 1, -1, 1234, 3000000000, 2147484000}));
+    EXPECT_EQ(table->expList, (std::vector<std::int64_t>{0, 1, 12, 1234, 2147484000, 3000000000}));
 }
 
-TEST_F(ExpDBFileTest, AHeaderOnlyTableIsEmpty) {
-    Write("필요 경험치\n");
-    table->Awake();
-    EXPECT_TRUE(table->expList.empty());
+TEST_F(ExpDBFileTest, TablesWithoutRowsOrWithAFallingThresholdAreContentErrorsNamingTheFile) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c : {Case{"", "no rows"}, Case{"필요 경험치\n", "no rows"}, Case{"필요 경험치\n\n\n", "no rows"},
+                          Case{"필요 경험치\n0\n10\n10\n9\n", "data row 4"}}) {
+        Write(c.text);
+        try {
+            table->Awake();
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find(Path()), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST_F(ExpDBFileTest, AFolderInPlaceOfTheTableIsAContentErrorNamingIt) {
+    std::filesystem::create_directory(Path());
+    try {
+        table->Awake();
+        ADD_FAILURE() << "no error";
+    } catch (const ContentError& error) {
+        EXPECT_EQ(std::string(error.what()), Path() + ": is a folder, not a file");
+    }
 }
 
 TEST_F(ExpDBFileTest, ARowWithoutTheThresholdColumnIsAContentErrorNamingTheFile) {

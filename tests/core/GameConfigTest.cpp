@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/GameContent.h"
 #include "engine/Log.h"
 #include "support/TempDir.h"
 
@@ -47,7 +48,9 @@ TEST_F(GameConfigTest, APlayersFileChangesOnlyTheFieldsItHas) {
 }
 
 TEST_F(GameConfigTest, ABadPlayersFileIsRefusedAndChangesNothing) {
-    for (const char* text : {"not json", "[1, 2]", R"({"server": 8650})", R"({"account": {"id": "a", "password": 5}})"}) {
+    for (const char* text : {"not json", "[1, 2]", R"({"server": 8650})", R"({"account": {"id": "a", "password": 5}})",
+                             R"({"account": {"id": "a", "password": ""}})", R"({"account": {"id": "a"}})",
+                             R"({"server": 1e400})"}) {
         GameConfig config;
         std::string error;
         EXPECT_FALSE(GameConfig::LoadOver(Write(text), config, error)) << text;
@@ -58,6 +61,16 @@ TEST_F(GameConfigTest, ABadPlayersFileIsRefusedAndChangesNothing) {
     GameConfig config;
     std::string error;
     EXPECT_FALSE(GameConfig::LoadOver(dir.path() / "missing.json", config, error));
+    std::filesystem::create_directory(dir.path() / "folder.json");
+    EXPECT_FALSE(GameConfig::LoadOver(dir.path() / "folder.json", config, error));
+    EXPECT_EQ(error, (dir.path() / "folder.json").string() + ": is a folder, not a file");
+}
+
+TEST_F(GameConfigTest, ADefaultsFileThatCannotBeReadIsAContentErrorAndAMissingOneIsNot) {
+    EXPECT_EQ(GameConfig::Load(dir.path() / "missing.json").server, GameConfig::kEmbeddedServer);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    std::filesystem::create_directory(dir.path() / "config.json");
+    EXPECT_THROW(GameConfig::Load(dir.path() / "config.json"), ContentError);
 }
 
 }  // namespace

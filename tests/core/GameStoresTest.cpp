@@ -2,7 +2,13 @@
 
 #include "core/StoreKeys.h"
 #include "engine/Log.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "support/GameHarness.h"
 #include "support/TempDir.h"
+#include "ui/WarningController.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +99,39 @@ TEST_F(EnvironmentTest, DefaultDataDirFollowsXdgDataHomeThenHome) {
         Restore("HOME", c.home);
         EXPECT_EQ(GameStores::DefaultDataDir(), c.expected) << c.xdg.value_or("(unset)") << " " << c.home.value_or("(unset)");
     }
+}
+
+// Caps every SQLite connection opened while set at this many pages, as a full disk would.
+int g_pageCap = 0;
+int CapPages(sqlite3* db, char**, const void*) {
+    if (g_pageCap > 0) {
+        const std::string sql = "PRAGMA max_page_count = " + std::to_string(g_pageCap);
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
+TEST(GameStoresNoticeTest, AFullDiskDuringPlayIsToldOnceInTheAlertPopup) {
+    engine::LogCapture log;
+    testing_support::GameHarness game;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&CapPages));
+    g_pageCap = 3;
+    GameStores::Open(game.dataDir());
+    g_pageCap = 0;
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&CapPages));
+    WarningController& alerts = game.scene().CreateObject("alerts").AddComponent<WarningController>();
+    alerts.popup = &game.scene().CreateObject("popup");
+    alerts.label = &game.Label("alertText");
+    game.Begin();
+
+    GameStores::progress().SetString(StoreKey::Nickname, std::string(40'000, 'n'));
+    EXPECT_FALSE(GameStores::progress().Save());
+    EXPECT_EQ(alerts.label->text(), "저장 공간이 부족하여 진행 상황을 저장하지 못했습니다");
+    alerts.label->SetText("");
+    GameStores::progress().SetInt(StoreKey::Level, 3);
+    EXPECT_FALSE(GameStores::progress().Save());
+    EXPECT_EQ(alerts.label->text(), "");
+    EXPECT_EQ(GameStores::progress().GetInt(StoreKey::Level), 3);
 }
 
 }  // namespace

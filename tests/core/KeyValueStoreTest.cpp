@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -390,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                        { KeyValueStore store(path); store.SetInt(StoreKey::Level, 1); }
                        RawSql(path, {"UPDATE entries SET value = 4294967296 WHERE key = 'Level'"});
                    }}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 TEST_F(KeyValueStoreTest, SecondDamageInTheSameSecondGetsItsOwnName) {
     WriteBytes(File(), Garbage(4096, 4));
@@ -441,6 +442,129 @@ TEST_F(KeyValueStoreTest, FileLockedByAnotherProgramIsLeftInPlace) {
     const KeyValueStore store(File());
     EXPECT_TRUE(store.persistent());
     EXPECT_EQ(store.GetInt(StoreKey::Level), 7);
+}
+
+// A clock the test moves by hand, for the interval between attempts to write a file again.
+struct HandClock {
+    std::chrono::system_clock::time_point now{std::chrono::seconds(1'700'000'000)};
+    StoreFile::Clock clock() {
+        return [this] { return now; };
+    }
+};
+// seconds after a failed write before the store opens its file again
+constexpr std::chrono::seconds kReopenWait{10};
+
+// Caps every SQLite connection opened while set at this many pages, as a full disk would: SQLite's
+// own page limit answers a write that needs a new page with SQLITE_FULL.
+int g_pageCap = 0;
+int CapPages(sqlite3* db, char**, const void*) {
+    if (g_pageCap > 0) {
+        const std::string sql = "PRAGMA max_page_count = " + std::to_string(g_pageCap);
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
+// Runs body in a child process and gives its exit status; the body answers whether all its checks
+// held, and must not use the test framework.
+int ExitStatusOfChild(const std::function<bool()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body() ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(KeyValueStoreTest, FullDiskDuringPlayKeepsTheProgressTellsOnceAndSavesWhenItCan) {
+    { KeyValueStore(File()).SetInt(StoreKey::Level, 7); }
+    HandClock time;
+    std::vector<std::string> notices;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&CapPages));
+    g_pageCap = 3;
+    {
+        KeyValueStore store(File(), time.clock());
+        store.SetNoticeHandler([&](const std::string& text) { notices.push_back(text); });
+        g_pageCap = 0;
+        EXPECT_FALSE(store.recoveryNotice().has_value());
+        store.SetString(StoreKey::Nickname, std::string(40'000, 'n'));
+        EXPECT_FALSE(store.Save());
+        store.SetInt(StoreKey::Level, 8);
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(store.GetInt(StoreKey::Level), 8);
+        EXPECT_EQ(notices, std::vector<std::string>{StoreFile::kCannotWriteNotice});
+        EXPECT_TRUE(AsideNames().empty());
+
+        // The file is opened again only once the wait has passed, and then takes everything.
+        time.now += kReopenWait - std::chrono::seconds(1);
+        EXPECT_FALSE(store.Save());
+        time.now += std::chrono::seconds(1);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(notices.size(), 1u);
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&CapPages));
+    EXPECT_EQ(IntegrityCheck(File()), "ok");
+    const KeyValueStore reopened(File());
+    EXPECT_EQ(reopened.GetInt(StoreKey::Level), 8);
+    EXPECT_EQ(reopened.GetString(StoreKey::Nickname).size(), 40'000u);
+}
+
+TEST_F(KeyValueStoreTest, IoErrorAtOpeningKeepsTheFileAndItsProgress) {
+    { KeyValueStore(File()).SetInt(StoreKey::Level, 7); }
+    const std::string savedBytes = ReadBytes(File());
+    // In the child no file may grow at all, so SQLite's writes fail with an I/O error.
+    const int status = ExitStatusOfChild([this] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &limit);
+
+        HandClock time;
+        KeyValueStore store(File(), time.clock());
+        bool held = store.persistent() && store.GetInt(StoreKey::Level) == 7 &&
+                    store.recoveryNotice().value_or("") == StoreFile::kCannotWriteNotice;
+        store.SetInt(StoreKey::Level, 8);
+        held = held && !store.Save();
+
+        limit.rlim_cur = unlimited;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        time.now += kReopenWait;
+        return held && store.Save();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(AsideNames().empty());
+    EXPECT_NE(ReadBytes(File()), savedBytes);
+    const KeyValueStore reopened(File());
+    EXPECT_EQ(reopened.GetInt(StoreKey::Level), 8);
+}
+
+TEST_F(KeyValueStoreTest, ReadOnlyFolderAndFileKeepTheProgressToPlayOn) {
+    { KeyValueStore(File()).SetInt(StoreKey::Level, 7); }
+    const std::string savedBytes = ReadBytes(File());
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const int status = ExitStatusOfChild([this] {
+        // The super-user writes through any permission: play as an ordinary user.
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return false;
+        std::vector<std::string> notices;
+        KeyValueStore store(File());
+        store.SetNoticeHandler([&](const std::string& text) { notices.push_back(text); });
+        bool held = store.persistent() && store.GetInt(StoreKey::Level) == 7 &&
+                    store.recoveryNotice().value_or("") == StoreFile::kCannotWriteNotice;
+        store.SetInt(StoreKey::Level, 8);
+        // Told at opening already: a failed Save does not tell again.
+        return held && !store.Save() && store.GetInt(StoreKey::Level) == 8 && notices.empty();
+    });
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(AsideNames().empty());
+    EXPECT_EQ(ReadBytes(File()), savedBytes);
+    EXPECT_EQ(KeyValueStore(File()).GetInt(StoreKey::Level), 7);
 }
 
 // The crash test runs several rounds. In each, a child process opens the store (the first round

@@ -127,6 +127,7 @@ TEST_F(ServerTimeManagerTest, AFailedReadKeepsTheLastConfirmedDay) {
         {"body is not JSON", ServiceResult::Success("<html>")},
         {"no utcTime", ServiceResult::Success(R"({"time":"2026-12-23T06:00:00Z"})")},
         {"utcTime is a number", ServiceResult::Success(R"({"utcTime":1797940800})")},
+        {"a number beyond a double", ServiceResult::Success(R"({"utcTime":1e400})")},
         {"utcTime does not parse", ServiceResult::Success(R"({"utcTime":"yesterday"})")},
         {"utcTime names no real day", ServiceResult::Success(R"({"utcTime":"2026-02-30T06:00:00Z"})")},
     };

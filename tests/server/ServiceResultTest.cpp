@@ -26,7 +26,8 @@ TEST(ServiceResultTest, ASuccessfulAnswerKeepsItsBodyAndItsJson) {
 }
 
 TEST(ServiceResultTest, ABodyThatIsNotJsonMakesAClearFailure) {
-    for (const char* body : {"<html>502 Bad Gateway</html>", R"({"utcTime":)", "OK"}) {
+    // A number beyond the range of a double is refused by the parser apart from syntax errors.
+    for (const char* body : {"<html>502 Bad Gateway</html>", R"({"utcTime":)", "OK", R"({"utcTime": 1e400})"}) {
         SCOPED_TRACE(body);
         ServiceResult result = ServiceResult::Success(body);
         EXPECT_FALSE(result.succeeded());
