@@ -1,21 +1,34 @@
 #pragma once
 // How one `BackendService` is set up: its SQLite file, the board configuration, the cost of a
-// password hash and the clock. Production keeps the defaults; tests shorten the hash and hold
-// the clock in their hand.
+// password hash and the clock, and the limits its HTTP server keeps on the wire. Production
+// keeps the defaults; tests shorten the hash and hold the clock in their hand.
 
+#include "backend/HttpLimits.h"
 #include "backend/PasswordHasher.h"
 #include "backend/UtcTime.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace backend {
 
 struct BackendOptions {
+    BackendOptions() = default;
+    // The fields in their order; callers that set up a service without a server leave `http` out.
+    BackendOptions(std::filesystem::path database, std::filesystem::path boards, PasswordLimits passwords,
+                   BackendClock now, HttpLimits limits = {})
+        : databaseFile(std::move(database)),
+          boardsFile(std::move(boards)),
+          passwordLimits(passwords),
+          clock(std::move(now)),
+          http(limits) {}
+
     std::filesystem::path databaseFile;
     // The JSON board configuration read at start-up; empty keeps the boards already stored.
     std::filesystem::path boardsFile;
     PasswordLimits passwordLimits = PasswordLimits::Interactive();
     BackendClock clock = UtcTime::SystemNow;
+    HttpLimits http;
 };
 
 }  // namespace backend

@@ -2,8 +2,26 @@
 
 #include "backend/SqliteDatabase.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace backend {
 namespace {
+
+// Stamped into the file's header, so a file is known to be this service's before anything is
+// written into it. The application id reads "OPBK" as four ASCII bytes.
+constexpr int64_t kApplicationId = 0x4F50424B;
+constexpr int64_t kSchemaVersion = 1;  // the layout below; a later layout raises it
+
+// The tables of a file written before the header was stamped: such a file is ours and is
+// stamped as it is.
+constexpr std::array<const char*, 7> kOurTables = {"accounts",        "boards",         "character_rows",
+                                                   "latest_version",  "ranking_entries", "service_secret",
+                                                   "sessions"};
 
 // Nicknames compare without regard to Latin letter case, so "Kim" and "kim" cannot both exist.
 // A login id or platform subject binds at most one account.
@@ -69,10 +87,51 @@ CREATE TABLE IF NOT EXISTS service_secret (
 ) STRICT;
 )sql";
 
+int64_t PragmaValue(SqliteDatabase& db, const char* sql) {
+    SqliteStatement& statement = db.Statement(sql);
+    statement.Step();
+    return statement.Int64(0);
+}
+
+std::vector<std::string> TableNames(SqliteDatabase& db) {
+    std::vector<std::string> names;
+    SqliteStatement& select =
+        db.Statement("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                     "ORDER BY name");
+    while (select.Step()) names.push_back(select.Text(0));
+    return names;
+}
+
+bool HoldsExactlyOurTables(const std::vector<std::string>& names) {
+    return std::equal(names.begin(), names.end(), kOurTables.begin(), kOurTables.end());
+}
+
 }  // namespace
 
-void BackendSchema::Apply(SqliteDatabase& db) {
-    db.Write([&] { db.Exec(kSchema); });
+void BackendSchema::Apply(SqliteDatabase& db, const std::filesystem::path& file) {
+    db.Write([&] {
+        const int64_t applicationId = PragmaValue(db, "PRAGMA application_id");
+        const int64_t version = PragmaValue(db, "PRAGMA user_version");
+        if (applicationId == kApplicationId) {
+            if (version > kSchemaVersion) {
+                throw std::runtime_error(file.string() + " was written by a later outpost-backend (schema " +
+                                         std::to_string(version) + ", this one knows " +
+                                         std::to_string(kSchemaVersion) + ")");
+            }
+        } else {
+            // Another program's database must not get our tables written into it: only an
+            // empty file or one of ours from before the stamp is taken.
+            const std::vector<std::string> names = TableNames(db);
+            if (applicationId != 0 || !(names.empty() || HoldsExactlyOurTables(names))) {
+                throw std::runtime_error(file.string() +
+                                         " is not an outpost-backend database: it holds other tables and no "
+                                         "schema version of ours");
+            }
+        }
+        db.Exec(kSchema);
+        db.Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+        db.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    });
 }
 
 }  // namespace backend

@@ -23,7 +23,7 @@ constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five di
 
 std::unique_ptr<SqliteDatabase> OpenDatabase(const std::filesystem::path& file) {
     auto db = std::make_unique<SqliteDatabase>(file);
-    BackendSchema::Apply(*db);
+    BackendSchema::Apply(*db, file);
     return db;
 }
 

@@ -23,6 +23,32 @@ bool IsSpace(uint32_t point) {
 
 bool IsControl(uint32_t point) { return point < 0x20 || (point >= 0x7F && point < 0xA0); }
 
+struct CodePointRange {
+    uint32_t first;
+    uint32_t last;
+};
+
+// Characters that draw nothing or change how their neighbours draw: format characters (soft
+// hyphen, joiners, the bidirectional embeddings, overrides and isolates, invisible operators,
+// tags), variation selectors, the Hangul fillers and the private-use characters, which no font
+// of the game draws. Beside a plain name they would make a second
+// name that looks the same on the ranking board, or turn the text around it backwards.
+constexpr std::array<CodePointRange, 30> kInvisible = {{
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F},   {0x2800, 0x2800},
+    {0x3164, 0x3164},   {0xE000, 0xF8FF},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+    {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE007F}, {0xE0100, 0xE01EF}, {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD},
+}};
+
+bool IsInvisible(uint32_t point) {
+    for (const CodePointRange& range : kInvisible) {
+        if (point >= range.first && point <= range.last) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> NicknameRules::Refusal(std::string_view nickname) {
@@ -32,6 +58,8 @@ std::optional<std::string> NicknameRules::Refusal(std::string_view nickname) {
         const uint32_t point = *RequestReader::NextCodePoint(nickname, i);
         if (IsSpace(point)) return "nickname contains a blank";
         if (IsControl(point)) return "nickname contains a control character";
+        // Worded with "blank", so the game shows its message for a name with blanks.
+        if (IsInvisible(point)) return "nickname contains an invisible character (a blank to the eye)";
     }
     if (RequestReader::CodePointCount(nickname) > kMaxCharacters) {
         return "nickname too long (at most " + std::to_string(kMaxCharacters) + " characters)";

@@ -1,6 +1,7 @@
 #pragma once
 // Decides whether a nickname may be registered: not blank, no white space anywhere (a name
-// with a space reads as two names on the ranking board), no control characters, and at most
+// with a space reads as two names on the ranking board), no control characters, no invisible
+// characters (joiners, bidirectional controls, variation selectors, fillers), and at most
 // `kMaxCharacters` characters. The refusal texts contain "blank" or "too long", which the game
 // turns into its own messages. Uniqueness is not checked here: the accounts table's UNIQUE index
 // decides that, so two players racing for one name cannot both win.

@@ -103,6 +103,15 @@ bool RequestReader::IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string_view RequestReader::Utf8Prefix(std::string_view text, size_t maxBytes) {
+    size_t end = 0;
+    for (size_t i = 0; i < text.size() && i < maxBytes;) {
+        if (!NextCodePoint(text, i) || i > maxBytes) break;
+        end = i;
+    }
+    return text.substr(0, end);
+}
+
 size_t RequestReader::CodePointCount(std::string_view utf8) {
     size_t count = 0;
     for (const char byte : utf8) {

@@ -47,7 +47,10 @@ nlohmann::json RowValueCodec::ReadValues(const nlohmann::json& values) {
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& [name, value] : values.items()) {
         if (!IsValidColumnName(name)) {
-            throw BackendRefusal::BadRequest("bad column name '" + name.substr(0, kMaxColumnNameBytes) + "'");
+            // The name goes back cut to its allowed length, at a character boundary, so the
+            // answer stays valid UTF-8 whatever was sent.
+            throw BackendRefusal::BadRequest("bad column name '" +
+                                             std::string(RequestReader::Utf8Prefix(name, kMaxColumnNameBytes)) + "'");
         }
         if (IsReservedColumn(name)) throw BackendRefusal::BadRequest("column '" + name + "' is kept by the service");
         if (value.is_string()) {

@@ -4,14 +4,34 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <system_error>
+
 namespace backend {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;  // milliseconds a writer waits for the file lock
 
+// The write queue of each file this process has open, by the file's full path.
+std::shared_ptr<std::mutex> WritersOf(const std::filesystem::path& file) {
+    static std::mutex registryMutex;
+    static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::weakly_canonical(file, error);
+    if (error) full = std::filesystem::absolute(file);
+    const std::lock_guard<std::mutex> lock(registryMutex);
+    std::weak_ptr<std::mutex>& entry = registry[full.string()];
+    std::shared_ptr<std::mutex> writers = entry.lock();
+    if (!writers) {
+        writers = std::make_shared<std::mutex>();
+        entry = writers;
+    }
+    return writers;
+}
+
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : writers_(WritersOf(file)) {
     const int rc = sqlite3_open_v2(file.string().c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

@@ -4,12 +4,16 @@
 // cached prepared statements and runs work inside transactions; every write goes through
 // `Write`, which begins IMMEDIATE so concurrent writers queue on the lock instead of failing
 // half-way. Statements are used only inside `Write` or `Read`. A connection belongs to one
-// thread; several connections may share the file.
+// thread; several connections may share the file. The connections of one process to one file
+// also queue their writes on a shared mutex: SQLite's own busy wait polls with growing sleeps,
+// so under eight writers an unlucky one kept losing the lock past the busy timeout, and its
+// save failed.
 
 #include "backend/SqliteStatement.h"
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,6 +41,7 @@ public:
     // Runs `work` inside BEGIN IMMEDIATE ... COMMIT; an exception rolls everything back.
     template <typename Work>
     auto Write(Work&& work) {
+        const std::lock_guard<std::mutex> queued(*writers_);
         return InTransaction("BEGIN IMMEDIATE", std::forward<Work>(work));
     }
     // Runs `work` inside one read transaction, so several reads see the same state.
@@ -68,6 +73,7 @@ private:
     void Finish(const std::string& end);
 
     sqlite3* db_ = nullptr;
+    std::shared_ptr<std::mutex> writers_;  // shared by this process's connections to the file
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
 };
 

@@ -1,14 +1,8 @@
-#include "BackendFixture.h"
+#include "HttpServerFixture.h"
 
-#include "backend/BackendHttpServer.h"
+#include "backend/RequestBody.h"
 
-#include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -17,86 +11,15 @@
 
 namespace {
 
+using backend_testing::Answer;
+using backend_testing::HttpServerFixture;
+using backend_testing::RawConnection;
 using backend_testing::kAreaBoard;
 using backend_testing::kLevelBoard;
 using backend_testing::kStartTime;
 using nlohmann::json;
 
-constexpr int kReadyAttempts = 200;                             // polls of the start route
-constexpr std::chrono::milliseconds kReadyPollInterval{10};     // between two polls
-constexpr time_t kClientTimeoutMicroseconds = 200000;           // connect and read, each
-
-struct Answer {
-    int status = 0;
-    json body;
-};
-
-// A server on a free loopback port, on a fresh file with the cheapest password hash and a
-// clock that stands still, answering on its own thread.
-class BackendHttpServerTest : public ::testing::Test {
-protected:
-    BackendHttpServerTest() {
-        backend::BackendOptions options = backend_testing::TestOptions(dir_.path());
-        options.clock = [] { return kStartTime; };
-        server_ = std::make_unique<backend::BackendHttpServer>(
-            [options] { return std::make_unique<backend::BackendService>(options); });
-        port_ = server_->BindToAnyPort("127.0.0.1");
-        EXPECT_GT(port_, 0);
-        listener_ = std::thread([this] { server_->ListenAfterBind(); });
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-        client_->set_connection_timeout(0, kClientTimeoutMicroseconds);
-        for (int attempt = 0; attempt < kReadyAttempts && Post("Start", "").status != 200; ++attempt) {
-            std::this_thread::sleep_for(kReadyPollInterval);
-        }
-    }
-
-    ~BackendHttpServerTest() override {
-        server_->Stop();
-        listener_.join();
-    }
-
-    Answer Post(const std::string& operation, const std::string& body, const std::string& token = {}) {
-        httplib::Headers headers;
-        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-        const auto result = client_->Post(("/v1/" + operation).c_str(), headers, body, "application/json");
-        if (!result) return {};
-        return {result->status, json::parse(result->body)};
-    }
-
-    Answer PostJson(const std::string& operation, const json& body, const std::string& token = {}) {
-        return Post(operation, body.dump(), token);
-    }
-
-    // Signs a new account up, gives it `nickname` and answers its token.
-    std::string Player(const std::string& nickname) {
-        const Answer signUp =
-            PostJson("SignUpWithPassword", json{{"id", nickname + "-login"}, {"password", "password1"}});
-        EXPECT_EQ(signUp.status, 200) << signUp.body.dump();
-        const std::string token = signUp.body.value("token", "");
-        EXPECT_EQ(PostJson("RegisterNickname", json{{"nickname", nickname}}, token).status, 200);
-        return token;
-    }
-
-    std::string Insert(const std::string& token, const json& values) {
-        const Answer answer = PostJson("InsertOwnRow", json{{"table", "character"}, {"values", values}}, token);
-        EXPECT_EQ(answer.status, 200) << answer.body.dump();
-        return answer.body.value("inDate", "");
-    }
-
-    json OwnRows(const std::string& token) {
-        const Answer answer = PostJson("ReadOwnRows", json{{"table", "character"}}, token);
-        EXPECT_EQ(answer.status, 200) << answer.body.dump();
-        return answer.body["rows"];
-    }
-
-    int port_ = -1;
-
-private:
-    testing_support::TempDir dir_;
-    std::unique_ptr<backend::BackendHttpServer> server_;
-    std::thread listener_;
-    std::unique_ptr<httplib::Client> client_;
-};
+class BackendHttpServerTest : public HttpServerFixture {};
 
 TEST_F(BackendHttpServerTest, EachAccountReadsAndWritesOnlyItsOwnRow) {
     const std::string alice = Player("alice");
@@ -167,7 +90,7 @@ TEST_F(BackendHttpServerTest, RankingPagesContinueAndOwnRankMatchesThePlace) {
 
 TEST_F(BackendHttpServerTest, OversizedBodyIs413AndStoresNothing) {
     const std::string token = Player("hoarder");
-    const std::string huge(backend::BackendHttpServer::kMaxBodyBytes, 'x');
+    const std::string huge(backend::HttpLimits{}.maxBodyBytes, 'x');
     const Answer answer = PostJson("InsertOwnRow", json{{"table", "character"}, {"values", {{"Note", huge}}}}, token);
     EXPECT_EQ(answer.status, 413);
     EXPECT_EQ(answer.body["error"], "request too large");
@@ -191,8 +114,10 @@ TEST_F(BackendHttpServerTest, BadBodiesAre400WithAClearErrorAndStoreNothing) {
         {"empty", "", "malformed JSON"},
         {"invalid UTF-8", "{\"id\": \"d\xff\", \"password\": \"password1\"}", "malformed JSON"},
         {"not an object", R"(["deep", "password1"])", "JSON object"},
-        {"one level too deep", Nested(backend::BackendHttpServer::kMaxJsonDepth + 1), "nested deeper"},
+        {"one level too deep", Nested(backend::RequestBody::kMaxJsonDepth + 1), "nested deeper"},
         {"far too deep (yet within the size limit)", Nested(20000), "nested deeper"},
+        {"a number beyond the range of a double", R"({"id": "deep", "password": "password1", "n": 1e400})",
+         "out of range"},
     };
     for (const Case& c : cases) {
         const Answer answer = Post("SignUpWithPassword", c.body);
@@ -202,7 +127,7 @@ TEST_F(BackendHttpServerTest, BadBodiesAre400WithAClearErrorAndStoreNothing) {
             << c.name << ": " << answer.body.dump();
     }
     // At the limit the body reaches the service, which refuses the unknown field instead.
-    const Answer atLimit = Post("SignUpWithPassword", Nested(backend::BackendHttpServer::kMaxJsonDepth));
+    const Answer atLimit = Post("SignUpWithPassword", Nested(backend::RequestBody::kMaxJsonDepth));
     EXPECT_EQ(atLimit.status, 400);
     EXPECT_EQ(atLimit.body.value("detail", "").find("nested deeper"), std::string::npos) << atLimit.body.dump();
 
@@ -218,37 +143,15 @@ TEST_F(BackendHttpServerTest, UnknownRoutesAndFieldsOnBodylessOperationsAreRefus
     EXPECT_EQ(version.body["version"], "0.0.0.0");
 }
 
-// A TCP connection to the server that never sends a byte, as a phone that opened a keep-alive
-// connection and went quiet; closed when it goes out of scope.
-class IdleConnection {
-public:
-    explicit IdleConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    }
-    ~IdleConnection() { ::close(socket_); }
-    IdleConnection(const IdleConnection&) = delete;
-    IdleConnection& operator=(const IdleConnection&) = delete;
-
-    bool connected() const { return connected_; }
-
-private:
-    int socket_;
-    bool connected_ = false;
-};
-
 // The game's client gives up on an answer after this long; idle connections ahead of a real
 // request must not push its answer past it.
 constexpr time_t kGameReadTimeoutSeconds = 10;
 constexpr int kIdleConnections = 20;  // more than twice the server's workers
 
 TEST_F(BackendHttpServerTest, IdleKeepAliveConnectionsDoNotStarveARealRequest) {
-    std::vector<std::unique_ptr<IdleConnection>> idle;
+    std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < kIdleConnections; ++i) {
-        idle.push_back(std::make_unique<IdleConnection>(port_));
+        idle.push_back(std::make_unique<RawConnection>(port_));
         ASSERT_TRUE(idle.back()->connected()) << "idle connection " << i;
     }
 
@@ -260,6 +163,159 @@ TEST_F(BackendHttpServerTest, IdleKeepAliveConnectionsDoNotStarveARealRequest) {
                         << " s: " << httplib::to_string(answer.error());
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(json::parse(answer->body)["utcTime"], "2024-05-01T12:00:00.000Z");
+}
+
+// The crowd of an attack on the default limits: idle sockets spread over a few addresses (each
+// below its per-address limit) and sockets trickling a request one byte at a time.
+constexpr int kCrowdIdleSockets = 200;
+constexpr int kCrowdAddresses = 10;                             // 127.0.0.2 to 127.0.0.11
+constexpr int kTricklingSockets = 16;                           // each from its own address
+constexpr std::chrono::milliseconds kTrickleInterval{250};      // between two bytes of one trickler
+constexpr int kOrdinaryRequests = 20;                           // asked one after another meanwhile
+constexpr time_t kOrdinaryAnswerSeconds = 2;                    // each must be answered within this
+
+std::string LoopbackAddress(int host) { return "127.0.0." + std::to_string(host); }
+
+TEST_F(BackendHttpServerTest, OrdinaryRequestsAreServedWhileIdleAndTricklingSocketsAreOpen) {
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (int i = 0; i < kCrowdIdleSockets; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(port_, LoopbackAddress(2 + i % kCrowdAddresses).c_str()));
+        ASSERT_TRUE(crowd.back()->connected()) << "idle socket " << i;
+    }
+    std::vector<std::unique_ptr<RawConnection>> tricklers;
+    for (int i = 0; i < kTricklingSockets; ++i) {
+        tricklers.push_back(
+            std::make_unique<RawConnection>(port_, LoopbackAddress(2 + kCrowdAddresses + i).c_str()));
+        ASSERT_TRUE(tricklers.back()->connected()) << "trickling socket " << i;
+    }
+    std::atomic<bool> trickling = true;
+    std::thread trickle([&] {
+        const std::string request = "POST /v1/ReadServerTime HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+        for (size_t sent = 0; trickling && sent < request.size(); ++sent) {
+            for (const auto& trickler : tricklers) trickler->Send(request.substr(sent, 1));
+            std::this_thread::sleep_for(kTrickleInterval);
+        }
+    });
+
+    httplib::Client player("127.0.0.1", port_);
+    player.set_connection_timeout(kOrdinaryAnswerSeconds);
+    player.set_read_timeout(kOrdinaryAnswerSeconds);
+    int answered = 0;
+    for (int i = 0; i < kOrdinaryRequests; ++i) {
+        const auto answer = player.Post("/v1/ReadServerTime", "{}", "application/json");
+        if (answer && answer->status == 200) ++answered;
+    }
+    trickling = false;
+    trickle.join();
+    EXPECT_EQ(answered, kOrdinaryRequests);
+}
+
+TEST_F(BackendHttpServerTest, AHeadThatCannotBeServedIsRefusedBeforeItsBodyIsSent) {
+    struct Case {
+        const char* name;
+        std::string head;
+        std::string status;
+        std::string error;
+    };
+    const std::string start = "POST /v1/SignUpWithPassword HTTP/1.1\r\nHost: x\r\n";
+    const std::vector<Case> cases = {
+        {"a declared 100 MiB body", start + "Content-Length: 104857600\r\n\r\n", "413", "request too large"},
+        {"a length past 64 bits", start + "Content-Length: 99999999999999999999999\r\n\r\n", "413",
+         "request too large"},
+        {"two different lengths", start + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n", "400", "bad request"},
+        {"a length that is not a number", start + "Content-Length: 2x\r\n\r\n", "400", "bad request"},
+        {"a chunked body", start + "Transfer-Encoding: chunked\r\n\r\n", "411", "length required"},
+        {"a head of 20 KiB", start + "X-Padding: " + std::string(20 * 1024, 'p') + "\r\n\r\n", "431",
+         "request head too large"},
+    };
+    for (const Case& c : cases) {
+        RawConnection attacker(port_);
+        ASSERT_TRUE(attacker.connected()) << c.name;
+        ASSERT_TRUE(attacker.Send(c.head)) << c.name;
+        bool closed = false;
+        const std::string answer = attacker.ReceiveUntilClosed(std::chrono::seconds(kOrdinaryAnswerSeconds), closed);
+        EXPECT_TRUE(closed) << c.name;
+        EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << c.name << ": " << answer;
+        EXPECT_NE(answer.find(R"({"error":")" + c.error + R"("})"), std::string::npos) << c.name << ": " << answer;
+    }
+    EXPECT_EQ(PostJson("SignInWithPassword", json{{"id", "x"}, {"password", "password1"}}).status, 401);
+}
+
+TEST_F(BackendHttpServerTest, AClientThatExpectsContinueIsToldToSendItsBody) {
+    RawConnection client(port_);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.Send(
+        "POST /v1/ReadServerTime HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n"));
+    bool closed = false;
+    EXPECT_EQ(client.ReceiveUntilClosed(std::chrono::milliseconds(300), closed), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(client.Send("{}"));
+    const std::string answer = client.ReceiveUntilClosed(std::chrono::milliseconds(300), closed);
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << answer;
+    EXPECT_EQ(answer.find("100 Continue"), std::string::npos) << answer;
+}
+
+// Limits short enough to see them act within a test.
+backend::HttpLimits TightLimits() {
+    backend::HttpLimits limits;
+    limits.requestTimeout = std::chrono::milliseconds(300);
+    limits.idleTimeout = std::chrono::milliseconds(200);
+    limits.maxConnectionsPerAddress = 3;
+    return limits;
+}
+
+constexpr std::chrono::seconds kLimitActsWithin{3};  // far past the tight limits, far below a hang
+
+class TightLimitsTest : public HttpServerFixture {
+protected:
+    TightLimitsTest() : HttpServerFixture(TightLimits()) {}
+};
+
+TEST_F(TightLimitsTest, AnIdleConnectionIsClosedAndATricklingRequestIsCutOff) {
+    RawConnection idle(port_);
+    ASSERT_TRUE(idle.connected());
+    bool closed = false;
+    EXPECT_EQ(idle.ReceiveUntilClosed(kLimitActsWithin, closed), "");
+    EXPECT_TRUE(closed) << "an idle connection stayed open";
+
+    RawConnection trickler(port_);
+    ASSERT_TRUE(trickler.connected());
+    const std::string request = "POST /v1/Start HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
+    std::string answer;
+    closed = false;
+    for (size_t sent = 0; sent < request.size() - 1 && !closed; ++sent) {
+        trickler.Send(request.substr(sent, 1));
+        answer += trickler.ReceiveUntilClosed(std::chrono::milliseconds(50), closed);
+    }
+    EXPECT_TRUE(closed) << "the trickling request was never cut off";
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 408") << answer;
+}
+
+TEST_F(TightLimitsTest, OneAddressHoldsOnlyItsShareOfConnections) {
+    const char* crowded = "127.0.0.9";
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (size_t i = 0; i < TightLimits().maxConnectionsPerAddress; ++i) {
+        held.push_back(std::make_unique<RawConnection>(port_, crowded));
+        ASSERT_TRUE(held.back()->connected());
+    }
+    // The held connections are counted before the next one arrives.
+    ASSERT_TRUE(held.back()->Send("POST /v1/Start HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"));
+    bool closed = false;
+    EXPECT_EQ(held.back()->ReceiveUntilClosed(std::chrono::milliseconds(100), closed).substr(0, 12), "HTTP/1.1 200");
+
+    RawConnection oneTooMany(port_, crowded);
+    ASSERT_TRUE(oneTooMany.connected());
+    const std::string refusal = oneTooMany.ReceiveUntilClosed(kLimitActsWithin, closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(refusal.substr(0, 12), "HTTP/1.1 503") << refusal;
+    EXPECT_NE(refusal.find("too many connections"), std::string::npos) << refusal;
+
+    // Another address is served meanwhile, and the crowded one again once its connections close.
+    EXPECT_EQ(Post("Start", "").status, 200);
+    held.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawConnection later(port_, crowded);
+    ASSERT_TRUE(later.Send("POST /v1/Start HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"));
+    EXPECT_EQ(later.ReceiveUntilClosed(std::chrono::milliseconds(500), closed).substr(0, 12), "HTTP/1.1 200");
 }
 
 }  // namespace

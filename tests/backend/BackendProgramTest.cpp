@@ -1,3 +1,4 @@
+#include "backend/SqliteDatabase.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -6,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@ namespace {
 using nlohmann::json;
 
 using testing_support::FreeLoopbackPort;
+using testing_support::RunProgram;
 using testing_support::Spawn;
 using testing_support::WaitForExit;
 
@@ -70,6 +73,43 @@ TEST(BackendProgramTest, ServesOnTheGivenPortAndStopsCleanlyOnSigterm) {
     EXPECT_NE(log.find("POST /v1/ReadAccount 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos);
     EXPECT_EQ(log.find(token), std::string::npos);
+}
+
+TEST(BackendProgramTest, ASecondServerOnAPortAlreadyServedRefusesToStart) {
+    testing_support::TempDir dir;
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
+    const std::string listen = "127.0.0.1:" + std::to_string(port);
+    const pid_t first = Spawn({OUTPOST_BACKEND_BINARY, "--listen", listen, "--data-dir", (dir.path() / "one").string()},
+                              (dir.path() / "one.log").string());
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(testing_support::WaitForPort(port));
+
+    const std::string secondLog = (dir.path() / "two.log").string();
+    const pid_t second =
+        Spawn({OUTPOST_BACKEND_BINARY, "--listen", listen, "--data-dir", (dir.path() / "two").string()}, secondLog);
+    ASSERT_GT(second, 0);
+    const int status = WaitForExit(second);
+    kill(first, SIGTERM);
+    EXPECT_NE(WaitForExit(first), -1);
+    ASSERT_NE(status, -1) << "the second server kept running";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string log = testing_support::ReadFile(secondLog);
+    EXPECT_NE(log.find("cannot listen on " + listen), std::string::npos) << log;
+    EXPECT_NE(log.find("already"), std::string::npos) << log;
+}
+
+TEST(BackendProgramTest, ADatabaseOfAnotherProgramIsRefusedWithItsName) {
+    testing_support::TempDir dir;
+    const auto data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    const std::string file = (data / "backend.sqlite").string();
+    backend::SqliteDatabase(file).Exec("CREATE TABLE notes (body TEXT)");
+
+    const testing_support::ProgramOutput run = RunProgram(OUTPOST_BACKEND_BINARY, "accounts --data-dir " + data.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(file + " is not an outpost-backend database"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -27,6 +27,20 @@ TEST(NicknameRulesTest, RefusesBlankSpacedControlAndLongNames) {
         {"Kim\xC2\xA0Lee", "blank"},      // no-break space
         {"Kim\xE2\x80\x8BLee", "blank"},  // zero-width space
         {"Kim\x01", "control"},
+        // Invisible characters beside a plain name would make a look-alike of it.
+        {"Kim\xE2\x80\x8D", "invisible"},      // zero-width joiner
+        {"Kim\xE2\x80\x8C", "invisible"},      // zero-width non-joiner
+        {"Kim\xE2\x81\xA0", "invisible"},      // word joiner
+        {"Ki\xC2\xADm", "invisible"},           // soft hyphen
+        {"\xE2\x80\xAEmiK", "invisible"},      // right-to-left override
+        {"Kim\xE2\x81\xA6", "invisible"},      // left-to-right isolate
+        {"Kim\xE2\x80\x8F", "invisible"},      // right-to-left mark
+        {"Kim\xEF\xB8\x8F", "invisible"},      // variation selector 16
+        {"Kim\xF3\xA0\x84\x80", "invisible"}, // variation selector 17
+        {"Kim\xF3\xA0\x80\x81", "invisible"}, // language tag
+        {"\xE3\x85\xA4", "invisible"},         // Hangul filler
+        {"Kim\xEE\x80\x80", "invisible"},      // private use
+        {"Kim\xCC\x81", ""},                    // a combining accent draws: accepted
         {"\xC3\x28", "UTF-8"},
     };
     for (const Case& c : cases) {

@@ -62,4 +62,15 @@ TEST_F(RowValueRoundTripTest, SavedValuesComeBackWithTheirTagsAndNumbers) {
     EXPECT_EQ(row["Nickname2"], json({{"S", "닉네임"}}));
 }
 
+TEST_F(RowValueRoundTripTest, ARefusedLongColumnNameIsCutAtACharacterBoundary) {
+    const std::string token = Player("Cutter");
+    // The allowed length ends inside the three bytes of "가".
+    const std::string kept(RowValueCodec::kMaxColumnNameBytes - 1, 'a');
+    const auto answer = service().InsertOwnRow(token, {{"table", "character"}, {"values", {{kept + "가나", 1}}}});
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_EQ(answer.body["detail"], "bad column name '" + kept + "'");
+    EXPECT_NO_THROW(answer.body.dump());
+    EXPECT_TRUE(OwnRows(token).empty());
+}
+
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// One whole request, already received, as the HTTP library's stream: reads come from the bytes
+// in hand, so the library never waits on a client while it holds a worker, and writes go
+// straight to the client's socket within one deadline for the whole answer. It neither owns nor
+// closes the socket; the connection gate does.
+
+#include <httplib.h>
+
+#include <chrono>
+#include <string>
+
+namespace backend {
+
+class BufferedHttpStream : public httplib::Stream {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // `socket` is non-blocking; `writeDeadline` bounds every write of this answer together.
+    BufferedHttpStream(std::string request, int socket, Clock::time_point writeDeadline);
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    socket_t socket() const override;
+
+    // True once a write failed or missed its deadline: the connection cannot be reused.
+    bool failed() const { return failed_; }
+
+private:
+    std::string request_;
+    size_t read_ = 0;
+    int socket_;
+    Clock::time_point writeDeadline_;
+    bool failed_ = false;
+};
+
+}  // namespace backend
