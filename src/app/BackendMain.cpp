@@ -1,7 +1,7 @@
 // outpost-backend: serves the game-backend service over HTTP, or runs one administration
 // operation on its data folder and exits.
 //
-//   outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE]
+//   outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE] [LIMITS]
 //   outpost-backend set-version VERSION TYPE [--data-dir DIR]
 //   outpost-backend block ACCOUNT REASON [--data-dir DIR]
 //   outpost-backend unblock ACCOUNT [--data-dir DIR]
@@ -13,6 +13,7 @@
 #include "backend/BackendService.h"
 
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -38,12 +39,14 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "usage: outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE]\n"
+    "usage: outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE] [LIMITS]\n"
     "       outpost-backend set-version VERSION TYPE [--data-dir DIR]\n"
     "       outpost-backend block ACCOUNT REASON [--data-dir DIR]\n"
     "       outpost-backend unblock ACCOUNT [--data-dir DIR]\n"
     "       outpost-backend boards [--data-dir DIR]\n"
-    "       outpost-backend accounts [--data-dir DIR]\n";
+    "       outpost-backend accounts [--data-dir DIR]\n"
+    "LIMITS: --request-timeout MS --idle-timeout MS --max-connections N --connections-per-address N\n"
+    "        --max-body BYTES --workers N\n";
 
 struct CommandLine {
     std::string host = kDefaultHost;
@@ -51,6 +54,8 @@ struct CommandLine {
     std::filesystem::path dataDir = kDefaultDataDir;
     std::optional<std::filesystem::path> boardsFile;
     bool listenGiven = false;
+    backend::HttpLimits limits;
+    bool limitsGiven = false;
     std::vector<std::string> words;  // the subcommand and its arguments
 };
 
@@ -75,11 +80,38 @@ void ParseListen(const std::string& text, CommandLine& line) {
     line.listenGiven = true;
 }
 
+// A limit's value: a whole number from 1 on.
+int64_t LimitValue(const std::string& option, const std::string& text) {
+    const auto value = ParseInteger(text);
+    if (!value || *value < 1) throw UsageError{option + " wants a whole number from 1 on, got '" + text + "'"};
+    return *value;
+}
+
+// Sets the limit `option` names; false when it names none.
+bool ParseLimit(const std::string& option, const std::string& text, backend::HttpLimits& limits) {
+    const auto count = [&] { return static_cast<size_t>(LimitValue(option, text)); };
+    const auto milliseconds = [&] { return std::chrono::milliseconds(LimitValue(option, text)); };
+    if (option == "--request-timeout") limits.requestTimeout = milliseconds();
+    else if (option == "--idle-timeout") limits.idleTimeout = milliseconds();
+    else if (option == "--max-connections") limits.maxConnections = count();
+    else if (option == "--connections-per-address") limits.maxConnectionsPerAddress = count();
+    else if (option == "--max-body") limits.maxBodyBytes = count();
+    else if (option == "--workers") limits.workerThreads = count();
+    else return false;
+    return true;
+}
+
+bool IsLimitOption(const std::string& word) {
+    backend::HttpLimits scratch;
+    return ParseLimit(word, "1", scratch);
+}
+
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        const bool takesValue = word == "--listen" || word == "--data-dir" || word == "--boards";
+        const bool isLimit = IsLimitOption(word);
+        const bool takesValue = word == "--listen" || word == "--data-dir" || word == "--boards" || isLimit;
         if (!takesValue) {
             if (word.starts_with("--")) throw UsageError{"unknown option " + word};
             line.words.push_back(word);
@@ -90,9 +122,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (word == "--listen") ParseListen(value, line);
         if (word == "--data-dir") line.dataDir = value;
         if (word == "--boards") line.boardsFile = value;
+        if (isLimit) line.limitsGiven = ParseLimit(word, value, line.limits);
     }
-    if (!line.words.empty() && (line.listenGiven || line.boardsFile)) {
-        throw UsageError{"--listen and --boards are for serving, not for " + line.words.front()};
+    if (!line.words.empty() && (line.listenGiven || line.boardsFile || line.limitsGiven)) {
+        throw UsageError{"--listen, --boards and the limits are for serving, not for " + line.words.front()};
     }
     return line;
 }
@@ -169,11 +202,16 @@ int Serve(const CommandLine& line) {
     backend::BackendService(options).ListBoards();
     options.boardsFile.clear();
 
+    options.http = line.limits;
+
     backend::BackendHttpServer server(
         [options] { return std::make_unique<backend::BackendService>(options); },
-        [](const std::string& request) { std::fprintf(stderr, "%s\n", request.c_str()); });
+        [](const std::string& request) { std::fprintf(stderr, "%s\n", request.c_str()); }, options.http);
     if (!server.Bind(line.host, line.port)) {
-        std::fprintf(stderr, "outpost-backend: cannot listen on %s:%d\n", line.host.c_str(), line.port);
+        // A port another server already listens on is refused too, so two services never split
+        // the players between two databases.
+        std::fprintf(stderr, "outpost-backend: cannot listen on %s:%d: %s (is another server already serving it?)\n",
+                     line.host.c_str(), line.port, server.BindFailure().c_str());
         return kExitFailure;
     }
     std::fprintf(stderr, "outpost-backend: serving on %s:%d, data in %s\n", line.host.c_str(), line.port,

@@ -12,6 +12,7 @@
 #include "core/Currency.h"
 #include "core/CurrencyManager.h"
 #include "core/GameStores.h"
+#include "core/LevelSystem.h"
 #include "core/StoreKeys.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -29,6 +30,8 @@
 
 namespace {
 
+// The level at which both battle modes are open.
+constexpr std::int32_t kModesLevel = 50;
 // Frames for a panel to open and its texts to fill in (0.5 s).
 constexpr int kPanelFrames = 30;
 // Frames for the base to show after the login, and for an entry or a return to finish: both
@@ -55,6 +58,8 @@ constexpr const char* kBlockReasonSample = "운영 정책 위반";
 // The toast's and the alert's pictures show messages the game gives.
 constexpr const char* kToastSample = "주인의 지도가 부족합니다";
 constexpr const char* kAlertSample = "광고가 모두 소진 되었습니다. 잠시 후 시도 해주세요";
+// The shop's pages, left to right, by the names of their pictures.
+constexpr const char* kShopPictures[] = {"shop-packages", "shop-crystals", "shop-items", "shop-gold", "shop-free"};
 // The ranking boards' tabs, left to right, by the names of their pictures.
 constexpr const char* kRankingPictures[] = {"ranking-level", "ranking-area", "ranking-unknown-area",
                                             "ranking-textbooks", "ranking-base-defence"};
@@ -183,6 +188,13 @@ void Gallery::BaseStates() {
     Press("InfoClose");
     Settle(kPanelFrames);
 
+    ShopPages();
+    Press("SettingsMenu");
+    Settle(kPanelFrames);
+    Shoot("settings");
+    Press("SettingsScreenClose");
+    Settle(kPanelFrames);
+
     WarningManager& warnings = WarningManager::instance();
     warnings.Warning(kToastSample);
     Settle(kPanelFrames);
@@ -214,6 +226,21 @@ void Gallery::RankingTabs() {
     Press(*tabs.front(), "RankingTab");
     Settle(kPanelFrames);
     Press("RankingBoardClose");
+    Settle(kPanelFrames);
+}
+
+// The shop opens on its first page; each tab shows its own.
+void Gallery::ShopPages() {
+    Press("ShopMenu");
+    Settle(kPanelFrames);
+    for (std::size_t i = 0; i < std::size(kShopPictures); ++i) {
+        Press("ShopTab" + std::to_string(i));
+        Settle(kPanelFrames);
+        Shoot(kShopPictures[i]);
+    }
+    Press("ShopTab0");
+    Settle(kPanelFrames);
+    Press("ShopScreenClose");
     Settle(kPanelFrames);
 }
 
@@ -251,10 +278,30 @@ void Gallery::BattleStates() {
 }
 
 void Gallery::ModeReturnPopups() {
+    // Both modes open with the player's level: the gallery lends its player the level the later
+    // one asks for while it shows them, and gives the level back afterwards.
+    LevelSystem& levels = LevelSystem::instance();
+    const std::int32_t level = levels.level;
+    levels.level = kModesLevel;
+    levels.LevelRefresh();
+
+    Press("GoToUnknownArea");
+    Settle(kPanelFrames);
+    Shoot("unknown-area");
+    Press("UnknownAreaWindowClose");
+    Settle(kPanelFrames);
+    Press("SpecialLab");
+    Settle(kPanelFrames);
+    Shoot("special-lab");
+    Press("SpecialLabWindowClose");
+    Settle(kPanelFrames);
+
     // The unknown area costs maps: the gallery brings the ones its entry takes.
     const double maps = static_cast<double>(UnknownManager::instance().rewardBoost) + 1.0;
     CurrencyManager::instance().Increase(Currency::주인의지도, maps);
     Press("GoToUnknownArea");
+    Settle(kPanelFrames);
+    Press("UnknownAreaEnter");
     Settle(kTransitionFrames);
     Press("ReturnButton");
     Settle(kPanelFrames);
@@ -267,6 +314,9 @@ void Gallery::ModeReturnPopups() {
     const std::int32_t entries = progress.GetInt(StoreKey::BaseDefenseCount, 0);
     progress.SetInt(StoreKey::BaseDefenseCount, 0);
     Press("GoToBaseDefense");
+    Settle(kPanelFrames);
+    Shoot("base-defence");
+    Press("BaseDefenseEnter");
     Settle(kTransitionFrames);
     Press("ReturnButton");
     Settle(kPanelFrames);
@@ -274,6 +324,9 @@ void Gallery::ModeReturnPopups() {
     Press("BaseDefenseReturnPopupReturn");
     Settle(kTransitionFrames);
     progress.SetInt(StoreKey::BaseDefenseCount, entries);
+
+    levels.level = level;
+    levels.LevelRefresh();
 }
 
 void Gallery::Settle(int frames) {

@@ -52,6 +52,7 @@ private:
     void LoginStates();
     void BaseStates();
     void RankingTabs();
+    void ShopPages();
     void BattleStates();
     void ModeReturnPopups();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "app/ClockStart.h"
 #include "app/HeadlessLogin.h"
 #include "core/Currency.h"
 #include "core/CurrencyManager.h"
@@ -13,9 +14,11 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/SteppedClock.h"
 #include "engine/Text.h"
 #include "scenes/LoginScene.h"
 #include "server/QueuedGameServerClient.h"
+#include "shop/ShopManager.h"
 #include "server/ServerManager.h"
 #include "ui/WarningManager.h"
 #include "growth/PlayerInfomation.h"
@@ -59,6 +62,7 @@ void HeadlessRunner::Step(float realSeconds) {
     const bool playing = !inLogin && save_ == SaveStep::NotYet && bot_ != nullptr;
     if (playing) bot_->BeforeFrame();
     runtime_->Frame(realSeconds);
+    if (clock_ != nullptr) clock_->Advance(runtime_->time().unscaledDeltaTime());
     if (playing && runtime_->scene().name() != LoginScene::kName) bot_->AfterFrame();
     ++frames_;
     seconds_ = runtime_->time().unscaledTime() - start_;
@@ -101,8 +105,15 @@ nlohmann::json HeadlessRunner::Summary() const {
     if (cloud_.saveAtEnd) summary["cloudSave"] = cloudToast_;
     if (cloud_.loadAtStart) summary["cloudLoadTime"] = GameStores::progress().GetString(StoreKey::LoadTime);
     summary["seconds"] = seconds_;
+    if (seed_) summary["seed"] = *seed_;
+    if (clock_ != nullptr) summary["clock"] = ClockStart::Format(clock_->UtcNow(), clock_->localOffset());
     summary["bestStage"] = GameStores::progress().GetInt(StoreKey::BestStage, 0);
     summary["statPoints"] = GameStores::progress().GetInt(StoreKey::StatPoint, 0);
+    nlohmann::json items = nlohmann::json::array();
+    for (const char* flag : ShopManager::kItemFlags) {
+        if (GameStores::progress().GetInt(flag, 0) > 0) items.push_back(flag);
+    }
+    summary["items"] = items;
     if (runtime_->scene().name() != LoginScene::kName) {
         nlohmann::json currencies = nlohmann::json::object();
         for (Currency currency : kAllCurrencies) {

@@ -5,7 +5,8 @@
 // Before each frame it waits for the game-backend client's answers, so a run plays the same
 // whatever the service's speed; in the login scene the headless login answers the screen, in
 // the main scene the bot plays. It can end the run with a cloud save and start it with a cloud
-// load, pressing their buttons as a player would. The scenes it runs are built elsewhere.
+// load, pressing their buttons as a player would, and moves a run's own clock on by each
+// frame's time. The scenes it runs are built elsewhere.
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 namespace engine {
 class Runtime;
+class SteppedClock;
 }
 class AutoplayBot;
 class HeadlessLogin;
@@ -38,6 +40,11 @@ public:
     void SetClient(QueuedGameServerClient* client) { client_ = client; }
     void SetLogin(HeadlessLogin* login) { login_ = login; }
     void SetCloudActions(CloudActions actions) { cloud_ = actions; }
+    // The seed the run's random draws started from, for the summary.
+    void SetSeed(std::uint64_t seed) { seed_ = seed; }
+    // A clock of the run's own (--clock), moved on after every frame by the frame's unscaled
+    // time, as a wall clock keeps going while the game is paused.
+    void SetClock(engine::SteppedClock* clock) { clock_ = clock; }
 
     // Runs until the frame count or the game time is reached, the device asks to quit, or
     // `stop` becomes true. With neither limit it runs until stopped.
@@ -54,10 +61,12 @@ public:
     double secondsRun() const { return seconds_; }
 
     // frames, seconds, currencies (store key -> amount), the stage values, the experience and
-    // level, the unspent stat points and every statistic's total (by name), read from the current
-    // scene and the progress store; with a bot also its kills, boss kills and deaths; the scene
+    // level, the unspent stat points, every statistic's total (by name) and the shop's item
+    // flags owned ("items"), read from the current scene and the progress store; with a bot also its kills, boss kills and deaths; the scene
     // the run ended in; with the cloud save the toast its answer showed ("cloudSave"), with the
-    // cloud load the stored time of the last load ("cloudLoadTime", empty when none).
+    // cloud load the stored time of the last load ("cloudLoadTime", empty when none); the seed
+    // when one was set ("seed", so the run can be repeated) and with a clock of the run's own
+    // the time it shows at the end ("clock", in the form --clock reads).
     nlohmann::json Summary() const;
 
 private:
@@ -72,6 +81,8 @@ private:
     QueuedGameServerClient* client_ = nullptr;
     HeadlessLogin* login_ = nullptr;
     CloudActions cloud_;
+    std::optional<std::uint64_t> seed_;
+    engine::SteppedClock* clock_ = nullptr;
     bool wasInLogin_ = false;  // the last frame ran the login scene
     bool loadPressed_ = false;
     enum class SaveStep { NotYet, Waiting, Done } save_ = SaveStep::NotYet;

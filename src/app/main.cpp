@@ -27,6 +27,7 @@
 #include "engine/HeadlessAdvertising.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/SteppedClock.h"
 #include "platform/DesktopFrontEnd.h"
 #include "platform/UiAudit.h"
 #include "scenes/AudioContent.h"
@@ -88,6 +89,7 @@ platform::FrontEndSettings FrontEndFor(Mode mode, const Options& options) {
     settings.sound = mode == Mode::Window;
     for (const AudioClipContent& clip : AudioContent::Load().clips) settings.clips.emplace_back(clip.name, clip.seconds);
     settings.advertising = mode == Mode::Window;
+    settings.purchases = mode == Mode::Window;
     settings.advertisingSeconds = options.adSeconds;
     settings.steering = !options.autoplay;
     return settings;
@@ -128,7 +130,13 @@ int main(int argc, char** argv) {
         return kExitContent;
     }
     const std::filesystem::path dataDir = options.dataDir.value_or(GameStores::DefaultDataDir());
-    GameConfig config = GameConfig::Load(contentDir / "config.json");
+    GameConfig config;
+    try {
+        config = GameConfig::Load(contentDir / "config.json");
+    } catch (const ContentError& error) {
+        std::cerr << "outpost: the game content is broken: " << error.what() << "\n";
+        return kExitContent;
+    }
     if (options.configFile) {
         std::string error;
         if (!GameConfig::LoadOver(*options.configFile, config, error)) {
@@ -153,8 +161,14 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     try {
+        // Declared before the runtime, whose device reads it to the end.
+        std::optional<engine::SteppedClock> clock;
+        if (options.clock) clock.emplace(options.clock->utc, options.clock->offset);
         engine::Runtime runtime;
         runtime.random().Seed(options.seed);
+        engine::Log::Info("random seed " + std::to_string(options.seed) + " (--seed " + std::to_string(options.seed) +
+                          " draws the same again)");
+        if (clock) clock->Drive(runtime.device());
         // Without a screen a rewarded video still takes a while to watch, as on a phone.
         if (auto* ads = dynamic_cast<engine::HeadlessAdvertising*>(&runtime.advertising())) {
             ads->SetWatchSeconds(kHeadlessVideoSeconds);
@@ -162,7 +176,11 @@ int main(int argc, char** argv) {
         // Declared after the runtime so it ends first: its worker posts answers to the runtime.
         std::unique_ptr<QueuedGameServerClient> client;
         if (config.server == GameConfig::kEmbeddedServer) {
-            client = std::make_unique<EmbeddedGameServer>(runtime, dataDir / kEmbeddedServiceFile, contentDir / kBoardsFile);
+            backend::BackendClock serviceClock = backend::UtcTime::SystemNow;
+            if (clock) serviceClock = [&clock] { return clock->UtcNow().time_since_epoch().count(); };
+            client = std::make_unique<EmbeddedGameServer>(runtime, dataDir / kEmbeddedServiceFile,
+                                                          contentDir / kBoardsFile,
+                                                          backend::PasswordLimits::Interactive(), serviceClock);
         } else {
             try {
                 client = std::make_unique<HttpGameServerClient>(runtime, config.server);
@@ -174,6 +192,10 @@ int main(int argc, char** argv) {
             }
         }
         engine::Log::Info("game-backend service: " + config.server);
+        if (clock && config.server != GameConfig::kEmbeddedServer) {
+            engine::Log::Warning("--clock sets the device's clocks only: the service at " + config.server +
+                                 " keeps its own");
+        }
         GameServerClient* service = client.get();
         runtime.RegisterScene(LoginScene::kName, [service](engine::Scene& scene) {
             LoginScene::Build(scene, service, nullptr, OUTPOST_VERSION);
@@ -208,6 +230,8 @@ int main(int argc, char** argv) {
         if (mode != Mode::Window || options.autoplay) runner.SetLogin(&login);
         if (mode != Mode::Window) runner.SetClient(client.get());
         runner.SetCloudActions({options.cloudSave, options.cloudLoad});
+        runner.SetSeed(options.seed);
+        if (clock) runner.SetClock(&*clock);
         switch (mode) {
             case Mode::Headless: runner.Run(options.frames, options.seconds, g_stop); break;
             case Mode::Window: PlayInWindow(*frontEnd, runner, options, g_stop); break;

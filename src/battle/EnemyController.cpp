@@ -169,15 +169,15 @@ void EnemyController::HitBy(ProjectileMover& projectile) {
     TakeDamage(hitDamage, critical);
 }
 
-void EnemyController::TakeDamage(double damage, bool critical) {
+void EnemyController::TakeDamage(double amount, bool critical) {
     PlayerController& player = PlayerController::instance();
     Spawner& spawner = Spawner::instance();
 
-    if (critical) damage = (player.criticalDamage * kPercent) * damage;
-    if (player.damageX2) damage = damage + damage;
+    if (critical) amount = (player.criticalDamage * kPercent) * amount;
+    if (player.damageX2) amount = amount + amount;
 
     // A bar appears with the first hit the enemy survives; one that kills at once shows none.
-    if (!hit && damage < currentHp) {
+    if (!hit && amount < currentHp) {
         hit = true;
         if (boss) {
             if (spawner.bossHpBar != nullptr) {
@@ -191,13 +191,13 @@ void EnemyController::TakeDamage(double damage, bool critical) {
     }
 
     if (boss) {
-        if (spawner.bossHpBar != nullptr) spawner.bossHpBar->DirectValueChange(maxHp, currentHp, damage);
+        if (spawner.bossHpBar != nullptr) spawner.bossHpBar->DirectValueChange(maxHp, currentHp, amount);
     } else if (hpBar != nullptr) {
-        hpBar->DirectValueChange(maxHp, currentHp, damage);
+        hpBar->DirectValueChange(maxHp, currentHp, amount);
     }
 
-    currentHp -= damage;
-    scene().floatingTexts().Add(CurrencyManager::ToCurrencyString(damage), transform().position(),
+    currentHp -= amount;
+    scene().floatingTexts().Add(CurrencyManager::ToCurrencyString(amount), transform().position(),
                                 critical ? "critical" : "default");
     if (currentHp > 0) return;
 

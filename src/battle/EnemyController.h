@@ -69,8 +69,8 @@ public:
 
     // The attack clip's hit: the player character takes `damage`, wherever he is by now.
     void Attack();
-    // One hit of `damage`; `critical` only for the player's critical shots.
-    void TakeDamage(double damage, bool critical);
+    // One hit of `amount`; `critical` only for the player's critical shots.
+    void TakeDamage(double amount, bool critical);
     // Waits the return delay, then hands the enemy back to the spawner's pool.
     engine::Routine _Post_Processing();
 

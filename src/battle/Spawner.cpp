@@ -348,8 +348,8 @@ void Spawner::RemoveAll() {
     }
 }
 
-void Spawner::ObjectReUse(EnemyController& enemy, bool boss) {
-    if (boss) {
+void Spawner::ObjectReUse(EnemyController& enemy, bool wasBoss) {
+    if (wasBoss) {
         enemy.boss = false;
         enemy.attackDistance = kPooledAttackDistance;
         enemy.transform().SetLocalScale(glm::vec3(1.0f));

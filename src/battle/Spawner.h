@@ -77,7 +77,7 @@ public:
     void BossStart();
     void BossClose();
     void RemoveAll();
-    void ObjectReUse(EnemyController& enemy, bool boss);
+    void ObjectReUse(EnemyController& enemy, bool wasBoss);
     // The player leaves the battle: a boss toggle under way and a won mission's summary still to
     // come end here, with the toggle's fade, so neither lifts the pause nor opens a popup later.
     void StopSequences();

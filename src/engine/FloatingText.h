@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstddef>
-#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -44,9 +43,6 @@ public:
     int count() const { return count_; }
     // Oldest first, so drawing in order puts the newest on top.
     const Entry& at(int index) const { return slots_[Slot(index)]; }
-    auto entries() const {
-        return std::views::iota(0, count_) | std::views::transform([this](int i) -> const Entry& { return at(i); });
-    }
 
 private:
     std::size_t Slot(int index) const {

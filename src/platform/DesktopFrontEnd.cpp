@@ -1,6 +1,7 @@
 #include "platform/DesktopFrontEnd.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <glad/gl.h>
 
@@ -23,6 +24,15 @@ constexpr glm::vec4 kCloseBack{0.22f, 0.24f, 0.28f, 1.0f};
 constexpr int kOverlayTitleSize = 72;
 constexpr int kOverlayCountSize = 40;
 constexpr int kCloseSize = 24;
+
+// The payment question: a dimmed game under a finished panel.
+constexpr glm::vec4 kPurchaseCover{0.0f, 0.0f, 0.0f, 0.62f};
+constexpr glm::vec4 kPurchaseEdge{0.30f, 0.34f, 0.42f, 1.0f};
+constexpr engine::Image::Finish kPurchasePanelFinish{16.0f, 2.0f, kPurchaseEdge, 22.0f, {0.0f, -6.0f}, {0.0f, 0.0f, 0.0f, 0.55f}};
+constexpr engine::Image::Finish kPurchaseButtonFinish{10.0f, 1.5f, {0.42f, 0.48f, 0.58f, 1.0f}, 6.0f, {0.0f, -2.0f},
+                                                      {0.0f, 0.0f, 0.0f, 0.55f}};
+constexpr int kPurchaseQuestionSize = 30;
+constexpr int kPurchaseLineSize = 24;
 
 engine::RectTransform::Rect Box(glm::vec2 min, glm::vec2 max) {
     engine::RectTransform::Rect rect;
@@ -47,8 +57,17 @@ DesktopFrontEnd::DesktopFrontEnd(engine::Runtime& runtime, const FrontEndSetting
         auto ads = std::make_unique<DesktopAdvertising>(runtime, settings.advertisingSeconds);
         advertising_ = ads.get();
         runtime.SetAdvertising(std::move(ads));
-        input_->SetOverlay([this](glm::vec2 at, bool released) { return advertising_->HandlePress(at, released); });
     }
+    if (settings.purchases) {
+        auto store = std::make_unique<DesktopPurchases>(runtime);
+        purchases_ = store.get();
+        runtime.SetPurchases(std::move(store));
+    }
+    // The overlays take presses before the game does, each while it shows.
+    input_->SetOverlay([this](glm::vec2 at, bool released) {
+        return (advertising_ != nullptr && advertising_->HandlePress(at, released)) ||
+               (purchases_ != nullptr && purchases_->HandlePress(at, released));
+    });
     FitViewport();
     lastPace_ = SDL_GetPerformanceCounter();
 }
@@ -102,7 +121,11 @@ void DesktopFrontEnd::Draw() {
 }
 
 void DesktopFrontEnd::DrawOverlay() {
-    if (advertising_ == nullptr || !advertising_->showing()) return;
+    if (advertising_ != nullptr && advertising_->showing()) DrawAdvertising();
+    if (purchases_ != nullptr && purchases_->showing()) DrawPurchase();
+}
+
+void DesktopFrontEnd::DrawAdvertising() {
     const float w = static_cast<float>(runtime_->screen().width);
     const float h = static_cast<float>(runtime_->screen().height);
     UiRenderer& ui = *interfaceRenderer_;
@@ -116,6 +139,32 @@ void DesktopFrontEnd::DrawOverlay() {
     ui.Rect(close, kCloseBack);
     ui.Text(close, DesktopAdvertising::kCloseCaption, kCloseSize, engine::Text::Alignment::MiddleCenter, true,
             kOverlayTitle);
+    ui.End();
+}
+
+void DesktopFrontEnd::DrawPurchase() {
+    const float w = static_cast<float>(runtime_->screen().width);
+    const float h = static_cast<float>(runtime_->screen().height);
+    const engine::PurchaseRequest& request = purchases_->request();
+    const engine::RectTransform::Rect panel = DesktopPurchases::Panel();
+    const auto line = [&](float top, float height) {
+        return Box({panel.min.x + 20.0f, panel.max.y - top - height}, {panel.max.x - 20.0f, panel.max.y - top});
+    };
+    UiRenderer& ui = *interfaceRenderer_;
+    ui.Begin(viewport_);
+    ui.Rect(Box({0.0f, 0.0f}, {w, h}), kPurchaseCover);
+    ui.Rect(panel, kOverlayBack, kPurchasePanelFinish);
+    ui.Text(line(28.0f, 44.0f), DesktopPurchases::kQuestion, kPurchaseQuestionSize, engine::Text::Alignment::MiddleCenter,
+            true, kOverlayTitle);
+    ui.Text(line(84.0f, 36.0f), request.title, kPurchaseLineSize, engine::Text::Alignment::MiddleCenter, false,
+            kOverlayTitle);
+    ui.Text(line(124.0f, 36.0f), request.priceLabel, kPurchaseLineSize, engine::Text::Alignment::MiddleCenter, true,
+            kOverlayCount);
+    for (const auto& [box, caption] : {std::pair{DesktopPurchases::PayButton(), DesktopPurchases::kPayCaption},
+                                       std::pair{DesktopPurchases::CancelButton(), DesktopPurchases::kCancelCaption}}) {
+        ui.Rect(box, kCloseBack, kPurchaseButtonFinish);
+        ui.Text(box, caption, kCloseSize, engine::Text::Alignment::MiddleCenter, true, kOverlayTitle);
+    }
     ui.End();
 }
 

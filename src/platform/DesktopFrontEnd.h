@@ -2,7 +2,8 @@
 // The game on the desktop: the window, and everything that crosses it each frame. Before a
 // frame it reads the window's events into the game's input, the device's facts and the
 // advertising overlay's clock; after the frame it takes a snapshot of the scene, draws the
-// battle field in 3D with the interface over it (and the overlay over all), starts and stops
+// battle field in 3D with the interface over it (and the advertising or payment overlay over
+// all), starts and stops
 // the sounds, shows the picture and waits out the rest of the frame at the target rate. It
 // only reads the scene; the frames themselves are the caller's (the runner's) business.
 
@@ -13,6 +14,7 @@
 #include "platform/AudioPlayer.h"
 #include "platform/DesktopAdvertising.h"
 #include "platform/DesktopDevice.h"
+#include "platform/DesktopPurchases.h"
 #include "platform/InputPump.h"
 #include "platform/Screenshot.h"
 #include "platform/Viewport.h"
@@ -38,6 +40,9 @@ struct FrontEndSettings {
     // runtime keeps its own (scripted runs).
     bool advertising = true;
     double advertisingSeconds = DesktopAdvertising::kDefaultSeconds;
+    // The desktop's payment question replaces the runtime's store of premium purchases; without
+    // it the runtime keeps its own, which pays at once (scripted runs).
+    bool purchases = true;
     // The keys and the on-screen stick steer the player (off while a bot steers).
     bool steering = true;
 };
@@ -79,6 +84,8 @@ private:
     void FitViewport();
     ScreenMapping Mapping() const;
     void DrawOverlay();
+    void DrawAdvertising();
+    void DrawPurchase();
 
     engine::Runtime* runtime_;
     std::unique_ptr<Window> window_;
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<InputPump> input_;
     std::unique_ptr<DesktopDevice> device_;
     DesktopAdvertising* advertising_ = nullptr;  // owned by the runtime
+    DesktopPurchases* purchases_ = nullptr;      // owned by the runtime
     Viewport viewport_;
     std::uint64_t lastPace_ = 0;  // performance counter at the last Pace
 };

@@ -272,7 +272,9 @@ void UiDrawList::AddFloatingTexts(const engine::Scene& scene) {
     OpenLayer(kFloatingLayerName, canvases_.empty() ? 0 : canvases_.front()->sortOrder());
     const engine::Camera* camera = scene.mainCamera();
     if (camera != nullptr && camera->isActiveAndEnabled()) {
-        for (const engine::FloatingTextSystem::Entry& entry : scene.floatingTexts().entries()) {
+        const engine::FloatingTextSystem& texts = scene.floatingTexts();
+        for (int i = 0; i < texts.count(); ++i) {
+            const engine::FloatingTextSystem::Entry& entry = texts.at(i);
             const float alpha = entry.alpha();
             if (alpha <= 0.0f || entry.text.empty()) continue;
             const glm::vec3 screen = camera->WorldToScreenPoint(entry.position());

@@ -58,6 +58,10 @@ public:
     // left; `size` in points.
     void Begin(const Viewport& viewport);
     void Rect(const engine::RectTransform::Rect& rect, glm::vec4 color);
+    // A panel with its finish (rounded corners, border, shadow), as an image with one is drawn.
+    void Rect(const engine::RectTransform::Rect& rect, glm::vec4 color, const engine::Image::Finish& finish) {
+        Panel(rect, color, finish);
+    }
     void Text(const engine::RectTransform::Rect& rect, std::string_view utf8, float size,
               engine::Text::Alignment alignment, bool bold, glm::vec4 color);
     void End();

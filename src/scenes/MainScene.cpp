@@ -16,6 +16,7 @@
 #include "engine/Text.h"
 #include "scenes/AudioContent.h"
 #include "scenes/BaseBackdrop.h"
+#include "scenes/BaseDefenseWindow.h"
 #include "scenes/BattleField.h"
 #include "scenes/CloudSaveContent.h"
 #include "scenes/CloudSaveScreen.h"
@@ -23,7 +24,11 @@
 #include "scenes/MissionBoard.h"
 #include "scenes/MissionContent.h"
 #include "scenes/RankingScreen.h"
+#include "scenes/SettingsScreen.h"
+#include "scenes/ShopContent.h"
+#include "scenes/ShopScreen.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/UnknownAreaWindow.h"
 #include "server/RankingManager.h"
 #include "server/ServerTimeManager.h"
 #include "settings/SaveMode.h"
@@ -38,8 +43,6 @@
 
 namespace {
 
-// Seconds without input in battle before the power-saving screen: the settings' first choice.
-constexpr float kSaveModeDelay = 60.0f;
 constexpr glm::vec3 kSunColor{1.0f, 0.93f, 0.82f};
 // Music volume at the base.
 constexpr float kBaseMusicVolume = 0.3f;
@@ -55,13 +58,11 @@ void BuildCamera(engine::Scene& scene, GameSystem& system) {
     scene.SetMainCamera(&camera);
     system.mainCam = &camera;
 
-    // A low evening sun from behind the field: long soft shadows, warm light.
+    // A low evening sun from behind the field: long shadows, warm light. How it casts them is
+    // the shadow setting's (GameSetting puts the stored level into effect at the start).
     engine::GameObject& lightObject = scene.CreateObject("Directional Light");
     lightObject.transform().SetRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
-    auto& sun = lightObject.AddComponent<engine::Light>();
-    sun.SetColor(kSunColor);
-    sun.SetShadows(engine::LightShadows::Soft);
-    sun.SetShadowResolution(engine::ShadowResolution::Medium);
+    lightObject.AddComponent<engine::Light>().SetColor(kSunColor);
 }
 
 void BuildCurrencyBar(UiBuilder& ui, engine::GameObject& canvas, CurrencyManager& ledger) {
@@ -130,16 +131,17 @@ void BuildStageSelection(UiBuilder& ui, engine::GameObject& canvas, StageManager
     popup.SetActive(false);
 }
 
-// The entry buttons of the base: a normal battle at the selected stage, the unknown area and base
-// defence (each refuses by itself when it cannot start).
+// The entry buttons of the base: a normal battle at the selected stage, and the windows of the
+// unknown area and of base defence, whose own buttons enter (each refuses by itself when it
+// cannot open or start).
 void BuildEntryButtons(UiBuilder& ui, engine::GameObject& canvas, StageManager& stages) {
     StageManager* stagesPtr = &stages;
     ui.Button("GoToWar", canvas, "출격", kBottom, glm::vec2(420.0f, 60.0f), glm::vec2(200.0f, 72.0f),
               [stagesPtr] { stagesPtr->GoToWar(); });
     ui.Button("GoToUnknownArea", canvas, "미확인 구역", kBottom, glm::vec2(-420.0f, 60.0f), glm::vec2(200.0f, 72.0f),
-              [stagesPtr] { stagesPtr->GoToUnknwonArea(); });
+              [] { UnknownManager::instance().PopupOn(); });
     ui.Button("GoToBaseDefense", canvas, "기지 방어전", kBottom, glm::vec2(-420.0f, 140.0f), glm::vec2(200.0f, 72.0f),
-              [stagesPtr] { stagesPtr->GoToBaseDefense(); });
+              [] { BaseDefenseManager::instance().PopupOn(); });
 }
 
 // The four full-screen fades of the entry and return, over everything but the messages.
@@ -224,7 +226,6 @@ void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     MissionManager& missions = managers.AddComponent<MissionManager>();
     missions.Missions = MissionContent::Load();
     SaveMode& saveMode = managers.AddComponent<SaveMode>();
-    saveMode.SaverTime = kSaveModeDelay;
     managers.AddComponent<SaveFileNotice>();
     auto& music = managers.AddComponent<engine::AudioSource>();
     music.SetClip("bgm_base");
@@ -246,7 +247,11 @@ void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     MissionBoard::Build(scene, ui, baseCanvas, missions);
     CloudSaveScreen::Build(scene, ui, baseCanvas, client, CloudSaveContent::Load());
     RankingScreen::Build(scene, ui, baseCanvas).client = client;
-    stages.CharacterInfoPopup = scene.Find("CharacterInfo");
+    UnknownAreaWindow::Build(ui, baseCanvas, UnknownManager::instance(), stages);
+    BaseDefenseWindow::Build(ui, baseCanvas, BaseDefenseManager::instance(), stages);
+    ShopScreen::Build(scene, ui, baseCanvas, ShopContent::Load());
+    // After everything that plays a sound: the settings set the volume of every source.
+    SettingsScreen::Build(scene, ui, baseCanvas, &music);
     ui.RaisePopups();
     saveMode.m_Canvas = {stages.battleCanvas, stages.ControllerCavas};
     BuildSaveModeScreen(ui, saveMode);

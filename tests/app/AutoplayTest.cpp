@@ -37,16 +37,22 @@ void ExpectStoreMatches(const std::filesystem::path& data, const nlohmann::json&
     GameStores::Close();
 }
 
+// The bot's runs keep their own clock, so what the device's time gates (the shop's waits) follows
+// the game's time and not how fast the machine plays it.
+const std::string kClock = " --clock 2026-12-22T21:00:00+09:00";
+
 TEST(AutoplayTest, AnHourOfPlayGrowsFurtherThanTenMinutes) {
     testing_support::TempDir shortData;
     testing_support::TempDir longData;
     int status = -1;
     const nlohmann::json tenMinutes = RunOutpost(
-        "--headless --autoplay --seconds 600 --seed 1 --summary json --data-dir " + shortData.path().string(), status);
+        "--headless --autoplay --seconds 600 --seed 1 --summary json --data-dir " + shortData.path().string() + kClock,
+        status);
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(tenMinutes.is_discarded());
     const nlohmann::json hour = RunOutpost(
-        "--headless --autoplay --seconds 3600 --seed 1 --summary json --data-dir " + longData.path().string(), status);
+        "--headless --autoplay --seconds 3600 --seed 1 --summary json --data-dir " + longData.path().string() + kClock,
+        status);
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(hour.is_discarded());
 
@@ -62,18 +68,20 @@ TEST(AutoplayTest, TwoRunsOnOneDataFolderContinueOneGame) {
     testing_support::TempDir data;
     const std::string folder = " --summary json --data-dir " + data.path().string();
     int status = -1;
-    const nlohmann::json first = RunOutpost("--headless --autoplay --seconds 600 --seed 1" + folder, status);
+    const nlohmann::json first = RunOutpost("--headless --autoplay --seconds 600 --seed 1" + folder + kClock, status);
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(first.is_discarded());
 
     // The next start begins where the last one stopped (once the login has signed in again).
-    const nlohmann::json start = RunOutpost("--headless --seconds 2" + folder, status);
+    const nlohmann::json start =
+        RunOutpost("--headless --seconds 2" + folder + " --clock 2026-12-22T22:00:00+09:00", status);
     ASSERT_EQ(status, 0);
     for (const char* field : {"exp", "level", "stage", "bestStage", "statPoints", "currencies", "statistics"}) {
         EXPECT_EQ(start[field], first[field]) << field;
     }
 
-    const nlohmann::json second = RunOutpost("--headless --autoplay --seconds 600 --seed 2" + folder, status);
+    const nlohmann::json second = RunOutpost(
+        "--headless --autoplay --seconds 600 --seed 2" + folder + " --clock 2026-12-22T23:00:00+09:00", status);
     ASSERT_EQ(status, 0);
     EXPECT_GT(second["exp"].get<double>(), first["exp"].get<double>());
     EXPECT_GE(second["level"].get<int>(), first["level"].get<int>());

@@ -63,7 +63,8 @@ TEST(CloudProgramTest, ASaveFromOneInstallationLoadsIntoAFreshOne) {
     const std::string common = " --headless --summary json --config " + configFile + " --server " + backend.url();
 
     TempDir first;
-    const ProgramRun saved = RunOutpost("--autoplay --seconds 240 --cloud-save --data-dir " + first.path().string() + common);
+    const ProgramRun saved =
+        RunOutpost("--autoplay --seconds 240 --seed 1 --cloud-save --data-dir " + first.path().string() + common);
     ASSERT_EQ(saved.status, 0);
     ASSERT_FALSE(saved.summary.is_discarded());
     EXPECT_EQ(saved.summary["cloudSave"], "데이터가 안전하게 저장되었습니다");

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/HeadlessRunner.h"
+#include "backend/PasswordHasher.h"
 #include "core/CurrencyManager.h"
 #include "core/GameContent.h"
 #include "core/StoreKeys.h"
+#include "engine/SteppedClock.h"
 #include "scenes/MainScene.h"
+#include "server/EmbeddedGameServer.h"
+#include "server/ServerTimeManager.h"
 #include "support/ChildProcess.h"
 #include "support/GameHarness.h"
 #include "support/TempDir.h"
@@ -54,6 +59,7 @@ TEST(HeadlessRunTest, ProgramPrintsItsSummaryAndRefusesBadOptions) {
     const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
     ASSERT_FALSE(summary.is_discarded()) << run.out;
     EXPECT_EQ(summary["frames"], 90);
+    EXPECT_EQ(summary["seed"], 3);
     EXPECT_EQ(summary["scene"], "MainScene");  // the login took less than 1.5 s of game time
     EXPECT_TRUE(summary["currencies"].contains("Cristal"));
     EXPECT_TRUE(std::filesystem::exists(data.path() / "progress.db"));
@@ -62,6 +68,54 @@ TEST(HeadlessRunTest, ProgramPrintsItsSummaryAndRefusesBadOptions) {
     EXPECT_NE(RunOutpost("--help").out.find("--seconds"), std::string::npos);
     EXPECT_EQ(RunOutpost("--frames lots").status, 2);
     EXPECT_EQ(RunOutpost("--no-such-option").status, 2);
+    const ProcessResult badClock = RunOutpost("--headless --frames 1 --clock 2026-12-24T23:59:00");
+    EXPECT_EQ(badClock.status, 2);
+    EXPECT_NE(badClock.err.find("--clock"), std::string::npos) << badClock.err;
+}
+
+TEST(HeadlessRunTest, ProgramWithoutASeedReportsTheOneItDrewAndRunsItsOwnClock) {
+    testing_support::TempDir data;
+    const ProcessResult run = RunOutpost("--headless --seconds 60 --summary json --clock 2026-12-24T23:59:30+09:00 "
+                                         "--data-dir " + data.path().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << run.out;
+    EXPECT_TRUE(summary["seed"].is_number_unsigned());
+    EXPECT_NE(run.err.find("random seed " + std::to_string(summary["seed"].get<std::uint64_t>())),
+              std::string::npos) << run.err;
+    EXPECT_EQ(summary["clock"], "2026-12-25T00:00:30+09:00");
+    EXPECT_EQ(summary["scene"], "MainScene");  // the embedded service signed in on the run's clock
+}
+
+TEST(HeadlessRunTest, ARunsOwnClockCarriesTheEmbeddedServiceIntoTheNextServerDay) {
+    using namespace std::chrono;
+    using namespace std::chrono_literals;
+    GameHarness game;
+    // 23:59:30 in UTC+9, the server's zone, is 14:59:30 UTC.
+    engine::SteppedClock clock(sys_days(2026y / 12 / 24) + 14h + 59min + 30s, 9h);
+    clock.Drive(game.runtime().device());
+    EmbeddedGameServer service(game.runtime(), game.dataDir() / "service.sqlite",
+                               std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json",
+                               backend::PasswordLimits::Minimum(),
+                               [&clock] { return clock.UtcNow().time_since_epoch().count(); });
+    MainScene::Build(game.scene(), &service);
+    game.Begin();
+    ServerTimeManager& serverTime = ServerTimeManager::instance();
+    EXPECT_EQ(serverTime.GetServerTimeToday(), (LocalDateTime{2026, 12, 24, 0, 0, 0}));
+
+    HeadlessRunner runner(game.runtime());
+    runner.SetClient(&service);
+    runner.SetClock(&clock);
+    std::atomic<bool> stop{false};
+    runner.Run(std::nullopt, 29.5, stop);
+    EXPECT_EQ(serverTime.GetServerTimeNow(), (LocalDateTime{2026, 12, 24, 23, 59, 59}));
+    EXPECT_EQ(serverTime.GetServerTimeToday(), (LocalDateTime{2026, 12, 24, 0, 0, 0}));
+
+    runner.Run(std::nullopt, 30.5, stop);
+    EXPECT_EQ(serverTime.GetServerTimeNow(), (LocalDateTime{2026, 12, 25, 0, 0, 30}));
+    EXPECT_EQ(serverTime.GetServerTimeToday(), (LocalDateTime{2026, 12, 25, 0, 0, 0}));
+    EXPECT_EQ(game.runtime().device().LocalNow(), local_days(2026y / 12 / 25) + 30s);
+    EXPECT_EQ(runner.Summary()["clock"], "2026-12-25T00:00:30+09:00");
 }
 
 TEST(HeadlessRunTest, DamagedSaveFileIsKeptAsideAndThePlayerIsTold) {

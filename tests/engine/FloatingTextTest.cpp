@@ -14,7 +14,7 @@ TEST(FloatingTextTest, FullRingReplacesTheOldestAndKeepsItsStorage) {
     FloatingTextSystem texts;
     std::set<const char*> storage;
     for (int i = 0; i < FloatingTextSystem::kCapacity; ++i) texts.Add(std::to_string(i), {0, 0, 0}, "default");
-    for (const auto& entry : texts.entries()) storage.insert(entry.text.data());
+    for (int i = 0; i < texts.count(); ++i) storage.insert(texts.at(i).text.data());
 
     texts.Add("128", {0, 0, 0}, "critical");
     texts.Add("129", {0, 0, 0}, "default");
@@ -23,7 +23,7 @@ TEST(FloatingTextTest, FullRingReplacesTheOldestAndKeepsItsStorage) {
     EXPECT_EQ(texts.at(FloatingTextSystem::kCapacity - 2).text, "128");
     EXPECT_EQ(texts.at(FloatingTextSystem::kCapacity - 2).style, "critical");
     EXPECT_EQ(texts.at(FloatingTextSystem::kCapacity - 1).text, "129");
-    for (const auto& entry : texts.entries()) EXPECT_TRUE(storage.contains(entry.text.data()));
+    for (int i = 0; i < texts.count(); ++i) EXPECT_TRUE(storage.contains(texts.at(i).text.data()));
 }
 
 TEST(FloatingTextTest, TextRisesAndFadesOverItsLifetimeThenGoes) {

@@ -140,7 +140,7 @@ TEST_F(AudioPlayerTest, AChannelIsHaltedWhenItsSourceStopsOrGoes) {
         {"stopped", [](engine::Scene&, AudioSource& s) { s.Stop(); }},
         {"disabled", [](engine::Scene&, AudioSource& s) { s.SetEnabled(false); }},
         {"inactive", [](engine::Scene&, AudioSource& s) { s.gameObject().SetActive(false); }},
-        {"destroyed", [](engine::Scene& scene, AudioSource& s) { scene.Destroy(s.gameObject()); }},
+        {"destroyed", [](engine::Scene& where, AudioSource& s) { where.Destroy(s.gameObject()); }},
     };
     AudioPlayer player(Clips(), kSeed);
     ASSERT_TRUE(player.open());

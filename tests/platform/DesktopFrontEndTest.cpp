@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Advertising.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/PurchaseService.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "platform/DesktopPurchases.h"
 #include "scenes/UiBuilder.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -99,6 +103,48 @@ TEST_F(DesktopFrontEndTest, TheAdvertisingOverlayCoversTheGameAndTakesItsClicks)
     const platform::Picture open = frontEnd.ReadPicture();
     const std::size_t centre = (360u * 1280u + 640u) * 4u;
     EXPECT_NE(covered.rgba[centre], open.rgba[centre]);
+}
+
+TEST_F(DesktopFrontEndTest, ThePaymentQuestionCoversTheGameAndOnlyItsButtonsAnswer) {
+    std::vector<engine::PurchaseResult> answers;
+    const auto buy = [&] {
+        runtime.purchases().Purchase({"cristal_1", "크리스탈 100개", "1,200원"},
+                                     [&](engine::PurchaseResult result) { answers.push_back(result); });
+    };
+    const auto windowPoint = [](const engine::RectTransform::Rect& box) {
+        return std::pair{static_cast<int>(box.center().x), static_cast<int>(720.0f - box.center().y)};
+    };
+    buy();
+    frontEnd.Draw();
+    const platform::Picture asked = frontEnd.ReadPicture();
+    Click(640, 360);  // the panel's middle: neither button, and the game's buttons under it see nothing
+    Click(20, 20);    // the dimmed game around it
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(over + under, 0);
+    EXPECT_TRUE(answers.empty());
+
+    const auto [cancelX, cancelY] = windowPoint(platform::DesktopPurchases::CancelButton());
+    Click(cancelX, cancelY);
+    EXPECT_TRUE(answers.empty()) << "answered in a later frame, as a store would";
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(answers, std::vector<engine::PurchaseResult>{engine::PurchaseResult::Cancelled});
+
+    buy();
+    buy();  // one question at a time: the second fails at once
+    const auto [payX, payY] = windowPoint(platform::DesktopPurchases::PayButton());
+    Click(payX, payY);
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(answers, (std::vector<engine::PurchaseResult>{engine::PurchaseResult::Cancelled,
+                                                            engine::PurchaseResult::Failed,
+                                                            engine::PurchaseResult::Purchased}));
+    Click(640, 360);
+    EXPECT_EQ(over, 1) << "gone once answered";
+
+    // While asked, the centre shows the question's panel, not the game's button.
+    frontEnd.Draw();
+    const platform::Picture open = frontEnd.ReadPicture();
+    const std::size_t centre = (360u * 1280u + 640u) * 4u;
+    EXPECT_NE(asked.rgba[centre], open.rgba[centre]);
 }
 
 TEST_F(DesktopFrontEndTest, TheScreenStaysAwakeWhileTheGameAsksAndTheBatteryIsReadFromTheSystem) {

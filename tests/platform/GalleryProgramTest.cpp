@@ -21,8 +21,10 @@ const std::vector<std::string> kPictures = {
     "07-statistics.png", "08-weapon-lab.png", "09-bullet-lab.png", "10-soldier-lab.png", "11-textbooks.png",
     "12-missions.png", "13-ranking-level.png", "14-ranking-area.png", "15-ranking-unknown-area.png",
     "16-ranking-textbooks.png", "17-ranking-base-defence.png", "18-cloud-save.png", "19-stage-info.png",
-    "20-toast.png", "21-alert.png", "22-battle.png", "23-pause.png", "24-power-saving.png", "25-boss.png",
-    "26-return.png", "27-unknown-area-return.png", "28-base-defence-return.png",
+    "20-shop-packages.png", "21-shop-crystals.png", "22-shop-items.png", "23-shop-gold.png", "24-shop-free.png",
+    "25-settings.png", "26-toast.png", "27-alert.png", "28-battle.png", "29-pause.png", "30-power-saving.png",
+    "31-boss.png", "32-return.png", "33-unknown-area.png", "34-special-lab.png", "35-unknown-area-return.png",
+    "36-base-defence.png", "37-base-defence-return.png",
 };
 
 class GalleryProgramTest : public ::testing::Test {
