@@ -65,8 +65,16 @@ std::string Player(backend::BackendService& service, const std::string& name, st
 }
 
 std::string OwnView(backend::BackendService& service, const std::string& token) {
+    // The account's place on a board is not its own: it moves when another score passes it. Its
+    // name and score on the board are its own.
+    nlohmann::json rank = service.ReadOwnRank(token, {{"board", "0b6f1c2a-1111-4a2b-9c3d-000000000001"}}).body;
+    if (rank.contains("rows") && rank["rows"].is_array()) {
+        for (nlohmann::json& row : rank["rows"]) {
+            if (row.is_object()) row.erase("rank");
+        }
+    }
     return service.ReadAccount(token).body.dump() + service.ReadOwnRows(token, {{"table", "character"}}).body.dump() +
-           service.ReadOwnRank(token, {{"board", "0b6f1c2a-1111-4a2b-9c3d-000000000001"}}).body.dump();
+           rank.dump();
 }
 
 // Sets the world up in place on first use, so its folder is made and removed exactly once.
