@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr glm::vec4 kRowColor{0.14f, 0.15f, 0.18f, 0.90f};
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 
 constexpr float kWindowWidth = 1100.0f;  // pixels, a base screen's size
@@ -45,27 +44,23 @@ constexpr glm::vec2 kResearchButtonSize{180.0f, 52.0f};
 constexpr float kEnterFromBottom = 52.0f;
 constexpr glm::vec2 kEnterSize{220.0f, 56.0f};
 
-// A label whose box spans `x` to `x + width` from the parent's left edge, centred `fromTop`
-// pixels below its top edge.
-engine::Text& Line(UiBuilder& ui, engine::GameObject& parent, const std::string& name, const std::string& text,
-                   float x, float width, float fromTop, float height, int fontSize) {
-    return ui.Label(name, parent, text, kTopLeft, glm::vec2(x + width * 0.5f, -fromTop), glm::vec2(width, height),
-                    fontSize);
-}
 
 void BuildResearch(UiBuilder& ui, engine::GameObject& window, const std::string& name, float left,
                    BaseDefenseManager::UpgradeUI& record, const std::string& buttonName,
                    std::function<void()> levelUp) {
     const glm::vec2 centre(left + kResearchSize.x * 0.5f, -kResearchTop - kResearchSize.y * 0.5f);
-    engine::GameObject& panel = ui.Panel(name, window, kTopLeft, centre, kResearchSize, kRowColor);
+    engine::GameObject& panel = ui.Panel(name, window, kTopLeft, centre, kResearchSize, UiTheme::kRow);
     const float width = kResearchSize.x - 2.0f * kResearchInset;
-    record.t_Title = &Line(ui, panel, name + "Title", "", kResearchInset, width, kResearchTitleY, 36.0f, 24);
-    record.t_CurrentLevel = &Line(ui, panel, name + "Current", "", kResearchInset, width, kResearchCurrentY, 32.0f, 20);
-    record.t_NextLevel = &Line(ui, panel, name + "Next", "", kResearchInset, width, kResearchNextY, 32.0f, 20);
-    Line(ui, panel, name + "CostCaption", "필요 철광석", kResearchInset, kResearchCostCaptionWidth, kResearchCostY, 36.0f,
-         20);
-    record.t_ConsomeIron = &Line(ui, panel, name + "Cost", "", kResearchInset + kResearchCostCaptionWidth,
-                                 kResearchCostWidth, kResearchCostY, 36.0f, 22);
+    record.t_Title = &ui.TopLeftLabel(name + "Title", panel, "", kResearchInset, width, kResearchTitleY, 36.0f,
+                                      UiTheme::kButtonSize);
+    record.t_CurrentLevel = &ui.TopLeftLabel(name + "Current", panel, "", kResearchInset, width, kResearchCurrentY,
+                                             32.0f, UiTheme::kListSize);
+    record.t_NextLevel = &ui.TopLeftLabel(name + "Next", panel, "", kResearchInset, width, kResearchNextY, 32.0f,
+                                          UiTheme::kListSize);
+    ui.TopLeftLabel(name + "CostCaption", panel, "필요 철광석", kResearchInset, kResearchCostCaptionWidth, kResearchCostY,
+                    36.0f, UiTheme::kListSize);
+    record.t_ConsomeIron = &ui.TopLeftLabel(name + "Cost", panel, "", kResearchInset + kResearchCostCaptionWidth,
+                                            kResearchCostWidth, kResearchCostY, 36.0f, UiTheme::kBodySize);
     ui.Button(buttonName, panel, "연구", kTopLeft, glm::vec2(kResearchSize.x * 0.5f, -kResearchButtonY),
               kResearchButtonSize, std::move(levelUp));
 }
@@ -77,13 +72,14 @@ void BaseDefenseWindow::Build(UiBuilder& ui, engine::GameObject& baseCanvas, Bas
     engine::GameObject& window = ui.BaseScreen(kWindow, baseCanvas, "기지 방어전");
     defense.popup = &window;
 
-    Line(ui, window, "BaseDefenseBestWaveCaption", "최고 기록", kBestWaveLeft, kRecordCaptionWidth, kRecordRowY, 44.0f,
-         22);
-    defense.t_BestWave = &Line(ui, window, "BaseDefenseBestWave", "", kBestWaveLeft + kRecordCaptionWidth,
-                               kBestWaveWidth, kRecordRowY, 44.0f, 24);
-    Line(ui, window, "BaseDefenseCountCaption", "오늘 입장", kEntriesLeft, kRecordCaptionWidth, kRecordRowY, 44.0f, 22);
-    defense.t_CountofDay = &Line(ui, window, "BaseDefenseCountOfDay", "", kEntriesLeft + kRecordCaptionWidth,
-                                 kEntriesWidth, kRecordRowY, 44.0f, 24);
+    ui.TopLeftLabel("BaseDefenseBestWaveCaption", window, "최고 기록", kBestWaveLeft, kRecordCaptionWidth, kRecordRowY,
+                    44.0f, UiTheme::kBodySize);
+    defense.t_BestWave = &ui.TopLeftLabel("BaseDefenseBestWave", window, "", kBestWaveLeft + kRecordCaptionWidth,
+                                          kBestWaveWidth, kRecordRowY, 44.0f, UiTheme::kButtonSize);
+    ui.TopLeftLabel("BaseDefenseCountCaption", window, "오늘 입장", kEntriesLeft, kRecordCaptionWidth, kRecordRowY,
+                    44.0f, UiTheme::kBodySize);
+    defense.t_CountofDay = &ui.TopLeftLabel("BaseDefenseCountOfDay", window, "", kEntriesLeft + kRecordCaptionWidth,
+                                            kEntriesWidth, kRecordRowY, 44.0f, UiTheme::kButtonSize);
 
     BaseDefenseManager* defensePtr = &defense;
     BaseDefenseManager::UpgradeUI& damage = defense.upgradeUI[BaseDefenseManager::kDamageResearch];

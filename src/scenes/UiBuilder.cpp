@@ -65,6 +65,12 @@ engine::Text& UiBuilder::Label(const std::string& name, engine::GameObject& pare
     return label;
 }
 
+engine::Text& UiBuilder::TopLeftLabel(const std::string& name, engine::GameObject& parent, const std::string& text,
+                                     float x, float width, float fromTop, float height, int fontSize) {
+    return Label(name, parent, text, glm::vec2(0.0f, 1.0f), glm::vec2(x + width * 0.5f, -fromTop),
+                 glm::vec2(width, height), fontSize);
+}
+
 engine::GameObject& UiBuilder::Button(const std::string& name, engine::GameObject& parent, const std::string& caption,
                                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                                       std::function<void()> onClick) {

@@ -38,6 +38,10 @@ public:
     // A centred label in the theme's text colour.
     engine::Text& Label(const std::string& name, engine::GameObject& parent, const std::string& text,
                         glm::vec2 anchor, glm::vec2 position, glm::vec2 size, int fontSize);
+    // A label whose box spans `x` to `x + width` from the parent's left edge and is centred
+    // `fromTop` pixels below its top edge.
+    engine::Text& TopLeftLabel(const std::string& name, engine::GameObject& parent, const std::string& text, float x,
+                               float width, float fromTop, float height, int fontSize);
     // A button: a panel with a centred caption; the handler runs on a click.
     engine::GameObject& Button(const std::string& name, engine::GameObject& parent, const std::string& caption,
                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size,

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr glm::vec4 kRowColor{0.14f, 0.15f, 0.18f, 0.90f};
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
@@ -77,22 +76,16 @@ constexpr glm::vec2 kLabLineSize{680.0f, 56.0f};
 constexpr glm::vec2 kSpecialLabButtonPosition{-210.0f, 140.0f};
 constexpr glm::vec2 kSpecialLabButtonSize{180.0f, 72.0f};
 
-// A label whose box spans `x` to `x + width` from the parent's left edge, centred `fromTop`
-// pixels below its top edge.
-engine::Text& Line(UiBuilder& ui, engine::GameObject& parent, const std::string& name, const std::string& text,
-                   float x, float width, float fromTop, float height, int fontSize) {
-    return ui.Label(name, parent, text, kTopLeft, glm::vec2(x + width * 0.5f, -fromTop), glm::vec2(width, height),
-                    fontSize);
-}
 
 // A caption, ◀, the value and ▶ on one row; returns the value's label.
 template <class Prev, class Next>
 engine::Text& BrowseRow(UiBuilder& ui, engine::GameObject& window, const std::string& name, const std::string& caption,
                         float fromTop, Prev prev, Next next) {
-    Line(ui, window, name + "Caption", caption, kContentLeft, kRowCaptionWidth, fromTop, 44.0f, 22);
+    ui.TopLeftLabel(name + "Caption", window, caption, kContentLeft, kRowCaptionWidth, fromTop, 44.0f,
+                    UiTheme::kBodySize);
     ui.Button(name + "Prev", window, "◀", kTopLeft, glm::vec2(kArrowLeftX, -fromTop), kArrowSize, prev);
     engine::Text& value = ui.Label(name, window, "", kTopLeft, glm::vec2(kRowValueX, -fromTop),
-                                   glm::vec2(kRowValueWidth, 44.0f), 24);
+                                   glm::vec2(kRowValueWidth, 44.0f), UiTheme::kButtonSize);
     ui.Button(name + "Next", window, "▶", kTopLeft, glm::vec2(kArrowRightX, -fromTop), kArrowSize, next);
     return value;
 }
@@ -103,14 +96,16 @@ UnknownManager::zombieUI BuildColumn(UiBuilder& ui, engine::GameObject& window, 
                                      const std::string& heading, float left) {
     engine::GameObject& column =
         ui.Panel(name, window, kTopLeft, glm::vec2(left + kColumnSize.x * 0.5f, -kColumnTop - kColumnSize.y * 0.5f),
-                 kColumnSize, kRowColor);
+                 kColumnSize, UiTheme::kRow);
     const float width = kColumnSize.x - 2.0f * kColumnInset;
-    Line(ui, column, name + "Heading", heading, kColumnInset, width, kColumnHeadingY, 34.0f, 24);
+    ui.TopLeftLabel(name + "Heading", column, heading, kColumnInset, width, kColumnHeadingY, 34.0f,
+                    UiTheme::kButtonSize);
 
     UnknownManager::zombieUI texts;
     float y = kColumnFirstLineY;
     for (engine::Text** field : {&texts.t_MaxHp, &texts.t_Damage, &texts.t_RunSpeed}) {
-        *field = &Line(ui, column, name + "Line", "", kColumnInset, width, y, kColumnLineHeight, 20);
+        *field = &ui.TopLeftLabel(name + "Line", column, "", kColumnInset, width, y, kColumnLineHeight,
+                                  UiTheme::kListSize);
         y += kColumnLinePitch;
     }
     const struct {
@@ -119,11 +114,11 @@ UnknownManager::zombieUI BuildColumn(UiBuilder& ui, engine::GameObject& window, 
     } rewards[] = {{"혈액샘플", &texts.t_TakeBlood}, {"응축된힘", &texts.t_TakeForce}, {"주인의휘장", &texts.t_TakeInsignia}};
     const float valueX = kColumnInset + kRewardCaptionWidth;
     for (const auto& reward : rewards) {
-        Line(ui, column, name + "RewardCaption", reward.caption, kColumnInset, kRewardCaptionWidth, y,
-             kColumnLineHeight, 20);
+        ui.TopLeftLabel(name + "RewardCaption", column, reward.caption, kColumnInset, kRewardCaptionWidth, y,
+                        kColumnLineHeight, UiTheme::kListSize);
         // Zombies pay no insignia: that line keeps its 0.
-        *reward.field = &Line(ui, column, name + "Reward", "0", valueX, width - kRewardCaptionWidth, y,
-                              kColumnLineHeight, 20);
+        *reward.field = &ui.TopLeftLabel(name + "Reward", column, "0", valueX, width - kRewardCaptionWidth, y,
+                                         kColumnLineHeight, UiTheme::kListSize);
         y += kColumnLinePitch;
     }
     return texts;
@@ -143,47 +138,49 @@ void BuildSelection(UiBuilder& ui, engine::GameObject& window, UnknownManager& u
     unknown.boss_Info = BuildColumn(ui, window, "UnknownBossInfo", "보스", kBossColumnLeft);
 
     const float bottomRowFromTop = kWindowHeight - kBottomRowY;
-    Line(ui, window, "UnknownMapCostCaption", "필요 주인의지도", kContentLeft, kMapCaptionWidth, bottomRowFromTop, 44.0f,
-         22);
-    unknown.t_ConsomeMap = &Line(ui, window, "UnknownMapCost", "1", kContentLeft + kMapCaptionWidth, kMapValueWidth,
-                                 bottomRowFromTop, 44.0f, 24);
+    ui.TopLeftLabel("UnknownMapCostCaption", window, "필요 주인의지도", kContentLeft, kMapCaptionWidth,
+                    bottomRowFromTop, 44.0f, UiTheme::kBodySize);
+    unknown.t_ConsomeMap = &ui.TopLeftLabel("UnknownMapCost", window, "1", kContentLeft + kMapCaptionWidth,
+                                            kMapValueWidth, bottomRowFromTop, 44.0f, UiTheme::kButtonSize);
     ui.Button(UnknownAreaWindow::kEnterButton, window, "입장", kTopLeft, glm::vec2(kEnterX, -bottomRowFromTop),
               kEnterSize, [stagesPtr] { stagesPtr->GoToUnknwonArea(); });
 }
 
 void BuildSpecialLab(UiBuilder& ui, engine::GameObject& window) {
     const float width = kLabLineSize.x;
-    Line(ui, window, "SpecialLabAbout", "특수연구소는 미확인 구역에서 발견한 기술을 연구하는 시설입니다.",
-         kLabLeft, width, kLabFirstLineY, kLabLineSize.y, 22);
-    Line(ui, window, "SpecialLabLater", "연구 시설을 준비하고 있습니다. 곧 문을 엽니다.", kLabLeft, width,
-         kLabFirstLineY + kLabLinePitch, kLabLineSize.y, 22);
+    ui.TopLeftLabel("SpecialLabAbout", window, "특수연구소는 미확인 구역에서 발견한 기술을 연구하는 시설입니다.",
+                    kLabLeft, width, kLabFirstLineY, kLabLineSize.y, UiTheme::kBodySize);
+    ui.TopLeftLabel("SpecialLabLater", window, "연구 시설을 준비하고 있습니다. 곧 문을 엽니다.", kLabLeft, width,
+                    kLabFirstLineY + kLabLinePitch, kLabLineSize.y, UiTheme::kBodySize);
 }
 
 engine::GameObject& BuildCharacterPanel(UiBuilder& ui, engine::GameObject& baseCanvas) {
     engine::GameObject& panel = ui.Panel(UnknownAreaWindow::kCharacterPanel, baseCanvas, kCentre, kCharacterPanelOffset,
-                                         kCharacterPanelSize, kRowColor);
+                                         kCharacterPanelSize, UiTheme::kRow);
     auto& behaviour = panel.AddComponent<CharacterInfoPanel>();
     const float width = kCharacterPanelSize.x - 2.0f * kCharacterInset;
-    Line(ui, panel, "UnknownCharacterHeading", "캐릭터 정보", kCharacterInset, width, kCharacterHeadingY, 36.0f, 24);
+    ui.TopLeftLabel("UnknownCharacterHeading", panel, "캐릭터 정보", kCharacterInset, width, kCharacterHeadingY, 36.0f,
+                    UiTheme::kButtonSize);
 
     // The nickname and the level are kept up to date by their own managers.
     float y = kCharacterFirstRowY;
     PlayerInfomation& info = PlayerInfomation::instance();
-    info.t_Nicknames.push_back(&Line(ui, panel, "UnknownCharacterNickname", "", kCharacterInset, width, y,
-                                     kCharacterRowHeight, 20));
+    info.t_Nicknames.push_back(&ui.TopLeftLabel("UnknownCharacterNickname", panel, "", kCharacterInset, width, y,
+                                                kCharacterRowHeight, UiTheme::kListSize));
     y += kCharacterRowPitch;
-    Line(ui, panel, "UnknownCharacterLevelCaption", "레벨", kCharacterInset, kCharacterNameWidth, y, kCharacterRowHeight,
-         20);
-    LevelSystem::instance().t_level.push_back(&Line(ui, panel, "UnknownCharacterLevel", "1",
-                                                    kCharacterInset + kCharacterNameWidth, kCharacterValueWidth, y,
-                                                    kCharacterRowHeight, 20));
+    ui.TopLeftLabel("UnknownCharacterLevelCaption", panel, "레벨", kCharacterInset, kCharacterNameWidth, y,
+                    kCharacterRowHeight, UiTheme::kListSize);
+    LevelSystem::instance().t_level.push_back(&ui.TopLeftLabel("UnknownCharacterLevel", panel, "1",
+                                                               kCharacterInset + kCharacterNameWidth,
+                                                               kCharacterValueWidth, y, kCharacterRowHeight,
+                                                               UiTheme::kListSize));
     y += kCharacterRowPitch;
     for (const StatusUI& statistic : info.statusUI) {
-        Line(ui, panel, "UnknownCharacterStatName", statistic.name, kCharacterInset, kCharacterNameWidth, y,
-             kCharacterRowHeight, 18);
-        behaviour.t_Values.push_back(&Line(ui, panel, "UnknownCharacterStatValue", "",
-                                           kCharacterInset + kCharacterNameWidth, kCharacterValueWidth, y,
-                                           kCharacterRowHeight, 18));
+        ui.TopLeftLabel("UnknownCharacterStatName", panel, statistic.name, kCharacterInset, kCharacterNameWidth, y,
+                        kCharacterRowHeight, UiTheme::kDetailSize);
+        behaviour.t_Values.push_back(&ui.TopLeftLabel("UnknownCharacterStatValue", panel, "",
+                                                      kCharacterInset + kCharacterNameWidth, kCharacterValueWidth, y,
+                                                      kCharacterRowHeight, UiTheme::kDetailSize));
         y += kCharacterRowPitch;
     }
     panel.SetActive(false);

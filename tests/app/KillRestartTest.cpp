@@ -14,6 +14,7 @@
 #include "core/KeyValueStore.h"
 #include "core/StoreKeys.h"
 #include "support/ChildProcess.h"
+#include "support/StoreIntegrity.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,21 +31,6 @@ constexpr const char* kRunSeconds = "100000";
 // Kill moments are drawn from this seed with the standard's minimal generator, the same on every
 // machine.
 constexpr unsigned kKillSeed = 20261224;
-
-std::string IntegrityCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-        result = sqlite3_step(statement) == SQLITE_ROW
-                     ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                     : sqlite3_errmsg(db);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result;
-}
 
 // The real game killed by SIGKILL at pseudo-random moments of its autoplay and started again each
 // time on the same folder: every store opens intact, and the saved level and experience never
@@ -69,7 +55,7 @@ TEST(KillRestartTest, KilledAutoplayKeepsSoundStoresAndNeverLosesSavedProgress) 
         ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself: " << testing_support::ReadFile(log);
 
         for (const char* name : {GameStores::kProgressFileName, GameStores::kSettingsFileName}) {
-            EXPECT_EQ(IntegrityCheck(data.path() / name), "ok") << name;
+            EXPECT_EQ(testing_support::StoreIntegrity(data.path() / name), "ok") << name;
         }
         const KeyValueStore progress(data.path() / GameStores::kProgressFileName);
         EXPECT_FALSE(progress.recoveryNotice().has_value());

@@ -2,6 +2,7 @@
 
 #include "core/StoreKeys.h"
 #include "engine/Log.h"
+#include "support/StoreIntegrity.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -64,21 +65,6 @@ void RawSql(const fs::path& path, const std::vector<std::string>& statements) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
-}
-
-std::string IntegrityCheck(const fs::path& path) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-        result = sqlite3_step(statement) == SQLITE_ROW
-                     ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                     : sqlite3_errmsg(db);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result;
 }
 
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
@@ -503,7 +489,7 @@ TEST_F(KeyValueStoreTest, FullDiskDuringPlayKeepsTheProgressTellsOnceAndSavesWhe
         EXPECT_EQ(notices.size(), 1u);
     }
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&CapPages));
-    EXPECT_EQ(IntegrityCheck(File()), "ok");
+    EXPECT_EQ(testing_support::StoreIntegrity(File()), "ok");
     const KeyValueStore reopened(File());
     EXPECT_EQ(reopened.GetInt(StoreKey::Level), 8);
     EXPECT_EQ(reopened.GetString(StoreKey::Nickname).size(), 40'000u);
@@ -670,7 +656,7 @@ TEST_F(KeyValueStoreTest, KillDuringLaterSavesKeepsTheFirstSaveAndWholeLaterSave
         // Every Save before the one that was interrupted had returned.
         expectedAtLeast += kSavesPerRound - 1;
 
-        ASSERT_EQ(IntegrityCheck(File()), "ok");
+        ASSERT_EQ(testing_support::StoreIntegrity(File()), "ok");
         const KeyValueStore store(File());
         ASSERT_FALSE(store.recoveryNotice().has_value());
         ExpectFirstSave(store);
