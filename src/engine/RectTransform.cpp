@@ -8,6 +8,7 @@
 namespace engine {
 
 bool RectTransform::Rect::Contains(glm::vec2 point) const {
+    if (max.x <= min.x || max.y <= min.y) return false;
     return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
 }
 

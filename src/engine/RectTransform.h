@@ -20,7 +20,8 @@ public:
         glm::vec2 max{0.0f};
         glm::vec2 size() const { return max - min; }
         glm::vec2 center() const { return (min + max) * 0.5f; }
-        // Edges included, so a tap on the border of a button counts.
+        // Edges included, so a tap on the border of a button counts; a rectangle without area
+        // (a collapsed or hidden element) contains no point.
         bool Contains(glm::vec2 point) const;
     };
 

@@ -79,6 +79,13 @@ TEST(RectTransformTest, ChildIsPlacedInItsScaledParentAndCanBePinnedToAScreenPoi
     ExpectRect(child.screenRect(), {500, 250}, {540, 270});
     EXPECT_TRUE(child.screenRect().Contains({500, 250}));
     EXPECT_FALSE(child.screenRect().Contains({499, 250}));
+    EXPECT_TRUE(child.screenRect().Contains({540, 270}));
+
+    // Collapsed to a line or a point, it takes no press, not even on its edge.
+    child.SetSizeDelta({0, 10});
+    EXPECT_FALSE(child.screenRect().Contains({500, 250}));
+    child.SetSizeDelta({0, 0});
+    EXPECT_FALSE(child.screenRect().Contains({500, 250}));
 }
 
 TEST(ButtonTest, ClickCallsTheHandlerOnlyWhenInteractableEnabledAndActive) {
