@@ -17,6 +17,7 @@
 #include "app/AutoplayBot.h"
 #include "app/ContentLocation.h"
 #include "app/Gallery.h"
+#include "app/GalleryRivals.h"
 #include "app/HeadlessLogin.h"
 #include "app/HeadlessRunner.h"
 #include "app/InstallationAccount.h"
@@ -178,6 +179,12 @@ int main(int argc, char** argv) {
         if (config.server == GameConfig::kEmbeddedServer) {
             backend::BackendClock serviceClock = backend::UtcTime::SystemNow;
             if (clock) serviceClock = [&clock] { return clock->UtcNow().time_since_epoch().count(); };
+            if (mode == Mode::Gallery) {
+                std::string error;
+                const backend::BackendOptions rivals{dataDir / kEmbeddedServiceFile, contentDir / kBoardsFile,
+                                                     backend::PasswordLimits::Interactive(), serviceClock};
+                if (!GalleryRivals::Seed(rivals, error)) engine::Log::Warning(error);
+            }
             client = std::make_unique<EmbeddedGameServer>(runtime, dataDir / kEmbeddedServiceFile,
                                                           contentDir / kBoardsFile,
                                                           backend::PasswordLimits::Interactive(), serviceClock);
