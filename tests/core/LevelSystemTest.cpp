@@ -190,11 +190,11 @@ TEST(LevelSystemTest, AKillPassingTwoThresholdsRaisesTheLevelTwiceAndGrantsSixPo
     EXPECT_EQ(world.percent(), "50.0000%");
     EXPECT_FLOAT_EQ(world.fill(), 0.5f);
 
-    // Saved, not only written: a fresh open of the store reads it.
-    GameStores::Close();
-    GameStores::Open(world.game.dataDir());
-    EXPECT_EQ(world.progress().GetDouble(StoreKey::Exp), 450.0);
-    EXPECT_EQ(world.progress().GetInt(StoreKey::Level), 3);
+    // Saved at the kill, not only written: the file holds it while the game still runs (the
+    // store's own close would save it anyway).
+    const KeyValueStore onDisk(world.game.dataDir() / GameStores::kProgressFileName);
+    EXPECT_EQ(onDisk.GetDouble(StoreKey::Exp), 450.0);
+    EXPECT_EQ(onDisk.GetInt(StoreKey::Level), 3);
 }
 
 TEST(LevelSystemTest, ALevelUpGrantsNoPointsBeyondTheNewAllowance) {

@@ -354,13 +354,54 @@ TEST_F(RoutineTest, DelayedCallIsCancelledByDeactivationAndByKey) {
 }
 
 TEST_F(RoutineTest, RepeatingCallKeepsItsPeriodAndMayCancelItself) {
-    int calls = 0;
+    // 0.1 s frames; calls due at 0.02 + 0.25 k run in the first frame at or after that time:
+    // 0.02, 0.27, 0.52, 0.77, 1.02, 1.27 fall in frames 1, 3, 6, 8, 11 and 13. A period counted
+    // from the frame that made the call would slide to 1, 4, 7, 10, 13.
+    std::vector<int> frames;
     ticker.InvokeRepeating("tick", [&] {
-        if (++calls == 5) ticker.CancelInvoke("tick");
-    }, 1.0f, 1.0f);
-    Run(10.0f, 1.0f / 30.0f);
-    EXPECT_EQ(calls, 5);
+        frames.push_back(runtime.time().frameCount());
+        if (frames.size() == 6) ticker.CancelInvoke("tick");
+    }, 0.02f, 0.25f);
+    Run(3.0f, 0.1f);
+    EXPECT_EQ(frames, (std::vector<int>{1, 3, 6, 8, 11, 13}));
     EXPECT_EQ(scene.scheduler().PendingCallCount(), 0);
+}
+
+TEST_F(RoutineTest, WorkDueAtTheSameMomentRunsInTheOrderItWasScheduled) {
+    std::vector<std::string> order;
+    Ticker& second = scene.CreateObject("second").AddComponent<Ticker>();
+    ticker.Invoke("a", [&] { order.push_back("call a"); }, 0.5f);
+    second.Invoke("b", [&] { order.push_back("call b"); }, 0.5f);
+    ticker.Invoke("c", [&] { order.push_back("call c"); }, 0.5f);
+    auto waiter = [&order](const char* name) -> Routine {
+        co_await Wait(0.5f);
+        order.push_back(name);
+    };
+    ticker.StartRoutine(waiter("routine d"));
+    second.StartRoutine(waiter("routine e"));
+    Run(0.6f);
+    EXPECT_EQ(order, (std::vector<std::string>{"call a", "call b", "call c", "routine d", "routine e"}));
+}
+
+TEST_F(RoutineTest, AnEntryLeftBehindByACancelledCallOrRoutineNeverRunsTheSlotsNextTenant) {
+    // A cancelled call and a stopped routine leave their entries in the queue at 0.5 s; the
+    // call and the routine that take their slots are due at 2 s and must run then, not at 0.5 s.
+    std::vector<int> frames;
+    ticker.Invoke("early", [&] { frames.push_back(-1); }, 0.5f);
+    ticker.CancelInvoke("early");
+    ticker.Invoke("late", [&] { frames.push_back(runtime.time().frameCount()); }, 2.0f);
+
+    RoutineHandle stopped = ticker.StartRoutine(ticker.Every(0.5f, 1));
+    ticker.StopRoutine(stopped);
+    ticker.StartRoutine(ticker.Every(2.0f, 1));
+
+    Run(1.0f, 0.1f);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(ticker.ticks, 0);
+    Run(1.5f, 0.1f);
+    EXPECT_EQ(frames, std::vector<int>{20});
+    ASSERT_EQ(ticker.resumeTimes.size(), 1u);
+    EXPECT_NEAR(ticker.resumeTimes[0], 2.0, 1e-5);
 }
 
 TEST_F(RoutineTest, TimeScaleZeroFreezesDelayedCalls) {
