@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 
@@ -45,6 +46,18 @@ public:
             co_await NextFrame();
             ++ticks;
         }
+    }
+
+    RoutineHandle own;
+    int localsAliveAfterStop = -1;
+    Routine StopsItself() {
+        Guard guard{this};
+        co_await Wait(0.5f);
+        StopRoutine(own);
+        localsAliveAfterStop = destroyedLocals == 0 ? 1 : 0;
+        ++ticks;  // the rest of this step still runs on a live frame
+        co_await Wait(0.5f);
+        ++ticks;
     }
 
     Routine StopsOwnObject() {
@@ -162,6 +175,47 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectFinishesTheStepThenEnds) {
     Run(2.0f);
     EXPECT_EQ(ticker.ticks, 1);
     EXPECT_EQ(scene.scheduler().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, ARoutineThatStopsItselfFinishesTheStepOnALiveFrameThenEnds) {
+    ticker.own = ticker.StartRoutine(ticker.StopsItself());
+    Run(0.6f);
+    EXPECT_EQ(ticker.localsAliveAfterStop, 1);  // its locals outlived the stop until the step ended
+    EXPECT_EQ(ticker.destroyedLocals, 1);
+    EXPECT_EQ(ticker.ticks, 1);
+    EXPECT_FALSE(ticker.IsRunning(ticker.own));
+    Run(2.0f);
+    EXPECT_EQ(ticker.ticks, 1);
+}
+
+// In its second frame's Update it stops the routine that asked for the next frame in the first
+// and starts one that asks for the next frame at once, in the same slot.
+class SlotReuser : public Behaviour {
+public:
+    std::vector<std::string> log;
+    RoutineHandle first;
+
+    Routine AsksForTheNextFrame(const char* name) {
+        co_await NextFrame();
+        log.push_back(std::string(name) + " " + std::to_string(engine::Runtime::Get().time().frameCount()));
+    }
+    void Update() override {
+        const int frame = engine::Runtime::Get().time().frameCount();
+        if (frame == 1) first = StartRoutine(AsksForTheNextFrame("first"));
+        if (frame == 2) {
+            StopRoutine(first);
+            StartRoutine(AsksForTheNextFrame("second"));
+        }
+    }
+};
+
+TEST(NextFrameTest, ARoutineThatTakesTheSlotOfOneDueThisFrameStillWaitsForTheNextFrame) {
+    engine::Runtime runtime;
+    engine::Scene& scene = runtime.CreateScene("reuse");
+    SlotReuser& reuser = scene.CreateObject("reuser").AddComponent<SlotReuser>();
+    scene.Begin();
+    for (int i = 0; i < 4; ++i) runtime.Frame(kFrame);
+    EXPECT_EQ(reuser.log, std::vector<std::string>{"second 3"});
 }
 
 TEST_F(RoutineTest, InactiveObjectStartsNothing) {
@@ -402,6 +456,32 @@ TEST_F(RoutineTest, AnEntryLeftBehindByACancelledCallOrRoutineNeverRunsTheSlotsN
     EXPECT_EQ(frames, std::vector<int>{20});
     ASSERT_EQ(ticker.resumeTimes.size(), 1u);
     EXPECT_NEAR(ticker.resumeTimes[0], 2.0, 1e-5);
+}
+
+TEST_F(RoutineTest, ARepeatingCallThatHandsItsSlotToANewCallIsNotRepeatedIntoIt) {
+    // At its second call it cancels itself and schedules a single call in the slot it frees.
+    std::vector<std::string> calls;
+    ticker.InvokeRepeating("tick", [&] {
+        calls.push_back("tick " + std::to_string(runtime.time().frameCount()));
+        if (calls.size() == 2) {
+            ticker.CancelInvoke("tick");
+            ticker.Invoke("once", [&] { calls.push_back("once " + std::to_string(runtime.time().frameCount())); }, 1.0f);
+        }
+    }, 0.05f, 0.2f);
+    Run(3.0f, 0.1f);
+    // Calls at 0.05 and 0.25 (frames 1 and 3); the single call at 1.3 s (frame 13).
+    EXPECT_EQ(calls, (std::vector<std::string>{"tick 1", "tick 3", "once 13"}));
+    EXPECT_EQ(scene.scheduler().PendingCallCount(), 0);
+}
+
+TEST_F(RoutineTest, ARunawayChainIsCutAtTheFrameCapAndGoesOnInTheNextFrame) {
+    engine::LogCapture log;
+    ticker.StartRoutine(ticker.Every(1e-7f, 1000000));  // a million waits due in the first frame
+    runtime.Frame(0.1f);
+    EXPECT_EQ(ticker.ticks, engine::RoutineScheduler::kMaxResumesPerFrame);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    runtime.Frame(0.1f);
+    EXPECT_EQ(ticker.ticks, 2 * engine::RoutineScheduler::kMaxResumesPerFrame);
 }
 
 TEST_F(RoutineTest, TimeScaleZeroFreezesDelayedCalls) {
