@@ -2,13 +2,14 @@
 # (each program's test directory includes this file after its discovered tests):
 #   unit     runs inside its test program and is quick: `ctest --preset release -L unit`
 #   process  starts the real programs (outpost, outpost-backend) and talks to them
-#   slow     takes seconds of its own (over about 5 s in a release build)
+#   slow     takes seconds of its own (about 5 s or more in a release build, up to a minute
+#            under the sanitizers)
 # A slow test is never also unit, so `-L unit` is the quick round; `-LE slow` is all but the
 # long ones. Tests added by hand (SoakShort, the fuzz replays) carry their labels where they are
 # added.
 
 set(outpost_process_suites "ProgramTest\\.|^AutoplayTest\\.|^HeadlessRunTest\\.|^KillRestartTest\\.|BrokenInputTest\\.")
-set(outpost_slow_tests "^GalleryProgramTest\\.WritesEveryScreen|^KillRestartTest\\.")
+set(outpost_slow_tests "^GalleryProgramTest\\.WritesEveryScreen|^KillRestartTest\\.|^AutoplayTest\\.AnHourOfPlay|^BackendAttackTest\\.FiftyClients")
 
 foreach(outpost_list IN ITEMS engine_tests_TESTS backend_tests_TESTS game_tests_TESTS platform_tests_TESTS)
   foreach(outpost_test IN LISTS ${outpost_list})
