@@ -9,7 +9,7 @@
 # added.
 
 set(outpost_process_suites "ProgramTest\\.|^AutoplayTest\\.|^HeadlessRunTest\\.|^KillRestartTest\\.|BrokenInputTest\\.")
-set(outpost_slow_tests "^GalleryProgramTest\\.WritesEveryScreen|^KillRestartTest\\.|^AutoplayTest\\.AnHourOfPlay|^BackendAttackTest\\.FiftyClients")
+set(outpost_slow_tests "^GalleryProgramTest\\.WritesEveryScreen|^KillRestartTest\\.|^AutoplayTest\\.AnHourOfPlay|^BackendAttackTest\\.FiftyClients|^PlayInTheWindowTest\\.EnterFromTheBase")
 
 foreach(outpost_list IN ITEMS engine_tests_TESTS backend_tests_TESTS game_tests_TESTS platform_tests_TESTS)
   foreach(outpost_test IN LISTS ${outpost_list})
