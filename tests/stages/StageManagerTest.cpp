@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/CurrencyManager.h"
 #include "core/GameConfig.h"
 #include "core/StoreKeys.h"
 #include "engine/AudioSource.h"
@@ -161,7 +160,8 @@ TEST_F(StageManagerTest, OpenPopupFollowsTheSelectionClosedOneDoesNot) {
     stages->StageInfomation();
     stages->NextButton();
     EXPECT_EQ(stages->t_Info_Title->text(), "제 3 구역");
-    EXPECT_EQ(stages->zombie_Info.t_MaxHp->text(), "생명력 : " + CurrencyManager::ToCurrencyString(stages->zombieMaxHP));
+    // The third area: (100 × 2 + 10) × (10 × 2 + 1) + 100 = 4510 health.
+    EXPECT_EQ(stages->zombie_Info.t_MaxHp->text(), "생명력 : 4.51A");
     stages->PrevButton();
     EXPECT_EQ(stages->t_Info_Title->text(), "제 2 구역");
 }
