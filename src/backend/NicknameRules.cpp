@@ -1,6 +1,6 @@
 #include "backend/NicknameRules.h"
 
-#include "backend/RequestReader.h"
+#include "text/Utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -52,16 +52,16 @@ bool IsInvisible(uint32_t point) {
 }  // namespace
 
 std::optional<std::string> NicknameRules::Refusal(std::string_view nickname) {
-    if (!RequestReader::IsValidUtf8(nickname)) return "nickname is not valid UTF-8";
+    if (!text::Utf8::IsValid(nickname)) return "nickname is not valid UTF-8";
     if (nickname.empty()) return "nickname is blank";
     for (size_t i = 0; i < nickname.size();) {
-        const uint32_t point = *RequestReader::NextCodePoint(nickname, i);
+        const uint32_t point = *text::Utf8::NextCodePoint(nickname, i);
         if (IsSpace(point)) return "nickname contains a blank";
         if (IsControl(point)) return "nickname contains a control character";
         // Worded with "blank", so the game shows its message for a name with blanks.
         if (IsInvisible(point)) return "nickname contains an invisible character (a blank to the eye)";
     }
-    if (RequestReader::CodePointCount(nickname) > kMaxCharacters) {
+    if (text::Utf8::CodePointCount(nickname) > kMaxCharacters) {
         return "nickname too long (at most " + std::to_string(kMaxCharacters) + " characters)";
     }
     return std::nullopt;

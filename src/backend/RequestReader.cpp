@@ -1,6 +1,7 @@
 #include "backend/RequestReader.h"
 
 #include "backend/BackendRefusal.h"
+#include "text/Utf8.h"
 
 #include <limits>
 
@@ -29,7 +30,7 @@ std::string RequestReader::String(const std::string& field, size_t minBytes, siz
         throw BackendRefusal::BadRequest("field '" + field + "' too short (at least " + std::to_string(minBytes) +
                                          " bytes)");
     }
-    if (!IsValidUtf8(text)) throw BackendRefusal::BadRequest("field '" + field + "' is not valid UTF-8");
+    if (!text::Utf8::IsValid(text)) throw BackendRefusal::BadRequest("field '" + field + "' is not valid UTF-8");
     return text;
 }
 
@@ -61,63 +62,6 @@ void RequestReader::Finish() const {
     for (const auto& [name, value] : request_.items()) {
         if (!read_.contains(name)) throw BackendRefusal::BadRequest("unknown field '" + name + "'");
     }
-}
-
-std::optional<uint32_t> RequestReader::NextCodePoint(std::string_view text, size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    size_t length = 0;
-    uint32_t point = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        point = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (i + length > text.size()) return std::nullopt;
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        point = (point << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and points past the last plane are not UTF-8.
-    const uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
-    i += length;
-    return point;
-}
-
-bool RequestReader::IsValidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        if (!NextCodePoint(text, i)) return false;
-    }
-    return true;
-}
-
-std::string_view RequestReader::Utf8Prefix(std::string_view text, size_t maxBytes) {
-    size_t end = 0;
-    for (size_t i = 0; i < text.size() && i < maxBytes;) {
-        if (!NextCodePoint(text, i) || i > maxBytes) break;
-        end = i;
-    }
-    return text.substr(0, end);
-}
-
-size_t RequestReader::CodePointCount(std::string_view utf8) {
-    size_t count = 0;
-    for (const char byte : utf8) {
-        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
-    }
-    return count;
 }
 
 }  // namespace backend

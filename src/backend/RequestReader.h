@@ -26,15 +26,6 @@ public:
     // Refuses the request when it holds a field that was not read.
     void Finish() const;
 
-    // The code point that starts at byte `i`, stepping `i` past it; nothing (and `i` unmoved)
-    // when the bytes there are not UTF-8.
-    static std::optional<uint32_t> NextCodePoint(std::string_view text, size_t& i);
-    static bool IsValidUtf8(std::string_view text);
-    static size_t CodePointCount(std::string_view utf8);
-    // The longest start of `text` of at most `maxBytes` bytes made of whole UTF-8 characters;
-    // it also stops before the first byte that is not UTF-8, so the cut can go into an answer.
-    static std::string_view Utf8Prefix(std::string_view text, size_t maxBytes);
-
 private:
     const nlohmann::json& Field(const std::string& field);
 

@@ -1,7 +1,7 @@
 #include "backend/RowValueCodec.h"
 
 #include "backend/BackendRefusal.h"
-#include "backend/RequestReader.h"
+#include "text/Utf8.h"
 
 #include <array>
 #include <charconv>
@@ -50,7 +50,7 @@ nlohmann::json RowValueCodec::ReadValues(const nlohmann::json& values) {
             // The name goes back cut to its allowed length, at a character boundary, so the
             // answer stays valid UTF-8 whatever was sent.
             throw BackendRefusal::BadRequest("bad column name '" +
-                                             std::string(RequestReader::Utf8Prefix(name, kMaxColumnNameBytes)) + "'");
+                                             std::string(text::Utf8::Prefix(name, kMaxColumnNameBytes)) + "'");
         }
         if (IsReservedColumn(name)) throw BackendRefusal::BadRequest("column '" + name + "' is kept by the service");
         if (value.is_string()) {
@@ -59,7 +59,7 @@ nlohmann::json RowValueCodec::ReadValues(const nlohmann::json& values) {
                 throw BackendRefusal::BadRequest("column '" + name + "' too long (at most " +
                                                  std::to_string(kMaxTextBytes) + " bytes)");
             }
-            if (!RequestReader::IsValidUtf8(text)) {
+            if (!text::Utf8::IsValid(text)) {
                 throw BackendRefusal::BadRequest("column '" + name + "' is not valid UTF-8");
             }
             stored[name] = text;

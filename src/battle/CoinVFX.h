@@ -1,10 +1,11 @@
 #pragma once
 // The pool of coin effects that burst over a killed enemy. An effect takes itself back after a
-// second (CoinController). Same pooling rules as the health bars.
+// second (CoinController). The pooling rules are ObjectPool's, as for the health bars.
 
 #include <cstdint>
 #include <vector>
 
+#include "battle/ObjectPool.h"
 #include "engine/Behaviour.h"
 
 namespace engine {
@@ -30,4 +31,7 @@ public:
 
     void CoinSet(EnemyController& enemy);
     void ObjectReUse(engine::GameObject& coin);
+
+private:
+    ObjectPool<engine::GameObject> Pool();
 };

@@ -17,6 +17,7 @@
 #include "core/CurrencyManager.h"
 #include "core/GameStores.h"
 #include "core/LevelSystem.h"
+#include "core/Percent.h"
 #include "core/StoreKeys.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
@@ -39,9 +40,6 @@ namespace {
 constexpr float kPenetrationLinger = 0.5f;
 // Turning rate per unit of rotSpeed, in interpolation factor per second.
 constexpr float kTurnRatePerSpeed = 3.0f;
-// Percentages are applied through the single-precision 0.01 that the critical rule has always
-// used, so a 150 % critical is 1.4999999664723873 times, not exactly 1.5.
-constexpr double kPercent = static_cast<double>(0.01f);
 // Draws of the drop rolls: 0 to 100 inclusive.
 constexpr int kRollTopExclusive = 101;
 
@@ -64,6 +62,17 @@ void EnemyController::RemapReferences(const engine::CloneMap& map) {
     anim = map.Map(anim);
     targetUI = map.Map(targetUI);
     collider = map.Map(collider);
+}
+
+void EnemyController::TakeRecord(const EnemyRecord& record) {
+    maxHp = record.maxHp;
+    damage = record.damage;
+    runSpeed = record.runSpeed;
+    takeGold = record.takeGold;
+    takeExp = record.takeExp;
+    takeBlood = record.takeBlood;
+    takeForce = record.takeForce;
+    takeInsignia = record.takeInsignia;
 }
 
 void EnemyController::Initialize() {
@@ -173,7 +182,7 @@ void EnemyController::TakeDamage(double amount, bool critical) {
     PlayerController& player = PlayerController::instance();
     Spawner& spawner = Spawner::instance();
 
-    if (critical) amount = (player.criticalDamage * kPercent) * amount;
+    if (critical) amount = (player.criticalDamage * kPercentFactor) * amount;
     if (player.damageX2) amount = amount + amount;
 
     // A bar appears with the first hit the enemy survives; one that kills at once shows none.

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "battle/EnemyRecord.h"
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
@@ -58,6 +59,8 @@ public:
 
     void RemapReferences(const engine::CloneMap& map) override;
 
+    // The statistics and rewards of the battle mode, every field of them.
+    void TakeRecord(const EnemyRecord& record);
     // Called by the spawner after it has written the statistics and rewards.
     void Initialize();
     // The chase and attack state machine.

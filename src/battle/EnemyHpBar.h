@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/ObjectPool.h"
 #include "engine/Behaviour.h"
 
 namespace engine {
@@ -31,4 +32,7 @@ public:
     SoftBar* HpBarSet(EnemyController& enemy);
     // Gives a bar back (a free bar stays listed once) and hides it.
     void ObjectReUse(engine::GameObject& hpBar);
+
+private:
+    ObjectPool<engine::GameObject> Pool();
 };

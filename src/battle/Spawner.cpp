@@ -59,23 +59,10 @@ void HideBossBar(SoftBar* bar) {
 Spawner& Spawner::instance() { return engine::Scene::Current().Instance<Spawner>(); }
 
 void Spawner::Awake() {
-    EnemyList.reserve(static_cast<std::size_t>(pool_Count > 0 ? pool_Count : 0));
-    ReadyEnemyList.reserve(EnemyList.capacity());
-    UsingEnemyList.reserve(EnemyList.capacity());
     if (zombie == nullptr || zombie->GetComponent<EnemyController>() == nullptr) {
         engine::Log::Error("Spawner: the zombie template carries no EnemyController; the field stays empty");
     } else {
-        // Each enemy keeps the template's placement relative to the spawner it hangs under.
-        const engine::Transform& pool = transform();
-        const engine::Transform& shape = zombie->transform();
-        for (std::int32_t i = 0; i < pool_Count; ++i) {
-            engine::GameObject& clone = scene().Instantiate(*zombie, pool.TransformPoint(shape.localPosition()),
-                                                            pool.rotation() * shape.localRotation(), &gameObject());
-            auto* enemy = clone.GetComponent<EnemyController>();
-            EnemyList.push_back(enemy);
-            ReadyEnemyList.push_back(enemy);
-            if (clone.activeSelf()) clone.SetActive(false);
-        }
+        Pool().Fill(*this, *zombie, pool_Count);
     }
     regenStage = GameStores::progress().GetInt(StoreKey::RegenStage, 0) + 1;
     WriteRegenLabel();
@@ -102,8 +89,9 @@ void Spawner::Update() {
 }
 
 void Spawner::Place(glm::vec3 position, bool asBoss) {
-    if (ReadyEnemyList.empty()) return;
-    EnemyController& enemy = *ReadyEnemyList.front();
+    EnemyController* taken = Pool().Take();
+    if (taken == nullptr) return;
+    EnemyController& enemy = *taken;
 
     enemy.transform().SetPosition(position);
     if (asBoss) {
@@ -113,8 +101,6 @@ void Spawner::Place(glm::vec3 position, bool asBoss) {
     }
     WriteStatistics(enemy, asBoss);
     enemy.Initialize();
-    ReadyEnemyList.erase(ReadyEnemyList.begin());
-    UsingEnemyList.push_back(&enemy);
     enemy.gameObject().SetActive(true);
 
     // The second adjutant is not told: it finds its targets by itself.
@@ -129,62 +115,10 @@ void Spawner::Place(glm::vec3 position, bool asBoss) {
 }
 
 void Spawner::WriteStatistics(EnemyController& enemy, bool asBoss) const {
-    enemy.takeGold = 0.0;
-    enemy.takeExp = 0.0;
-    enemy.takeBlood = 0.0;
-    enemy.takeForce = 0.0;
-    enemy.takeInsignia = 0.0;
-
     switch (StageManager::instance().currentType) {
-        case StageType::일반: {
-            const StageManager& stage = StageManager::instance();
-            if (asBoss) {
-                enemy.maxHp = stage.bossMaxHP;
-                enemy.damage = stage.bossDamage;
-                enemy.runSpeed = stage.bossRunSpeed;
-                enemy.takeGold = stage.bossTakeGold;
-                enemy.takeExp = stage.bossTakeExp;
-            } else {
-                enemy.maxHp = stage.zombieMaxHP;
-                enemy.damage = stage.zombieDamage;
-                enemy.runSpeed = stage.zombieRunSpeed;
-                enemy.takeGold = stage.zombieTakeGold;
-                enemy.takeExp = stage.zombieTakeExp;
-            }
-            break;
-        }
-        case StageType::미확인구역: {
-            const UnknownManager& unknown = UnknownManager::instance();
-            if (asBoss) {
-                enemy.maxHp = unknown.bossMaxHP;
-                enemy.damage = unknown.bossDamage;
-                enemy.runSpeed = unknown.bossRunSpeed;
-                enemy.takeBlood = unknown.bossTakeBlood;
-                enemy.takeForce = unknown.bossTakeForce;
-                enemy.takeInsignia = unknown.bossTakeInsignia;
-            } else {
-                enemy.maxHp = unknown.zombieMaxHP;
-                enemy.damage = unknown.zombieDamage;
-                enemy.runSpeed = unknown.zombieRunSpeed;
-                enemy.takeBlood = unknown.zombieTakeBlood;
-                enemy.takeForce = unknown.zombieTakeForce;
-            }
-            break;
-        }
-        case StageType::기지방어전: {
-            // Base defence pays iron by the wave number alone, so every other reward stays 0.
-            const BaseDefenseManager& defense = BaseDefenseManager::instance();
-            if (asBoss) {
-                enemy.maxHp = defense.bossMaxHP;
-                enemy.damage = defense.bossDamage;
-                enemy.runSpeed = defense.bossRunSpeed;
-            } else {
-                enemy.maxHp = defense.zombieMaxHP;
-                enemy.damage = defense.zombieDamage;
-                enemy.runSpeed = defense.zombieRunSpeed;
-            }
-            break;
-        }
+        case StageType::일반: enemy.TakeRecord(StageManager::instance().Record(asBoss)); break;
+        case StageType::미확인구역: enemy.TakeRecord(UnknownManager::instance().Record(asBoss)); break;
+        case StageType::기지방어전: enemy.TakeRecord(BaseDefenseManager::instance().Record(asBoss)); break;
     }
 }
 
@@ -336,7 +270,7 @@ void Spawner::RemoveAll() {
         if (enemy->gameObject().activeSelf()) {
             ObjectReUse(*enemy, enemy->boss);
         } else {
-            ReadyEnemyList.push_back(enemy);
+            Pool().GiveBack(*enemy);
         }
     }
     if (target != nullptr) {
@@ -359,6 +293,8 @@ void Spawner::ObjectReUse(EnemyController& enemy, bool wasBoss) {
     enemy.hit = false;
     enemy.hpBar = nullptr;
     if (enemy.anim != nullptr) enemy.anim->Play("Idle");
-    ReadyEnemyList.push_back(&enemy);
+    Pool().GiveBack(enemy);
     enemy.gameObject().SetActive(false);
 }
+
+ObjectPool<EnemyController> Spawner::Pool() { return {EnemyList, ReadyEnemyList, UsingEnemyList}; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/ObjectPool.h"
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
@@ -86,6 +87,7 @@ public:
     engine::Routine UnknownClearMotion();
 
 private:
+    ObjectPool<EnemyController> Pool();
     // Places the first ready enemy at `position`; nothing when the pool is empty.
     void Place(glm::vec3 position, bool asBoss);
     void WriteStatistics(EnemyController& enemy, bool asBoss) const;

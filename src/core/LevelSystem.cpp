@@ -11,7 +11,6 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
-#include "growth/StatusManager.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ void LevelSystem::UpdateXP() {
             progress.SetInt(StoreKey::StatPoint, points + kPointsPerLevel);
         }
         LevelRefresh();
-        StatusManager::instance().Refresh();
+        if (onLevelUp) onLevelUp();
     }
     progress.SetDouble(StoreKey::Exp, exp);
     progress.Save();

@@ -3,9 +3,11 @@
 // and the experience table; every level gained above 1 grants three stat points. At start-up it
 // recomputes the level from the stored experience and repairs a stat-point allowance that does
 // not add up; kills in normal battles add experience, stored at once. It shows the level, the
-// percentage to the next level and the experience bar.
+// percentage to the next level and the experience bar; screens that follow the level (the
+// stat points) are told through `onLevelUp`, not drawn here.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -34,6 +36,9 @@ public:
     engine::GameObject* levelUpPopup = nullptr;   // referenced, never shown by the rules
     engine::GameObject* levelUpEffect = nullptr;  // referenced, never shown by the rules
     engine::Text* t_StatPoint = nullptr;          // referenced, never written by the rules
+    // Called once for every level gained, after the new points are stored: the scene sets it to
+    // refresh the stat-point screen, which the level system knows nothing of.
+    std::function<void()> onLevelUp;
 
     // The start-up: level from the stored experience, display, stat-point repair.
     void Awake() override;

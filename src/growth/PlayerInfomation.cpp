@@ -10,6 +10,7 @@
 #include "core/CurrencyManager.h"
 #include "core/GameStores.h"
 #include "core/NumberFormat.h"
+#include "core/Percent.h"
 #include "core/StoreKeys.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-// Every percent bonus is scaled by the 32-bit 0.01 widened (0.009999999776482582), not by the
-// exact 64-bit 0.01, so the totals carry that rounding.
-constexpr double kPercentFactor = static_cast<double>(0.01f);
 // A point of shooting or fighting adds a tenth of the statistic (a 32-bit product with the points).
 constexpr float kPointShare = 0.1f;
 // A point of concentration adds this many percentage points of critical damage.

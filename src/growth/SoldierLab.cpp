@@ -13,6 +13,7 @@
 #include "core/CurrencyManager.h"
 #include "core/GameStores.h"
 #include "core/NumberFormat.h"
+#include "core/Percent.h"
 #include "core/StoreKeys.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
@@ -29,9 +30,6 @@ using screen::SetShown;
 // the adjutant is a rifleman.
 constexpr std::array<SoldierType, 3> kAdjutantKinds = {SoldierType::RifleMan, SoldierType::Medic,
                                                        SoldierType::Sniper};
-
-// Percentages are scaled by the 32-bit 0.01, widened, like every percentage bonus of the game.
-constexpr double kPercentFactor = static_cast<double>(0.01f);
 
 // The adjutant's projectile: the piercing bullet once the shop's piercing upgrade is owned,
 // otherwise the plain one (indices into its weapon's BulletTemplates).

@@ -207,6 +207,8 @@ void GrowthScreens::Build(engine::Scene& scene, UiBuilder& ui, engine::GameObjec
     WeaponLab& weaponLab = growth.AddComponent<WeaponLab>();
     SoldierLab& soldierLab = growth.AddComponent<SoldierLab>();
     BulletLab& bulletLab = growth.AddComponent<BulletLab>();
+    // Every level gained brings stat points: the stat-point screen shows them at once.
+    levels.onLevelUp = [&status] { status.Refresh(); };
 
     info.statusUI = std::move(content.statusUI);
     weaponLab.upgradeUI = std::move(content.upgradeUI);

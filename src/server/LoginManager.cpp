@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "server/GameServerClient.h"
 #include "server/GamesSignIn.h"
+#include "text/Utf8.h"
 #include "ui/ScreenRefs.h"
 #include "ui/WarningManager.h"
 
@@ -22,21 +23,6 @@ namespace {
 void Toast(std::string_view text) { WarningManager::instance().Warning(std::string(text)); }
 
 bool IsAndroid() { return engine::Runtime::Get().device().platform() == engine::Platform::Android; }
-
-// One code point of UTF-8 at `at`, advancing it; nothing for a malformed sequence.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-        if ((next >> 6) != 0x2) return std::nullopt;
-        point = (point << 6) | (next & 0x3F);
-    }
-    at += static_cast<std::size_t>(length);
-    return point;
-}
 
 bool IsNicknameCharacter(char32_t c) {
     constexpr char32_t kFirstHangulSyllable = 0xAC00;  // 가
@@ -245,7 +231,7 @@ void LoginManager::OnAccount(const ServiceResult& result) {
 bool LoginManager::CheckNickname(std::string_view nickname) {
     std::size_t at = 0;
     while (at < nickname.size()) {
-        const std::optional<char32_t> point = NextCodePoint(nickname, at);
+        const std::optional<char32_t> point = text::Utf8::NextCodePoint(nickname, at);
         if (!point || !IsNicknameCharacter(*point)) return false;
     }
     return true;

@@ -67,6 +67,12 @@ bool LevelReached() { return LevelSystem::instance().level >= BaseDefenseManager
 
 BaseDefenseManager& BaseDefenseManager::instance() { return engine::Scene::Current().Instance<BaseDefenseManager>(); }
 
+// Base defence pays iron by the wave number alone, so every reward of the record stays 0.
+EnemyRecord BaseDefenseManager::Record(bool boss) const {
+    if (boss) return {.maxHp = bossMaxHP, .damage = bossDamage, .runSpeed = bossRunSpeed};
+    return {.maxHp = zombieMaxHP, .damage = zombieDamage, .runSpeed = zombieRunSpeed};
+}
+
 void BaseDefenseManager::Start() {
     if (LevelReached()) TimeInit();
     for (std::size_t i = 0; i < kResearchCount; ++i) ResearchRefresh(i);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/EnemyRecord.h"
 #include "engine/Behaviour.h"
 
 namespace engine {
@@ -69,6 +70,9 @@ public:
     double bossMaxHP = 0.0;
     double bossDamage = 0.0;
     float bossRunSpeed = 0.0f;
+
+    // What a zombie or the boss of this mode is placed with.
+    EnemyRecord Record(bool boss) const;
     engine::GameObject* missionPopup = nullptr;
     engine::Text* t_MissionTitle = nullptr;
     engine::Text* t_ZombieCount = nullptr;

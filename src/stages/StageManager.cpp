@@ -110,6 +110,15 @@ void StageManager::Refresh() {
     bossTakeExp = (s + 1.0) * kBossExpFactor;
 }
 
+EnemyRecord StageManager::Record(bool boss) const {
+    if (boss) {
+        return {.maxHp = bossMaxHP, .damage = bossDamage, .runSpeed = bossRunSpeed, .takeGold = bossTakeGold,
+                .takeExp = bossTakeExp};
+    }
+    return {.maxHp = zombieMaxHP, .damage = zombieDamage, .runSpeed = zombieRunSpeed, .takeGold = zombieTakeGold,
+            .takeExp = zombieTakeExp};
+}
+
 void StageManager::StageInfomation() {
     const auto display = [](double value) { return CurrencyManager::ToCurrencyString(value); };
     SetText(t_Info_Title, StageTitle(currentStage));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "battle/EnemyRecord.h"
 #include "engine/Advertising.h"
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
@@ -46,6 +47,9 @@ public:
     float bossRunSpeed = 0;
     double bossTakeGold = 0;
     double bossTakeExp = 0;
+
+    // What a zombie or the boss of this mode is placed with.
+    EnemyRecord Record(bool boss) const;
 
     // Screen references set by the scene.
     engine::Text* t_CurrentStage = nullptr;

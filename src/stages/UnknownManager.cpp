@@ -56,6 +56,15 @@ bool LevelReached() { return LevelSystem::instance().level >= UnknownManager::kR
 
 }  // namespace
 
+EnemyRecord UnknownManager::Record(bool boss) const {
+    if (boss) {
+        return {.maxHp = bossMaxHP, .damage = bossDamage, .runSpeed = bossRunSpeed, .takeBlood = bossTakeBlood,
+                .takeForce = bossTakeForce, .takeInsignia = bossTakeInsignia};
+    }
+    return {.maxHp = zombieMaxHP, .damage = zombieDamage, .runSpeed = zombieRunSpeed, .takeBlood = zombieTakeBlood,
+            .takeForce = zombieTakeForce};
+}
+
 UnknownManager& UnknownManager::instance() { return engine::Scene::Current().Instance<UnknownManager>(); }
 
 std::string UnknownManager::AreaTitle(std::int32_t stageIndex) { return "미확인 제 " + AreaNumber(stageIndex) + " 구역"; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/EnemyRecord.h"
 #include "engine/Behaviour.h"
 
 namespace engine {
@@ -58,6 +59,9 @@ public:
     double bossTakeBlood = 0.0;
     double bossTakeForce = 0.0;
     double bossTakeInsignia = 0.0;
+
+    // What a zombie or the boss of this mode is placed with.
+    EnemyRecord Record(bool boss) const;
     zombieUI zombie_Info;
     zombieUI boss_Info;
     engine::Text* t_Title = nullptr;

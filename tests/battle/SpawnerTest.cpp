@@ -467,17 +467,20 @@ TEST_F(SpawnerTest, RemoveAllFreesEveryEnemyOnceIncludingTheDying) {
     EXPECT_EQ(static_cast<int>(unique.size()), spawner->pool_Count);
 }
 
-TEST_F(SpawnerTest, ClearingTheFieldTakesTheTargetMarkerWithTheAim) {
+TEST_F(SpawnerTest, ClearingTheFieldTakesTheTargetMarkerWithTheAimOfThePlayerAndTheAdjutant) {
     Enter();
     game.Frames(3);
     ASSERT_FALSE(spawner->UsingEnemyList.empty());
+    ASSERT_NE(player->soldier, nullptr);
     EnemyController& aimed = *spawner->UsingEnemyList.front();
     ASSERT_NE(aimed.targetUI, nullptr);
     player->target = &aimed;
+    player->soldier->target = spawner->UsingEnemyList.back();
     player->ShowTargetMarker(true);
 
     spawner->RemoveAll();
     EXPECT_EQ(player->target, nullptr);
+    EXPECT_EQ(player->soldier->target, nullptr);
     EXPECT_FALSE(aimed.targetUI->activeSelf());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "battle/EnemyController.h"
 #include "battle/PlayerController.h"
@@ -116,19 +117,26 @@ TEST(TurretControllerTest, ReArmsAfterOneMinusATenthOfItsAttackSpeed) {
     }
 }
 
-TEST(TurretControllerTest, ADelayOfZeroOrLessReArmsForTheNextFrame) {
-    for (const float attackSpeed : {10.0f, 12.0f}) {
+TEST(TurretControllerTest, ADelayOfAFrameOrLessReArmsInTheFrameAfterTheShot) {
+    // Attack speed 10 gives a re-arm delay of 1 - 0.1 × 10 = 0 s, 12 and 25 give less, 9.9 gives
+    // 0.01 s, less than a 1/60 s frame. The first frame finds the target; each shot re-arms in
+    // the frame after it, so the next shot comes a frame later still: every second frame.
+    for (const float attackSpeed : {9.9f, 10.0f, 12.0f, 25.0f}) {
         SCOPED_TRACE(attackSpeed);
         TurretField field;
         field.AddEnemy({0.0f, 0.0f, 4.0f});
         field.turret->attackSpeed = attackSpeed;
         field.Begin();
-        field.Frames(2);
-        ASSERT_EQ(field.Shots(), 1);
-        field.Frames(1);
-        EXPECT_TRUE(field.turret->shootReady || field.Shots() == 2);
-        field.Frames(9);
-        EXPECT_GE(field.Shots(), 6);
+        std::vector<int> firing;
+        for (int frame = 1; frame <= 11; ++frame) {
+            const int before = field.Shots();
+            field.Frames(1);
+            if (field.Shots() != before) firing.push_back(frame);
+            if (frame == 3) {
+                EXPECT_TRUE(field.turret->shootReady);
+            }
+        }
+        EXPECT_EQ(firing, (std::vector<int>{2, 4, 6, 8, 10}));
     }
 }
 

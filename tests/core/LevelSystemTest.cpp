@@ -47,6 +47,10 @@ public:
         status->t_fighting = &game.Label("fighting");
         status->t_concentration = &game.Label("concentration");
         status->t_StatPoint = &game.Label("statPoints");
+        levels->onLevelUp = [this] {
+            ++levelUps;
+            status->Refresh();
+        };
     }
     ~LevelScene() { GameContent::SetDirectory(OUTPOST_CONTENT_DIR); }
     LevelScene(const LevelScene&) = delete;
@@ -66,6 +70,7 @@ public:
     GameHarness game;
     LevelSystem* levels = nullptr;
     StatusManager* status = nullptr;
+    int levelUps = 0;
 
 private:
     TempDir dir_;
@@ -178,6 +183,7 @@ TEST(LevelSystemTest, AKillPassingTwoThresholdsRaisesTheLevelTwiceAndGrantsSixPo
 
     world.levels->OnEnemyKilled(250.0);  // to 300, exactly the threshold of level 3
     EXPECT_EQ(world.levels->level, 3);
+    EXPECT_EQ(world.levelUps, 2);
     EXPECT_EQ(world.progress().GetInt(StoreKey::Level), 3);
     EXPECT_EQ(world.progress().GetInt(StoreKey::StatPoint), 6);
     world.ExpectLevelLabels("3");
@@ -186,15 +192,16 @@ TEST(LevelSystemTest, AKillPassingTwoThresholdsRaisesTheLevelTwiceAndGrantsSixPo
 
     world.levels->OnEnemyKilled(150.0);
     EXPECT_EQ(world.levels->level, 3);
+    EXPECT_EQ(world.levelUps, 2);
     EXPECT_EQ(world.progress().GetInt(StoreKey::StatPoint), 6);
     EXPECT_EQ(world.percent(), "50.0000%");
     EXPECT_FLOAT_EQ(world.fill(), 0.5f);
 
-    // Saved, not only written: a fresh open of the store reads it.
-    GameStores::Close();
-    GameStores::Open(world.game.dataDir());
-    EXPECT_EQ(world.progress().GetDouble(StoreKey::Exp), 450.0);
-    EXPECT_EQ(world.progress().GetInt(StoreKey::Level), 3);
+    // Saved at the kill, not only written: the file holds it while the game still runs (the
+    // store's own close would save it anyway).
+    const KeyValueStore onDisk(world.game.dataDir() / GameStores::kProgressFileName);
+    EXPECT_EQ(onDisk.GetDouble(StoreKey::Exp), 450.0);
+    EXPECT_EQ(onDisk.GetInt(StoreKey::Level), 3);
 }
 
 TEST(LevelSystemTest, ALevelUpGrantsNoPointsBeyondTheNewAllowance) {

@@ -277,6 +277,40 @@ TEST_F(PhysicsTest, TouchIsReportedOnceUntilThePairSeparates) {
     EXPECT_EQ(Log(zone).count(), 3);
 }
 
+TEST(PhysicsTriggerTest, APairIsATriggerWhenEitherShapeIsOneWhicheverCameFirst) {
+    struct TriggerCase {
+        const char* name;
+        bool firstIsTrigger;
+        bool secondIsTrigger;
+        bool expected;
+    };
+    const TriggerCase cases[] = {
+        {"neither", false, false, false},
+        {"the first made", true, false, true},
+        {"the second made", false, true, true},
+        {"both", true, true, true},
+    };
+    for (const TriggerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Runtime runtime;
+        engine::Scene& scene = runtime.CreateScene("triggers");
+        GameObject& first = scene.CreateObject("first");
+        first.AddComponent<SphereCollider>().isTrigger = c.firstIsTrigger;
+        first.AddComponent<Rigidbody>();
+        auto& firstLog = first.AddComponent<ContactLog>();
+        GameObject& second = scene.CreateObject("second");
+        second.transform().SetPosition({0.5f, 0, 0});
+        second.AddComponent<SphereCollider>().isTrigger = c.secondIsTrigger;
+        auto& secondLog = second.AddComponent<ContactLog>();
+        scene.Begin();
+        runtime.Frame(kStep);
+        ASSERT_EQ(firstLog.count(), 1);
+        ASSERT_EQ(secondLog.count(), 1);
+        EXPECT_EQ(firstLog.contacts[0].trigger, c.expected);
+        EXPECT_EQ(secondLog.contacts[0].trigger, c.expected);
+    }
+}
+
 TEST_F(PhysicsTest, PassThroughIsForgottenOnceApart) {
     GameObject& zombie = Zombie("zombie", {0, 0, 0});
     GameObject& bullet = Ball("bullet", {-0.6f, 1.0f, 0}, 0.05f, true, {60.0f, 0, 0});

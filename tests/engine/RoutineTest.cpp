@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 
@@ -45,6 +46,18 @@ public:
             co_await NextFrame();
             ++ticks;
         }
+    }
+
+    RoutineHandle own;
+    int localsAliveAfterStop = -1;
+    Routine StopsItself() {
+        Guard guard{this};
+        co_await Wait(0.5f);
+        StopRoutine(own);
+        localsAliveAfterStop = destroyedLocals == 0 ? 1 : 0;
+        ++ticks;  // the rest of this step still runs on a live frame
+        co_await Wait(0.5f);
+        ++ticks;
     }
 
     Routine StopsOwnObject() {
@@ -162,6 +175,47 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectFinishesTheStepThenEnds) {
     Run(2.0f);
     EXPECT_EQ(ticker.ticks, 1);
     EXPECT_EQ(scene.scheduler().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, ARoutineThatStopsItselfFinishesTheStepOnALiveFrameThenEnds) {
+    ticker.own = ticker.StartRoutine(ticker.StopsItself());
+    Run(0.6f);
+    EXPECT_EQ(ticker.localsAliveAfterStop, 1);  // its locals outlived the stop until the step ended
+    EXPECT_EQ(ticker.destroyedLocals, 1);
+    EXPECT_EQ(ticker.ticks, 1);
+    EXPECT_FALSE(ticker.IsRunning(ticker.own));
+    Run(2.0f);
+    EXPECT_EQ(ticker.ticks, 1);
+}
+
+// In its second frame's Update it stops the routine that asked for the next frame in the first
+// and starts one that asks for the next frame at once, in the same slot.
+class SlotReuser : public Behaviour {
+public:
+    std::vector<std::string> log;
+    RoutineHandle first;
+
+    Routine AsksForTheNextFrame(const char* name) {
+        co_await NextFrame();
+        log.push_back(std::string(name) + " " + std::to_string(engine::Runtime::Get().time().frameCount()));
+    }
+    void Update() override {
+        const int frame = engine::Runtime::Get().time().frameCount();
+        if (frame == 1) first = StartRoutine(AsksForTheNextFrame("first"));
+        if (frame == 2) {
+            StopRoutine(first);
+            StartRoutine(AsksForTheNextFrame("second"));
+        }
+    }
+};
+
+TEST(NextFrameTest, ARoutineThatTakesTheSlotOfOneDueThisFrameStillWaitsForTheNextFrame) {
+    engine::Runtime runtime;
+    engine::Scene& scene = runtime.CreateScene("reuse");
+    SlotReuser& reuser = scene.CreateObject("reuser").AddComponent<SlotReuser>();
+    scene.Begin();
+    for (int i = 0; i < 4; ++i) runtime.Frame(kFrame);
+    EXPECT_EQ(reuser.log, std::vector<std::string>{"second 3"});
 }
 
 TEST_F(RoutineTest, InactiveObjectStartsNothing) {
@@ -354,13 +408,80 @@ TEST_F(RoutineTest, DelayedCallIsCancelledByDeactivationAndByKey) {
 }
 
 TEST_F(RoutineTest, RepeatingCallKeepsItsPeriodAndMayCancelItself) {
-    int calls = 0;
+    // 0.1 s frames; calls due at 0.02 + 0.25 k run in the first frame at or after that time:
+    // 0.02, 0.27, 0.52, 0.77, 1.02, 1.27 fall in frames 1, 3, 6, 8, 11 and 13. A period counted
+    // from the frame that made the call would slide to 1, 4, 7, 10, 13.
+    std::vector<int> frames;
     ticker.InvokeRepeating("tick", [&] {
-        if (++calls == 5) ticker.CancelInvoke("tick");
-    }, 1.0f, 1.0f);
-    Run(10.0f, 1.0f / 30.0f);
-    EXPECT_EQ(calls, 5);
+        frames.push_back(runtime.time().frameCount());
+        if (frames.size() == 6) ticker.CancelInvoke("tick");
+    }, 0.02f, 0.25f);
+    Run(3.0f, 0.1f);
+    EXPECT_EQ(frames, (std::vector<int>{1, 3, 6, 8, 11, 13}));
     EXPECT_EQ(scene.scheduler().PendingCallCount(), 0);
+}
+
+TEST_F(RoutineTest, WorkDueAtTheSameMomentRunsInTheOrderItWasScheduled) {
+    std::vector<std::string> order;
+    Ticker& second = scene.CreateObject("second").AddComponent<Ticker>();
+    ticker.Invoke("a", [&] { order.push_back("call a"); }, 0.5f);
+    second.Invoke("b", [&] { order.push_back("call b"); }, 0.5f);
+    ticker.Invoke("c", [&] { order.push_back("call c"); }, 0.5f);
+    auto waiter = [&order](const char* name) -> Routine {
+        co_await Wait(0.5f);
+        order.push_back(name);
+    };
+    ticker.StartRoutine(waiter("routine d"));
+    second.StartRoutine(waiter("routine e"));
+    Run(0.6f);
+    EXPECT_EQ(order, (std::vector<std::string>{"call a", "call b", "call c", "routine d", "routine e"}));
+}
+
+TEST_F(RoutineTest, AnEntryLeftBehindByACancelledCallOrRoutineNeverRunsTheSlotsNextTenant) {
+    // A cancelled call and a stopped routine leave their entries in the queue at 0.5 s; the
+    // call and the routine that take their slots are due at 2 s and must run then, not at 0.5 s.
+    std::vector<int> frames;
+    ticker.Invoke("early", [&] { frames.push_back(-1); }, 0.5f);
+    ticker.CancelInvoke("early");
+    ticker.Invoke("late", [&] { frames.push_back(runtime.time().frameCount()); }, 2.0f);
+
+    RoutineHandle stopped = ticker.StartRoutine(ticker.Every(0.5f, 1));
+    ticker.StopRoutine(stopped);
+    ticker.StartRoutine(ticker.Every(2.0f, 1));
+
+    Run(1.0f, 0.1f);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(ticker.ticks, 0);
+    Run(1.5f, 0.1f);
+    EXPECT_EQ(frames, std::vector<int>{20});
+    ASSERT_EQ(ticker.resumeTimes.size(), 1u);
+    EXPECT_NEAR(ticker.resumeTimes[0], 2.0, 1e-5);
+}
+
+TEST_F(RoutineTest, ARepeatingCallThatHandsItsSlotToANewCallIsNotRepeatedIntoIt) {
+    // At its second call it cancels itself and schedules a single call in the slot it frees.
+    std::vector<std::string> calls;
+    ticker.InvokeRepeating("tick", [&] {
+        calls.push_back("tick " + std::to_string(runtime.time().frameCount()));
+        if (calls.size() == 2) {
+            ticker.CancelInvoke("tick");
+            ticker.Invoke("once", [&] { calls.push_back("once " + std::to_string(runtime.time().frameCount())); }, 1.0f);
+        }
+    }, 0.05f, 0.2f);
+    Run(3.0f, 0.1f);
+    // Calls at 0.05 and 0.25 (frames 1 and 3); the single call at 1.3 s (frame 13).
+    EXPECT_EQ(calls, (std::vector<std::string>{"tick 1", "tick 3", "once 13"}));
+    EXPECT_EQ(scene.scheduler().PendingCallCount(), 0);
+}
+
+TEST_F(RoutineTest, ARunawayChainIsCutAtTheFrameCapAndGoesOnInTheNextFrame) {
+    engine::LogCapture log;
+    ticker.StartRoutine(ticker.Every(1e-7f, 1000000));  // a million waits due in the first frame
+    runtime.Frame(0.1f);
+    EXPECT_EQ(ticker.ticks, engine::RoutineScheduler::kMaxResumesPerFrame);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    runtime.Frame(0.1f);
+    EXPECT_EQ(ticker.ticks, 2 * engine::RoutineScheduler::kMaxResumesPerFrame);
 }
 
 TEST_F(RoutineTest, TimeScaleZeroFreezesDelayedCalls) {

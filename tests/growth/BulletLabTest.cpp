@@ -22,7 +22,6 @@ namespace {
 
 using testing_support::ShooterField;
 
-constexpr double kFactor = static_cast<double>(0.01f);
 constexpr double kBaseDamage = 100.0;
 constexpr char kEditorEquipText[] = "editor";
 
@@ -88,7 +87,6 @@ public:
     double Blood() { return CurrencyManager::instance().GetValue(Currency::혈액샘플); }
     void GiveBlood(double amount) { CurrencyManager::instance().Increase(Currency::혈액샘플, amount); }
     double DamageStatistic() const { return info->statusUI[0].totalValue; }
-    static double DamageWith(double bonus) { return kBaseDamage + kBaseDamage * (bonus * kFactor); }
 
     engine::AudioSource* click = nullptr;
     engine::Text* toast = nullptr;
@@ -104,7 +102,7 @@ TEST(BulletLabTest, StartingBulletAtLevelZeroIsEquippedWithItsBaseBonusAndCostsO
 
     EXPECT_EQ(field.lab->currentBullet, 0);
     EXPECT_EQ(field.lab->total_GrowValue, 5.0);
-    EXPECT_EQ(field.DamageStatistic(), BulletLabField::DamageWith(5.0));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 104.99999988824129);  // 100 raised by 5 %, the percentage in 32 bits
     EXPECT_EQ(field.bullet(0).t_EquipButton->text(), "장착중");
     EXPECT_EQ(field.bullet(1).t_EquipButton->text(), kEditorEquipText);
     EXPECT_EQ(field.bullet(0).t_Title->text(), "Lv.0 일반탄");
@@ -128,7 +126,7 @@ TEST(BulletLabTest, StartingBulletAtLevelZeroIsEquippedWithItsBaseBonusAndCostsO
     EXPECT_EQ(field.Blood(), 0.0);
     EXPECT_EQ(field.lab->Level(0), 1);
     EXPECT_EQ(field.lab->total_GrowValue, 7.0);
-    EXPECT_EQ(field.DamageStatistic(), BulletLabField::DamageWith(7.0));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 106.99999984353781);  // 100 raised by 7 %, the percentage in 32 bits
     EXPECT_EQ(field.bullet(0).t_Title->text(), "Lv.1 일반탄");
     EXPECT_EQ(field.bullet(0).t_ConsomeBlood->text(), "8");
     EXPECT_EQ(field.click->playCount(), 1u);
@@ -155,17 +153,17 @@ TEST(BulletLabTest, LearningCostsTheLearningPriceAndBringsOnlyTheBaseBonus) {
     EXPECT_FALSE(field.bullet(1).learnButton->activeSelf());
     // Not equipped: neither the bonus nor the damage statistic moves.
     EXPECT_EQ(field.lab->total_GrowValue, 5.0);
-    EXPECT_EQ(field.DamageStatistic(), BulletLabField::DamageWith(5.0));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 104.99999988824129);  // 100 raised by 5 %, the percentage in 32 bits
 
     field.GiveBlood(20.0);
     field.lab->LevelUp(1);
     EXPECT_EQ(field.lab->DamageBonus(1), 13.0);
     EXPECT_EQ(field.lab->total_GrowValue, 5.0);
-    EXPECT_EQ(field.DamageStatistic(), BulletLabField::DamageWith(5.0));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 104.99999988824129);  // 100 raised by 5 %, the percentage in 32 bits
 
     field.lab->Equip(1);
     EXPECT_EQ(field.lab->total_GrowValue, 13.0);
-    EXPECT_EQ(field.DamageStatistic(), BulletLabField::DamageWith(13.0));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 112.99999970942736);  // 100 raised by 13 %, the percentage in 32 bits
 }
 
 TEST(BulletLabTest, EquippingSetsTheGunAndTheButtonTexts) {
@@ -174,9 +172,14 @@ TEST(BulletLabTest, EquippingSetsTheGunAndTheButtonTexts) {
         int effectNumber;
         bool penetration;
         bool chain;
+        double bonus;   // per cent: the base of a bullet at its first level, or the starting one's own
+        double damage;  // 100 raised by the bonus through the 32-bit percentage factor
     };
     // Kind 3 has no projectile of its own: the gun keeps the chain bullet's settings.
-    const Step steps[] = {{1, 8, true, false}, {2, 13, false, true}, {3, 13, false, true}, {0, 10, false, false}};
+    const Step steps[] = {{1, 8, true, false, 10.0, 109.99999977648258},
+                          {2, 13, false, true, 10.0, 109.99999977648258},
+                          {3, 13, false, true, 1.0, 100.99999997764826},
+                          {0, 10, false, false, 5.0, 104.99999988824129}};
     BulletLabField field;
     for (int i = 1; i <= 3; ++i) field.SetLevel(i, 1);
     field.Start();
@@ -191,8 +194,8 @@ TEST(BulletLabTest, EquippingSetsTheGunAndTheButtonTexts) {
         EXPECT_EQ(field.gun->chain, step.chain);
         EXPECT_EQ(field.bullet(previous).t_EquipButton->text(), "장착");
         EXPECT_EQ(field.bullet(step.equip).t_EquipButton->text(), "장착중");
-        EXPECT_EQ(field.lab->total_GrowValue, field.lab->DamageBonus(step.equip));
-        EXPECT_EQ(field.DamageStatistic(), BulletLabField::DamageWith(field.lab->DamageBonus(step.equip)));
+        EXPECT_EQ(field.lab->total_GrowValue, step.bonus);
+        EXPECT_DOUBLE_EQ(field.DamageStatistic(), step.damage);
         previous = step.equip;
     }
 }
@@ -242,7 +245,7 @@ TEST(BulletLabTest, CreationTakesTheStoredChoiceAndShowsThe32BitGrowth) {
     const double bonus = 10.0 + static_cast<double>(0.1f * 2.0f);
     EXPECT_EQ(field.lab->currentBullet, 2);
     EXPECT_EQ(field.lab->total_GrowValue, bonus);
-    EXPECT_EQ(field.DamageStatistic(), BulletLabField::DamageWith(bonus));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 110.19999977499246);
     EXPECT_EQ(field.bullet(2).t_Damage->text(), "데미지 <color=#F3CE94>10.2000000029802%</color> 증가");
     EXPECT_EQ(field.bullet(2).t_Title->text(), "Lv.3 연쇄탄");
     EXPECT_EQ(field.bullet(2).t_ConsomeBlood->text(), "160");

@@ -21,7 +21,6 @@ namespace {
 
 using testing_support::ShooterField;
 
-constexpr double kFactor = static_cast<double>(0.01f);
 constexpr char kEditorEquipText[] = "editor";
 
 // The player with a gun of damage 200 and a fire rate of 1.5, his adjutant (hidden, as at the
@@ -165,9 +164,9 @@ TEST(SoldierLabTest, BattleEntryGivesTheAdjutantItsShareOfThePlayer) {
     field.lab->StatusRefresh();
 
     // 50 % of 200 with the 32-bit percentage factor.
-    EXPECT_EQ(field.adjutantGun->damage, 200.0 * (50.0 * kFactor));
-    EXPECT_NEAR(field.adjutantGun->damage, 100.0, 1e-5);
-    EXPECT_EQ(field.adjutant->attackSpeed, static_cast<float>(80.0 * kFactor * 1.5));
+    EXPECT_DOUBLE_EQ(field.adjutantGun->damage, 99.99999776482582);
+    // 80 % of the player's 1.5 shots a second.
+    EXPECT_FLOAT_EQ(field.adjutant->attackSpeed, 1.1999999f);
     EXPECT_TRUE(field.AdjutantShown());
     EXPECT_EQ(field.adjutantGun->effectNumber, 10);
     EXPECT_FALSE(field.adjutantGun->penetration);
@@ -191,7 +190,7 @@ TEST(SoldierLabTest, AnAdjutantSentOutGetsThePiercingBulletOnlyWhenOwned) {
     field.lab->StatusRefresh();
     EXPECT_EQ(field.adjutantGun->effectNumber, 8);
     EXPECT_TRUE(field.adjutantGun->penetration);
-    EXPECT_EQ(field.adjutantGun->damage, 200.0 * (85.0 * kFactor));
+    EXPECT_DOUBLE_EQ(field.adjutantGun->damage, 169.9999962002039);  // 85 % of 200
 
     // Sent home and out again, it gets the plain bullet.
     field.adjutant->gameObject().SetActive(false);

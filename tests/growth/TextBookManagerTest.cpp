@@ -22,7 +22,6 @@ namespace {
 
 using testing_support::GameHarness;
 
-constexpr double kFactor = static_cast<double>(0.01f);
 constexpr double kBaseDamage = 100.0;
 constexpr char kHighlightOwned[] = "<color=#F3CE94>보유중</color>";
 
@@ -146,7 +145,7 @@ TEST(TextBookManagerTest, CreationCountsTheStoredCopiesAndWritesEveryLabel) {
     EXPECT_EQ(field.book(속도).t_Count->text(), "보유 개수 : 5개 /  <color=#F3CE94>15%</color>");
     // The collection's totals are there before the statistics read them.
     field.info->Refresh(0);
-    EXPECT_EQ(field.DamageStatistic(), kBaseDamage + kBaseDamage * (8.0 * kFactor));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 107.99999982118607);  // 100 raised by 8 %, the percentage in 32 bits
 }
 
 TEST(TextBookManagerTest, RetentionBookReadsNotOwnedInGreyThenOwned) {
@@ -179,7 +178,7 @@ TEST(TextBookManagerTest, OneDrawAddsACopyOfABookAfterTheFirst) {
     EXPECT_EQ(field.toast->text(), "실전 교본을 획득 했습니다");
     EXPECT_EQ(field.Amount(Currency::크리스탈), 150.0);
     EXPECT_EQ(field.book(실전).t_Count->text(), "보유 개수 : 1개 /  <color=#F3CE94>2%</color>");
-    EXPECT_EQ(field.DamageStatistic(), kBaseDamage + kBaseDamage * (2.0 * kFactor));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 101.99999995529652);  // 100 raised by 2 %, the percentage in 32 bits
     field.ExpectTotalsMatchRecount();
 
     field.books->Acquisition(0);
@@ -209,7 +208,7 @@ TEST(TextBookManagerTest, ElevenDrawsCountEveryHitOfTheSameBook) {
     EXPECT_EQ(field.books->total_Count, 12);
     EXPECT_EQ(field.books->total_Damage, 7 * 2.0 + 5.0);
     EXPECT_EQ(field.progress().GetInt(StoreKey::TextbookCount, -1), 12);
-    EXPECT_EQ(field.DamageStatistic(), kBaseDamage + kBaseDamage * (19.0 * kFactor));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 118.9999995753169);  // 100 raised by 19 %, the percentage in 32 bits
     field.ExpectTotalsMatchRecount();
 }
 
@@ -240,7 +239,7 @@ TEST(TextBookManagerTest, TenCopiesOfATwoPercentBookAddTwentyAtOnce) {
     EXPECT_EQ(field.toast->text(), "실전 교본 10개를 획득 했습니다");
     EXPECT_EQ(field.book(실전).t_Count->text(), "보유 개수 : 12개 /  <color=#F3CE94>24%</color>");
     EXPECT_EQ(field.books->t_Count->text(), "습득 한 교본 개수 : <color=#F3CE94>12</color>개");
-    EXPECT_EQ(field.DamageStatistic(), kBaseDamage + kBaseDamage * (24.0 * kFactor));
+    EXPECT_DOUBLE_EQ(field.DamageStatistic(), 123.9999994635582);  // 100 raised by 24 %, the percentage in 32 bits
     field.ExpectTotalsMatchRecount();
 
     // The first book, which no draw gives, can be bought by name.

@@ -36,4 +36,12 @@ TEST(GrowthScreensTest, ANewPlayersScreensShowTheStartingState) {
     for (engine::Text* label : LevelSystem::instance().t_level) EXPECT_EQ(label->text(), "1");
 }
 
+TEST(GrowthScreensTest, ALevelGainedShowsItsStatPointsOnTheStatScreenAtOnce) {
+    BattleHarness game;
+    game.Begin();
+    LevelSystem::instance().OnEnemyKilled(160.0);  // the table's threshold of level 5
+    ASSERT_EQ(LevelSystem::instance().level, 5);
+    EXPECT_EQ(StatusManager::instance().t_StatPoint->text(), "12");  // three for each of 4 levels
+}
+
 }  // namespace

@@ -344,7 +344,8 @@ TEST_F(LoginManagerTest, TheFirstStartAsksForANicknameUntilTheServiceTakesOne) {
         Confirm(empty);
         EXPECT_EQ(toast(), LoginManager::kEnterName) << empty;
     }
-    for (const char* bad : {"a_b", "a b", "병사!", "ㄱㄴ", "Ab😀"}) {
+    // An overlong "A" is no letter: it is not UTF-8 to the service either.
+    for (const char* bad : {"a_b", "a b", "병사!", "ㄱㄴ", "Ab😀", "\xC1\x81"}) {
         Confirm(bad);
         EXPECT_EQ(toast(), LoginManager::kNameCharacters) << bad;
     }

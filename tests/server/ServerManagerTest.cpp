@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ std::vector<SaveElement> TestList() {
         {"최고 구역", Data_Type::Int, true, "BestStage"},
         {"긴 기록", Data_Type::Long, true, "LongRecord"},
         {"글 기록", Data_Type::String, true, "TextRecord"},
+        // Listed like the game's own list, but columns a load never takes back.
+        {"방어전 클리어", Data_Type::Int, false, "BaseDefenseClear"},
+        {"닉네임", Data_Type::String, false, "nickname"},
+        {"저장 시각", Data_Type::String, false, "updatedAt"},
     };
 }
 
@@ -184,6 +189,61 @@ TEST_F(ServerManagerTest, AnUnreadableStoredTimeOpensTheGuard) {
     EXPECT_EQ(service.CallCount(Operation::InsertOwnRow), 1);
 }
 
+TEST_F(ServerManagerTest, ASaveWithoutAServiceFailsAndHidesTheOverlay) {
+    Begin();
+    StoreEveryKey();
+    server->client = nullptr;
+    Save();
+    EXPECT_EQ(toast(), ServerManager::kSaveFailed);
+    EXPECT_FALSE(server->loading->activeSelf());
+    EXPECT_FALSE(game.progress().HasKey(StoreKey::SaveTime));
+    EXPECT_TRUE(service.calls().empty());
+}
+
+TEST_F(ServerManagerTest, AnInsertAnswerWithoutARowIdSavesButTheNextSaveInsertsAgain) {
+    Begin();
+    StoreEveryKey();
+    int inserts = 0;
+    for (const nlohmann::json& answer : {nlohmann::json::object(), nlohmann::json{{"inDate", 5}}}) {
+        SCOPED_TRACE(answer.dump());
+        log.Clear();
+        service.Answer(Operation::InsertOwnRow, ServiceResult::Success(answer.dump()));
+        server->DataSave(true);
+        game.Frames(1);
+        EXPECT_EQ(service.CallCount(Operation::InsertOwnRow), ++inserts);
+        EXPECT_EQ(game.progress().GetString(StoreKey::RowIndate), "");
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "no inDate"));
+        EXPECT_EQ(toast(), ServerManager::kSaved);
+    }
+    EXPECT_EQ(service.CallCount(Operation::UpdateOwnRow), 0);
+}
+
+TEST_F(ServerManagerTest, ARankingColumnTakesADoubleTowardZeroHeldInsideTheLongRange) {
+    struct Case {
+        double exp;
+        const char* column;
+    };
+    const Case cases[] = {
+        {12345.9, "12345"},
+        {-7.9, "-7"},
+        {std::numeric_limits<double>::quiet_NaN(), "0"},
+        {1e300, "9223372036854775807"},
+        {std::numeric_limits<double>::infinity(), "9223372036854775807"},
+        {-1e300, "-9223372036854775808"},
+    };
+    Begin();
+    game.progress().SetString(StoreKey::RowIndate, kRowId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exp);
+        game.progress().SetDouble("Exp", c.exp);
+        server->DataSave(true);
+        game.Frames(1);
+        const FakeGameServerClient::Call* column = service.LastCall(Operation::SetRankingColumn);
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->arguments, (std::vector<std::string>{"character", "Exp", c.column, kRowId}));
+    }
+}
+
 TEST_F(ServerManagerTest, AFailedSaveStillWritesTheRankingColumnsAndHidesTheOverlay) {
     Begin();
     StoreEveryKey();
@@ -258,7 +318,10 @@ TEST_F(ServerManagerTest, ALoadRestoresTheRowAndRestartsTheLogin) {
     EXPECT_FALSE(progress.HasKey("TextRecord"));  // a text entry tagged as a number is skipped
     EXPECT_EQ(progress.GetString(StoreKey::RowIndate), kRowId);
     EXPECT_EQ(progress.GetString(StoreKey::Nickname), "병사1");
+    // Listed keys, but dropped columns: the row's values never reach the store.
     EXPECT_FALSE(progress.HasKey("BaseDefenseClear"));
+    EXPECT_FALSE(progress.HasKey("nickname"));
+    EXPECT_FALSE(progress.HasKey("updatedAt"));
     EXPECT_FALSE(progress.HasKey("NotListed"));
     EXPECT_EQ(progress.GetInt("DamagePotion"), 4);  // not in the row: kept
     EXPECT_EQ(progress.GetString(StoreKey::LoadTime), "2026-12-22 21:00:00");

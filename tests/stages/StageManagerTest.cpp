@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/CurrencyManager.h"
 #include "core/GameConfig.h"
 #include "core/StoreKeys.h"
 #include "engine/AudioSource.h"
@@ -20,6 +19,7 @@ struct StageCase {
     int index;
     double zombieMaxHP, zombieDamage, zombieTakeGold, zombieTakeExp;
     double bossMaxHP, bossDamage, bossTakeGold, bossTakeExp;
+    float zombieRunSpeed, bossRunSpeed;  // 3 + 0.02 and 3 + 0.01 per stage, the first counted
 };
 
 class StageManagerTest : public ::testing::Test {
@@ -66,10 +66,10 @@ protected:
 
 TEST_F(StageManagerTest, StatisticsFollowTheStageIndex) {
     const StageCase cases[] = {
-        {0, 110, 2, 20, 1, 1100, 30, 160, 30},
-        {9, 82910, 16562, 4700, 10, 829100, 248430, 37600, 300},
-        {10, 1122210, 20402, 6050, 11, 13466520, 306030, 48400, 330},
-        {100, 10030030110.0, 2004002, 101000, 101, 300900903300.0, 30060030, 808000, 3030},
+        {0, 110, 2, 20, 1, 1100, 30, 160, 30, 3.02f, 3.01f},
+        {9, 82910, 16562, 4700, 10, 829100, 248430, 37600, 300, 3.2f, 3.1f},
+        {10, 1122210, 20402, 6050, 11, 13466520, 306030, 48400, 330, 3.22f, 3.11f},
+        {100, 10030030110.0, 2004002, 101000, 101, 300900903300.0, 30060030, 808000, 3030, 5.02f, 4.01f},
     };
     Start();
     for (const StageCase& c : cases) {
@@ -83,9 +83,8 @@ TEST_F(StageManagerTest, StatisticsFollowTheStageIndex) {
         EXPECT_DOUBLE_EQ(stages->bossDamage, c.bossDamage);
         EXPECT_DOUBLE_EQ(stages->bossTakeGold, c.bossTakeGold);
         EXPECT_DOUBLE_EQ(stages->bossTakeExp, c.bossTakeExp);
-        const float s = static_cast<float>(c.index);
-        EXPECT_EQ(stages->zombieRunSpeed, (s + 1.0f) * 0.02f + 3.0f);
-        EXPECT_EQ(stages->bossRunSpeed, (s + 1.0f) * 0.01f + 3.0f);
+        EXPECT_FLOAT_EQ(stages->zombieRunSpeed, c.zombieRunSpeed);
+        EXPECT_FLOAT_EQ(stages->bossRunSpeed, c.bossRunSpeed);
     }
 }
 
@@ -161,7 +160,8 @@ TEST_F(StageManagerTest, OpenPopupFollowsTheSelectionClosedOneDoesNot) {
     stages->StageInfomation();
     stages->NextButton();
     EXPECT_EQ(stages->t_Info_Title->text(), "제 3 구역");
-    EXPECT_EQ(stages->zombie_Info.t_MaxHp->text(), "생명력 : " + CurrencyManager::ToCurrencyString(stages->zombieMaxHP));
+    // The third area: (100 × 2 + 10) × (10 × 2 + 1) + 100 = 4510 health.
+    EXPECT_EQ(stages->zombie_Info.t_MaxHp->text(), "생명력 : 4.51A");
     stages->PrevButton();
     EXPECT_EQ(stages->t_Info_Title->text(), "제 2 구역");
 }
