@@ -6,6 +6,8 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
+#include "stages/BaseDefenseManager.h"
+#include "stages/StageType.h"
 #include "support/BattleHarness.h"
 #include "ui/GameSystem.h"
 #include "ui/WarningController.h"
@@ -96,6 +98,45 @@ TEST(AutoplayBotTest, TenMinutesOnStageOneCreditExactlyWhatTheKillsPay) {
     EXPECT_EQ(progress.GetInt(StoreKey::BestStage), 1);
     EXPECT_EQ(progress.GetDouble(StoreKey::BestTakeGold), kZombieGold);
     EXPECT_EQ(game.stages().currentStage, 0);
+}
+
+TEST(AutoplayBotTest, ADefenceThatGoesNowhereIsGivenUpThroughItsOwnPopup) {
+    BattleHarness game;
+    game.progress().SetDouble(StoreKey::Exp, 3408823.0);  // level 50: the defence is open
+    game.Begin();
+    BotRun run(game, AutoplayBot::Habits{false, false, false});
+    run.Seconds(3.0f);  // a moment at the base, the window, the entry's two half seconds
+    StageManager& stages = game.stages();
+    ASSERT_EQ(stages.currentType, StageType::기지방어전);
+    ASSERT_FALSE(GameSystem::instance().pause);
+    // Nobody on his side can bring a zombie down, and none can bring him down.
+    PlayerController& player = game.player();
+    player.weapon->damage = 0.0;
+    game.turret().weapon->damage = 0.0;
+    game.adjutant().weapon->damage = 0.0;
+    player.maxHp = 1e300;
+    player.currentHp = 1e300;
+
+    // Half a minute without a kill from the start of the fight (at 2.5 s), then the battle's
+    // return button: the defence's own popup in its abandon form.
+    BaseDefenseManager& defense = BaseDefenseManager::instance();
+    run.Seconds(29.0f);
+    EXPECT_FALSE(defense.returnPopup->activeSelf());
+    run.Seconds(2.0f);
+    ASSERT_TRUE(defense.returnPopup->activeSelf());
+    EXPECT_EQ(defense.t_ReturnTitle->text(), "기지 방어전을 포기하고 베이스로 복귀하시겠습니까?");
+    EXPECT_FALSE(stages.returnPopup->activeSelf());
+
+    // He reads it for a moment, presses its return, and the base comes back (by 37 s) with the
+    // entry counted.
+    run.Seconds(1.0f);
+    EXPECT_TRUE(defense.returnPopup->activeSelf());
+    run.Seconds(2.5f);
+    EXPECT_FALSE(defense.returnPopup->activeSelf());
+    EXPECT_TRUE(GameSystem::instance().pause);
+    EXPECT_TRUE(stages.baseCanvas->enabled());
+    EXPECT_EQ(game.progress().GetInt(StoreKey::BaseDefenseCount), 1);
+    EXPECT_EQ(run.bot().deaths(), 0);
 }
 
 }  // namespace
