@@ -26,8 +26,6 @@ namespace {
 // Seconds a player spends at the base before going out again, and reading a defeat summary.
 constexpr double kBaseSeconds = 1.5;
 constexpr double kSummarySeconds = 1.5;
-// Seconds after which an entry that never began counts as refused (an entry takes one).
-constexpr double kEntryGiveUpSeconds = 5.0;
 // Seconds without a kill after which he gives a mode battle up: zombies he can no longer bring
 // down fast enough, in a mission he can neither win nor lose or a defence that holds without
 // end. A boss takes tens of a zombie's shots, so he gives it longer.
@@ -99,10 +97,6 @@ void AutoplayBot::BeforeFrame() {
                 nextBossCall_ = now + kBossCallAfterSeconds;
                 fleeing_ = false;
                 Enter(Phase::Battle);
-            } else if (!stages.InTransition() && now - phaseStart_ >= kEntryGiveUpSeconds) {
-                // The entry was refused (the toast says why): back to the base's choices.
-                baseVisited_ = false;
-                Enter(Phase::Base);
             }
             break;
         case Phase::Battle:
@@ -131,8 +125,6 @@ void AutoplayBot::BeforeFrame() {
                 baseVisited_ = false;
                 goHome_ = false;
                 Enter(Phase::Base);
-            } else if (now - phaseStart_ >= kSummarySeconds && AutoplayModes::InAMode()) {
-                if (AutoplayModes::ResultShowing()) AutoplayModes::PressReturn();
             } else if (stages.returnPopup != nullptr && stages.returnPopup->activeSelf() && !stages.watchingAds &&
                        now - phaseStart_ >= kSummarySeconds) {
                 // The video was skipped or failed: the popup is still there; go home without it.

@@ -9,7 +9,9 @@
 // the return popup (after a death it opens by itself), reads it, and returns with the
 // advertisement bonus, or without it when no video can be shown. He only presses what a player
 // could press and counts what he saw die. From level 20 and 50 he also plays the unknown area
-// and base defence (AutoplayModes) before going out to the normal stages.
+// and base defence (AutoplayModes) before going out to the normal stages: there he only runs
+// and fires, and leaves through the mode's own popup after a death, a won mission or half a
+// minute without a kill.
 
 #include <cstdint>
 #include <vector>
@@ -83,7 +85,7 @@ private:
     double phaseStart_ = 0.0;
     double bossModeStart_ = 0.0;
     double nextBossCall_ = 0.0;
-    double lastKill_ = 0.0;      // game time of the last death he saw, in any battle
+    double lastKill_ = 0.0;      // game time of the last kill he saw, in any battle
     bool fleeing_ = false;
     bool running_ = false;       // he runs this frame: his thumb is on the stick
     bool baseVisited_ = false;   // this visit's spending and stage choice are done
