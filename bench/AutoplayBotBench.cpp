@@ -24,6 +24,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 600;
 // Three minutes of battle, well inside the five after which he goes home.
 constexpr int kMeasuredFrames = 10800;
+constexpr double kFramesPerMinute = 3600.0;  // at 60 frames a second
 
 void BM_AutoplayBotBattleFrame(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "outpost-bot-bench";
@@ -63,7 +64,8 @@ void BM_AutoplayBotBattleFrame(benchmark::State& state) {
             ++frames;
         }
         state.counters["bot_allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-        state.counters["thumb_downs_per_minute"] = static_cast<double>(thumbDowns) * 3600.0 / static_cast<double>(frames);
+        state.counters["thumb_downs_per_minute"] =
+            static_cast<double>(thumbDowns) * kFramesPerMinute / static_cast<double>(frames);
         state.counters["in_battle"] = GameSystem::instance().pause ? 0.0 : 1.0;
     }
     GameStores::Close();
