@@ -1,5 +1,6 @@
 #include "app/AutoplayBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,7 @@
 #include "engine/Scene.h"
 #include "stages/MissionManager.h"
 #include "stages/StageManager.h"
+#include "settings/SaveMode.h"
 #include "ui/WarningController.h"
 #include "ui/GameSystem.h"
 
@@ -24,6 +26,11 @@ namespace {
 // Seconds a player spends at the base before going out again, and reading a defeat summary.
 constexpr double kBaseSeconds = 1.5;
 constexpr double kSummarySeconds = 1.5;
+// Seconds without a kill after which he gives a mode battle up: zombies he can no longer bring
+// down fast enough, in a mission he can neither win nor lose or a defence that holds without
+// end. A boss takes tens of a zombie's shots, so he gives it longer.
+constexpr double kModeStallSeconds = 30.0;
+constexpr double kBossStallSeconds = 180.0;
 // A zombie within its reach plus this margin is too close: run until it is this much inside the
 // player's own range again, then stand and fire while it closes in.
 constexpr float kSafetyMargin = 0.7f;
@@ -50,6 +57,7 @@ constexpr double kShotsForBusyField = 5.0;
 constexpr std::int32_t kBusyRegenStage = 3;
 
 constexpr const char* kJoystick = "Move";
+constexpr const char* kSaveModeOffButton = "SaveModeOff";
 // Where the stick sits on the screen, in pixels from the bottom left.
 constexpr glm::vec2 kJoystickCentre{180.0f, 180.0f};
 // Steps of one mission claimed in one visit at most.
@@ -57,7 +65,8 @@ constexpr int kMaxClaimsPerMission = 20;
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(engine::Runtime& runtime, Habits habits) : runtime_(&runtime), habits_(habits) {}
+AutoplayBot::AutoplayBot(engine::Runtime& runtime, Habits habits)
+    : runtime_(&runtime), habits_(habits), thumb_{engine::Touch{0, kJoystickCentre}} {}
 
 void AutoplayBot::StartOver() {
     phase_ = Phase::Base;
@@ -72,52 +81,45 @@ void AutoplayBot::StartOver() {
 
 void AutoplayBot::BeforeFrame() {
     const double now = runtime_->time().time();
-    engine::Input& input = runtime_->input();
-    input.SetJoystick(kJoystick, 0.0f, 0.0f);
-    if (!input.touches().empty()) input.SetTouches({});
-    PlayerController& player = PlayerController::instance();
+    runtime_->input().SetJoystick(kJoystick, 0.0f, 0.0f);
+    running_ = false;
     StageManager& stages = StageManager::instance();
 
     switch (phase_) {
         case Phase::Base:
             if (!baseVisited_) AtBase();
-            if (now - phaseStart_ >= kBaseSeconds) {
-                stages.GoToWar();
-                Enter(Phase::Entering);
-            }
+            if (now - phaseStart_ >= kBaseSeconds) GoOut();
             break;
         case Phase::Entering:
             // The entry lifts the pause as its last step.
             if (!GameSystem::instance().pause) {
-                ChooseRegenStage();
+                if (!AutoplayModes::InAMode()) ChooseRegenStage();
                 nextBossCall_ = now + kBossCallAfterSeconds;
                 fleeing_ = false;
                 Enter(Phase::Battle);
             }
             break;
         case Phase::Battle:
-            if (player.death) {
+            if (PlayerController::instance().death) {
                 ++deaths_;
-                ++deathsInARow_;
+                if (AutoplayModes::InAMode()) modes_.BattleEnded(false);
+                else ++deathsInARow_;
                 Enter(Phase::Leaving);
-                break;
-            }
-            if (GameSystem::instance().pause) break;
-            if (!Spawner::instance().boss && (goHome_ || now - phaseStart_ >= kBattleSeconds)) {
-                stages.ReturnToBase_Popup(1);
-                Enter(Phase::Leaving);
-                break;
-            }
-            Steer();
-            UseBossButton();
-            break;
-        case Phase::Leaving:
-            // He reads the summary (after a death it opens by itself), then takes the bonus.
-            if (stages.returnPopup != nullptr && stages.returnPopup->activeSelf() &&
-                now - phaseStart_ >= PlayerController::kDefeatPopupDelay + kSummarySeconds) {
-                PressReturn();
+            } else if (AutoplayModes::InAMode()) {
+                FightMode(now);
+            } else {
+                FightNormal(now);
             }
             break;
+        case Phase::Leaving: {
+            // He reads the summary (after a death or a won mission it opens by itself), then
+            // takes the bonus, or in a mode the popup's return.
+            const bool shown = AutoplayModes::InAMode()
+                                   ? AutoplayModes::ResultShowing()
+                                   : stages.returnPopup != nullptr && stages.returnPopup->activeSelf();
+            if (shown && now - phaseStart_ >= PlayerController::kDefeatPopupDelay + kSummarySeconds) PressReturn();
+            break;
+        }
         case Phase::Returning:
             if (AtBaseAgain()) {
                 baseVisited_ = false;
@@ -130,6 +132,51 @@ void AutoplayBot::BeforeFrame() {
             }
             break;
     }
+    SetThumb(running_);
+}
+
+void AutoplayBot::GoOut() {
+    if (!modes_.EnterAMode()) StageManager::instance().GoToWar();
+    Enter(Phase::Entering);
+}
+
+void AutoplayBot::FightNormal(double now) {
+    if (GameSystem::instance().pause) return;
+    if (!Spawner::instance().boss && (goHome_ || now - phaseStart_ >= kBattleSeconds)) {
+        StageManager::instance().ReturnToBase_Popup(1);
+        Enter(Phase::Leaving);
+        return;
+    }
+    Steer();
+    UseBossButton();
+}
+
+void AutoplayBot::FightMode(double now) {
+    // The mission's boss is down: its result popup opens by itself.
+    if (AutoplayModes::MissionCleared()) {
+        modes_.BattleEnded(true);
+        Enter(Phase::Leaving);
+        return;
+    }
+    // The unknown area's boss makes his entrance while everyone stands still.
+    if (GameSystem::instance().pause) return;
+    const double patience = BossOnTheField() ? kBossStallSeconds : kModeStallSeconds;
+    if (now - std::max(phaseStart_, lastKill_) >= patience) {
+        // Neither winning nor falling: he gives the battle up through its return button.
+        modes_.BattleEnded(false);
+        WakeScreen();
+        AutoplayModes::Abandon();
+        Enter(Phase::Leaving);
+        return;
+    }
+    Steer();
+}
+
+bool AutoplayBot::BossOnTheField() {
+    for (const EnemyController* enemy : Spawner::instance().UsingEnemyList) {
+        if (enemy->boss && !enemy->death) return true;
+    }
+    return false;
 }
 
 void AutoplayBot::Enter(Phase phase) {
@@ -140,6 +187,11 @@ void AutoplayBot::Enter(Phase phase) {
 void AutoplayBot::PressReturn() {
     StageManager& stages = StageManager::instance();
     Enter(Phase::Returning);
+    if (AutoplayModes::InAMode()) {
+        WakeScreen();
+        AutoplayModes::PressReturn();
+        return;
+    }
     if (!habits_.takesBonus) {
         stages.ReturnToBase();
         return;
@@ -152,16 +204,32 @@ void AutoplayBot::PressReturn() {
     }
 }
 
+void AutoplayBot::WakeScreen() {
+    if (!SaveMode::instance().saveMode) return;
+    engine::GameObject* off = engine::Scene::Current().Find(kSaveModeOffButton);
+    if (off != nullptr && off->GetComponent<engine::Button>() != nullptr) off->GetComponent<engine::Button>()->Click();
+}
+
+void AutoplayBot::SetThumb(bool onStick) {
+    engine::Input& input = runtime_->input();
+    // Handed over only when his thumb goes down or comes up.
+    if (onStick == !input.touches().empty()) return;
+    input.SetTouches(onStick ? thumb_ : std::vector<engine::Touch>());
+}
+
 bool AutoplayBot::AtBaseAgain() const {
     const StageManager& stages = StageManager::instance();
     const bool baseShown = stages.baseCanvas == nullptr || stages.baseCanvas->enabled();
     const bool fadeDone = stages.baseToFade == nullptr || !stages.baseToFade->activeSelf();
-    const bool popupClosed = stages.returnPopup == nullptr || !stages.returnPopup->activeSelf();
+    const bool popupClosed =
+        (stages.returnPopup == nullptr || !stages.returnPopup->activeSelf()) && !AutoplayModes::ResultShowing();
     return baseShown && fadeDone && popupClosed && GameSystem::instance().pause;
 }
 
 void AutoplayBot::AtBase() {
     baseVisited_ = true;
+    // A defence leaves its window open behind it; he closes it before anything else.
+    modes_.CloseWindows();
     StageManager& stages = StageManager::instance();
     if (!habits_.changesStages) {
         nextStage_ = false;
@@ -241,9 +309,8 @@ void AutoplayBot::Steer() {
     const float length = std::sqrt(away.x * away.x + away.z * away.z);
     if (length <= 0.0f) away = glm::vec3(0.0f, 0.0f, 1.0f);
     else away /= length;
-    // His thumb is on the stick while he runs.
     runtime_->input().SetJoystick(kJoystick, away.z, -away.x);
-    runtime_->input().SetTouches({engine::Touch{0, kJoystickCentre}});
+    running_ = true;
 }
 
 void AutoplayBot::UseBossButton() {
@@ -280,6 +347,8 @@ void AutoplayBot::UseBossButton() {
 
 void AutoplayBot::AfterFrame() {
     const std::vector<EnemyController*>& enemies = Spawner::instance().EnemyList;
+    // The normal stages' kills, the ones the game's own counters and missions keep.
+    const bool counts = !AutoplayModes::InAMode();
     wasAlive_.resize(enemies.size(), false);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         const EnemyController& enemy = *enemies[i];
@@ -287,8 +356,9 @@ void AutoplayBot::AfterFrame() {
         // pooled again before he looks, its death flag reset; its spent health still shows it.
         const bool killed = enemy.death || enemy.currentHp <= 0.0;
         if (killed && wasAlive_[i]) {
-            if (enemy.boss) ++bossKills_;
-            else ++kills_;
+            lastKill_ = runtime_->time().time();
+            if (counts && enemy.boss) ++bossKills_;
+            else if (counts) ++kills_;
         }
         wasAlive_[i] = !killed && enemy.gameObject().activeSelf();
     }

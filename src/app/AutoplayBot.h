@@ -8,12 +8,17 @@
 // or when the fight goes badly. Every few minutes, after a boss kill or after a death he opens
 // the return popup (after a death it opens by itself), reads it, and returns with the
 // advertisement bonus, or without it when no video can be shown. He only presses what a player
-// could press and counts what he saw die.
+// could press and counts what he saw die. From level 20 and 50 he also plays the unknown area
+// and base defence (AutoplayModes) before going out to the normal stages: there he only runs
+// and fires, and leaves through the mode's own popup after a death, a won mission or half a
+// minute without a kill.
 
 #include <cstdint>
 #include <vector>
 
+#include "app/AutoplayModes.h"
 #include "app/AutoplaySpender.h"
+#include "engine/Input.h"
 
 namespace engine {
 class Runtime;
@@ -41,6 +46,7 @@ public:
     // After each frame: counts the enemies that died in it.
     void AfterFrame();
 
+    // Zombies and bosses he saw die in normal battles, and his deaths in any battle.
     std::int64_t kills() const { return kills_; }
     std::int64_t bossKills() const { return bossKills_; }
     std::int64_t deaths() const { return deaths_; }
@@ -49,15 +55,26 @@ private:
     enum class Phase { Base, Entering, Battle, Leaving, Returning };
 
     void AtBase();
+    // Out of the base: into a mode when one is open to him, else into the selected stage.
+    void GoOut();
+    // A turn of battle: the normal stages' and the modes'.
+    void FightNormal(double now);
+    void FightMode(double now);
+    static bool BossOnTheField();
     // Shots of his damage a zombie of the selected stage takes.
     double ShotsPerZombie() const;
     // The regeneration level his damage can handle: the more shots a zombie takes, the fewer.
     void ChooseRegenStage();
     void ClaimMissions();
+    // Keeps away from zombies that come too close; his thumb is on the stick while he runs.
     void Steer();
+    void SetThumb(bool onStick);
+    // The power-saving screen covers the battle's buttons: he wakes the game before pressing one.
+    void WakeScreen();
     void UseBossButton();
     void Enter(Phase phase);
-    // The bonus return of the popup, or the plain one when no video can be shown.
+    // The bonus return of the popup, or the plain one when no video can be shown; in a mode the
+    // return button of its own popup.
     void PressReturn();
     // The return has finished: the base is shown and the game stands still.
     bool AtBaseAgain() const;
@@ -68,15 +85,21 @@ private:
     double phaseStart_ = 0.0;
     double bossModeStart_ = 0.0;
     double nextBossCall_ = 0.0;
+    double lastKill_ = 0.0;      // game time of the last kill he saw, in any battle
     bool fleeing_ = false;
+    bool running_ = false;       // he runs this frame: his thumb is on the stick
     bool baseVisited_ = false;   // this visit's spending and stage choice are done
     bool goHome_ = false;        // leave the battle once the boss toggle is over
     bool nextStage_ = false;     // a boss fell: try the next stage
     int deathsInARow_ = 0;
     std::vector<bool> wasAlive_;  // on the field and alive after the last frame, by pool entry
+    // His thumb on the stick, kept between frames: the touch list is handed over only when his
+    // thumb goes down, never rebuilt in a frame where nothing changes.
+    std::vector<engine::Touch> thumb_;
     std::int64_t kills_ = 0;
     std::int64_t bossKills_ = 0;
     std::int64_t deaths_ = 0;
     std::int64_t bossKillsAtBossStart_ = 0;
     AutoplaySpender spender_;
+    AutoplayModes modes_;
 };

@@ -109,6 +109,13 @@ nlohmann::json HeadlessRunner::Summary() const {
     if (clock_ != nullptr) summary["clock"] = ClockStart::Format(clock_->UtcNow(), clock_->localOffset());
     summary["bestStage"] = GameStores::progress().GetInt(StoreKey::BestStage, 0);
     summary["statPoints"] = GameStores::progress().GetInt(StoreKey::StatPoint, 0);
+    // The two modes' progress as the game keeps it: the areas unlocked, the best wave, the turret's
+    // research levels and the base-defence entries used on the last server day counted.
+    summary["bestUnknownStage"] = GameStores::progress().GetInt(StoreKey::BestUnknownStage, 0);
+    summary["bestBaseDefense"] = GameStores::progress().GetInt(StoreKey::BestBaseDefense, 0);
+    summary["turretDamage"] = GameStores::progress().GetInt(StoreKey::TurretDamage, 0);
+    summary["turretSpeed"] = GameStores::progress().GetInt(StoreKey::TurretSpeed, 0);
+    summary["baseDefenseCount"] = GameStores::progress().GetInt(StoreKey::BaseDefenseCount, 0);
     nlohmann::json items = nlohmann::json::array();
     for (const char* flag : ShopManager::kItemFlags) {
         if (GameStores::progress().GetInt(flag, 0) > 0) items.push_back(flag);

@@ -61,7 +61,9 @@ public:
     double secondsRun() const { return seconds_; }
 
     // frames, seconds, currencies (store key -> amount), the stage values, the experience and
-    // level, the unspent stat points, every statistic's total (by name) and the shop's item
+    // level, the unspent stat points, the modes' progress (best unknown area and base-defence
+    // wave, the turret's two research levels, the day's base-defence entries used), every
+    // statistic's total (by name) and the shop's item
     // flags owned ("items"), read from the current scene and the progress store; with a bot also its kills, boss kills and deaths; the scene
     // the run ended in; with the cloud save the toast its answer showed ("cloudSave"), with the
     // cloud load the stored time of the last load ("cloudLoadTime", empty when none); the seed

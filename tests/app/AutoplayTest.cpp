@@ -88,6 +88,75 @@ TEST(AutoplayTest, TwoRunsOnOneDataFolderContinueOneGame) {
     EXPECT_GE(second["bestStage"].get<int>(), first["bestStage"].get<int>());
 }
 
+// A player who has just reached level 50 (3,408,823 experience), both modes open to him, with
+// the gold of a few hours' play still to spend, three maps and `entriesUsed` of the day's
+// defences used on `day` (the game's "yyyy-mm-dd hh:mm:ss" text).
+void PrepareLevelFifty(const std::filesystem::path& data, int entriesUsed = 0, const std::string& day = "") {
+    GameStores::Open(data);
+    KeyValueStore& progress = GameStores::progress();
+    progress.SetDouble(StoreKey::Exp, 3408823.0);
+    progress.SetDouble(StoreKey::Gold, 20000000.0);
+    progress.SetDouble(StoreKey::BossMap, 3.0);
+    if (!day.empty()) {
+        progress.SetInt(StoreKey::BaseDefenseCount, entriesUsed);
+        progress.SetString(StoreKey::BaseDefenseTIme, day);
+    }
+    GameStores::Close();
+}
+
+TEST(AutoplayTest, AtLevelFiftyHePlaysBothModesAndComesBackToTheStages) {
+    testing_support::TempDir data;
+    PrepareLevelFifty(data.path());
+    int status = -1;
+    const nlohmann::json run = RunOutpost(
+        "--headless --autoplay --seconds 1200 --seed 1 --summary json --data-dir " + data.path().string() + kClock,
+        status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(run.is_discarded());
+
+    // The day's three defences, the first wave held; the iron bought both researches.
+    EXPECT_EQ(run["baseDefenseCount"].get<int>(), 3);
+    EXPECT_GE(run["bestBaseDefense"].get<int>(), 1);
+    EXPECT_GE(run["turretDamage"].get<int>(), 1);
+    EXPECT_GE(run["turretSpeed"].get<int>(), 1);
+    // His maps paid an unknown-area mission, and he won it.
+    EXPECT_GE(run["bestUnknownStage"].get<int>(), 1);
+    EXPECT_LT(run["currencies"]["BossMap"].get<double>(), 3.0);
+    // Then the normal stages again: their kills count, and he got past their first boss.
+    EXPECT_GT(run["kills"].get<int>(), 0);
+    EXPECT_GE(run["bestStage"].get<int>(), 1);
+    EXPECT_EQ(run["level"].get<int>(), 50);
+}
+
+TEST(AutoplayTest, TheDaysDefencesComeBackOnTheNextServerDay) {
+    testing_support::TempDir data;
+    PrepareLevelFifty(data.path(), 3, "2026-12-24 00:00:00");
+    const std::string folder = " --seed 1 --summary json --data-dir " + data.path().string();
+    int status = -1;
+    // Late on the 24th in the server's zone (UTC+9) the day's three are used up: he fights the
+    // stages and never enters.
+    const nlohmann::json evening =
+        RunOutpost("--headless --autoplay --seconds 300" + folder + " --clock 2026-12-24T23:50:00+09:00", status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(evening.is_discarded());
+    EXPECT_EQ(evening["baseDefenseCount"].get<int>(), 3);
+    EXPECT_EQ(evening["bestBaseDefense"].get<int>(), 0);
+    EXPECT_GT(evening["kills"].get<int>(), 0);
+
+    // A run across midnight: at his first visit to the window on the 25th the entries start
+    // anew, and he defends.
+    const nlohmann::json night =
+        RunOutpost("--headless --autoplay --seconds 900" + folder + " --clock 2026-12-24T23:58:00+09:00", status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(night.is_discarded());
+    EXPECT_EQ(night["clock"], "2026-12-25T00:13:00+09:00");
+    EXPECT_GE(night["bestBaseDefense"].get<int>(), 1);
+    EXPECT_GE(night["baseDefenseCount"].get<int>(), 1);
+    GameStores::Open(data.path());
+    EXPECT_EQ(GameStores::progress().GetString(StoreKey::BaseDefenseTIme), "2026-12-25 00:00:00");
+    GameStores::Close();
+}
+
 TEST(AutoplayTest, WithoutTheBotTheGameIdlesAtTheBase) {
     testing_support::TempDir data;
     int status = -1;
