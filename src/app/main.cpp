@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
                                                           backend::PasswordLimits::Interactive(), serviceClock);
         } else {
             try {
-                client = std::make_unique<HttpGameServerClient>(runtime, config.server);
+                client = std::make_unique<HttpGameServerClient>(runtime, config.server,
+                                                                options.ca.value_or(std::filesystem::path()));
             } catch (const std::invalid_argument& error) {
                 std::cerr << "outpost: the service address '" << config.server << "' cannot be used: " << error.what()
                           << "\n";

@@ -83,7 +83,8 @@ nlohmann::json RankingRowBody(const RankingRow& row) {
 BackendService::BackendService(BackendOptions options)
     : options_(std::move(options)),
       db_(OpenDatabase(options_.databaseFile)),
-      hasher_(options_.passwordLimits),
+      hasher_(options_.passwordLimits,
+              options_.hashingQueue != nullptr ? *options_.hashingQueue : HashingQueue::Shared()),
       accounts_(*db_),
       sessions_(*db_),
       rows_(*db_),
@@ -107,6 +108,9 @@ BackendResponse BackendService::Guarded(Work&& work) {
         return work();
     } catch (const BackendRefusal& refusal) {
         return refusal.response();
+    } catch (const PasswordHasher::Busy&) {
+        // Turned away at once rather than holding a worker; the HTTP layer adds Retry-After.
+        return BackendResponse::Error(503, "busy", "too many sign-ins at once; try again shortly");
     } catch (const std::exception&) {
         return BackendResponse::Error(500, "internal error");
     }
@@ -225,10 +229,11 @@ BackendResponse BackendService::SignInWithPassword(const nlohmann::json& request
         const std::string password = reader.String("password", kMinPasswordBytes, kMaxPasswordBytes);
         reader.Finish();
         const auto account = db_->Read([&] { return accounts_.FindByLogin(id); });
-        // An unknown id and a wrong password answer alike, so sign-in does not tell which ids exist.
-        if (!account || !account->passwordHash || !hasher_.Verify(*account->passwordHash, password)) {
-            throw Refusal(401, "invalid id or password");
-        }
+        // An unknown id and a wrong password answer alike and cost the same hash, so sign-in
+        // tells neither by its answer nor by its time which ids exist.
+        const bool verified = account && account->passwordHash ? hasher_.Verify(*account->passwordHash, password)
+                                                               : hasher_.VerifyNone(password);
+        if (!verified) throw Refusal(401, "invalid id or password");
         if (account->blocked) throw Refusal(403, account->blockReason);
         const int64_t now = options_.clock();
         return BackendResponse::Ok(TokenBody(db_->Write([&] { return sessions_.Issue(account->id, now); })));
