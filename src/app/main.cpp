@@ -34,6 +34,7 @@
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
 #include "server/EmbeddedGameServer.h"
+#include "server/DesktopGamesSignIn.h"
 #include "server/HttpGameServerClient.h"
 
 namespace {
@@ -198,8 +199,9 @@ int main(int argc, char** argv) {
                                  " keeps its own");
         }
         GameServerClient* service = client.get();
-        runtime.RegisterScene(LoginScene::kName, [service](engine::Scene& scene) {
-            LoginScene::Build(scene, service, nullptr, OUTPOST_VERSION);
+        DesktopGamesSignIn gamesSignIn(runtime);
+        runtime.RegisterScene(LoginScene::kName, [service, &gamesSignIn](engine::Scene& scene) {
+            LoginScene::Build(scene, service, &gamesSignIn, OUTPOST_VERSION);
         });
         runtime.RegisterScene(MainScene::kName, [service](engine::Scene& scene) { MainScene::Build(scene, service); });
 

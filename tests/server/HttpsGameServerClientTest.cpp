@@ -35,7 +35,7 @@ bool MakeCertificates(const std::filesystem::path& dir) {
         "openssl req -new -key server.key -out elsewhere.csr -subj '/CN=elsewhere.example' && " +
         "openssl x509 -req -in elsewhere.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out elsewhere.pem -days 2 "
         "-extfile elsewhere.ext";
-    return std::system(("(" + script + ") > openssl.log 2>&1").c_str()) == 0;
+    return std::system(("(" + script + ") > '" + (dir / "openssl.log").string() + "' 2>&1").c_str()) == 0;
 }
 
 // The real service over HTTPS on a loopback port, with a certificate the test's authority signed.
