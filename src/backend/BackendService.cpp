@@ -9,6 +9,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -96,6 +97,13 @@ BackendService::BackendService(BackendOptions options)
         const std::vector<Board> boards = BoardConfig::Load(options_.boardsFile);
         db_->Write([&] { boards_.ReplaceAll(boards); });
     }
+    for (const Board& board : db_->Read([&] { return boards_.All(); })) {
+        const auto [entry, fresh] = rankedColumns_.try_emplace(board.column, board.minScore, board.maxScore);
+        if (!fresh) {
+            entry->second.first = std::max(entry->second.first, board.minScore);
+            entry->second.second = std::min(entry->second.second, board.maxScore);
+        }
+    }
 }
 
 void BackendService::AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier) {
@@ -164,16 +172,17 @@ std::string BackendService::BoardColumn(const std::string& boardId) {
 
 void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now) {
     for (const auto& [name, value] : values.items()) {
-        const auto range = boards_.ScoreRangeOf(name);
-        if (!range) continue;
+        const auto range = rankedColumns_.find(name);
+        if (range == rankedColumns_.end()) continue;
         if (!value.is_number_integer()) {
             throw BackendRefusal::BadRequest("ranked column '" + name + "' must hold an integer");
         }
         const auto score = value.get<int64_t>();
         // A score past the board's range would not read back in the width the game reads it.
-        if (score < range->first || score > range->second) {
+        const auto [least, greatest] = range->second;
+        if (score < least || score > greatest) {
             throw BackendRefusal::BadRequest("ranked column '" + name + "' takes scores from " +
-                                             std::to_string(range->first) + " to " + std::to_string(range->second));
+                                             std::to_string(least) + " to " + std::to_string(greatest));
         }
         rankings_.Record(name, accountId, score, now);
     }
@@ -361,7 +370,7 @@ BackendService::Prepared BackendService::PrepareSetRankingColumn(const nlohmann:
     reader.Finish();
     return [this, column = std::move(column), value, inDate = std::move(inDate)](const AccountRecord& account,
                                                                                   int64_t now) {
-        if (!boards_.IsRanked(column)) {
+        if (!rankedColumns_.contains(column)) {
             throw BackendRefusal::BadRequest("column '" + column + "' is not ranked by any board");
         }
         const auto row = rows_.FindOwn(account.id, inDate);

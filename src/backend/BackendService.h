@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace backend {
 
@@ -123,6 +124,9 @@ private:
     VersionStore versions_;
     IdempotencyStore idempotency_;
     std::map<std::string, std::unique_ptr<PlatformTokenVerifier>> verifiers_;
+    // The ranked columns and the scores their boards take, read once at start: boards change
+    // only when a service starts, and a save would otherwise ask the file once per column.
+    std::map<std::string, std::pair<int64_t, int64_t>, std::less<>> rankedColumns_;
 };
 
 }  // namespace backend

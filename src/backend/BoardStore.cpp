@@ -32,22 +32,4 @@ std::optional<std::string> BoardStore::ColumnOf(const std::string& boardId) {
     return select.Text(0);
 }
 
-bool BoardStore::IsRanked(const std::string& column) {
-    auto& select = db_.Statement("SELECT 1 FROM boards WHERE column_name = ?1 LIMIT 1");
-    select.Bind(1, column);
-    return select.Step();
-}
-
-}  // namespace backend
-
-namespace backend {
-
-std::optional<std::pair<int64_t, int64_t>> BoardStore::ScoreRangeOf(const std::string& column) {
-    auto& select =
-        db_.Statement("SELECT max(min_score), min(max_score) FROM boards WHERE column_name = ?1 HAVING count(*) > 0");
-    select.Bind(1, column);
-    if (!select.Step()) return std::nullopt;
-    return std::pair{select.Int64(0), select.Int64(1)};
-}
-
 }  // namespace backend

@@ -259,25 +259,21 @@ ServiceResult QueuedGameServerClient::SetRankingColumn(const std::string& table,
 
 void QueuedGameServerClient::SaveOwnRow(const std::string& table, const std::string& inDate, const RowValues& values,
                                         const std::vector<RankingValue>& rankings, Callback done) {
-    const bool inserting = inDate.empty();
-    nlohmann::json operations = nlohmann::json::array();
-    if (inserting) {
-        operations.push_back(
-            {{"operation", "InsertOwnRow"}, {"request", {{"table", table}, {"values", ValuesJson(values)}}}});
-    } else {
-        operations.push_back({{"operation", "UpdateOwnRow"},
-                              {"request", {{"table", table}, {"inDate", inDate}, {"values", ValuesJson(values)}}}});
-    }
-    // A new row's id is known only once the batch's insert has run.
-    const nlohmann::json rowId = inserting ? nlohmann::json{{"answerOf", 0}} : nlohmann::json(inDate);
-    for (const RankingValue& ranking : rankings) {
-        operations.push_back(
-            {{"operation", "SetRankingColumn"},
-             {"request", {{"table", table}, {"column", ranking.column}, {"value", ranking.value}, {"inDate", rowId}}}});
-    }
+    // The ranking columns ride in the row write itself: the service ranks a board's column
+    // written there exactly as through SetRankingColumn, and the row is rewritten once instead
+    // of once per column.
+    nlohmann::json columns = ValuesJson(values);
+    for (const RankingValue& ranking : rankings) columns[ranking.column] = ranking.value;
+    nlohmann::json write = inDate.empty()
+                               ? nlohmann::json{{"operation", "InsertOwnRow"},
+                                                {"request", {{"table", table}, {"values", std::move(columns)}}}}
+                               : nlohmann::json{{"operation", "UpdateOwnRow"},
+                                                {"request", {{"table", table},
+                                                             {"inDate", inDate},
+                                                             {"values", std::move(columns)}}}};
     Later({.operation = "Batch",
            .signedIn = true,
-           .body = {{"idempotencyKey", NewIdempotencyKey()}, {"operations", std::move(operations)}},
+           .body = {{"idempotencyKey", NewIdempotencyKey()}, {"operations", nlohmann::json::array({std::move(write)})}},
            .resendsLostAnswer = true,
            .reading = RowWriteOf},
           std::move(done));
