@@ -1,6 +1,9 @@
 #include "BackendFixture.h"
 
+#include "backend/BackendHttpServer.h"
 #include "backend/HashingQueue.h"
+
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -79,6 +82,28 @@ TEST_F(CountedHashesTest, AFullQueueAnswers503AtOnceAndStoresNothing) {
     EXPECT_EQ(signUp.body["error"], "busy");
     EXPECT_EQ(service_->SignInWithPassword({{"id", "flood"}, {"password", "password1"}}).status, 503);
     EXPECT_EQ(service_->ListAccounts().body["accounts"].size(), 0u);
+}
+
+// Over the wire the busy answer tells the client when to come back.
+TEST(HashingQueueHttpTest, ABusySignInAnswers503WithRetryAfter) {
+    testing_support::TempDir dir;
+    HashingQueue queue(1, 0);
+    backend::BackendOptions options = backend_testing::TestOptions(dir.path());
+    options.hashingQueue = &queue;
+    backend::BackendHttpServer server([options] { return std::make_unique<backend::BackendService>(options); });
+    const int port = server.BindToAnyPort("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread listener([&server] { server.ListenAfterBind(); });
+    const auto held = queue.Enter();
+    httplib::Client client("127.0.0.1", port);
+    const auto answer = client.Post("/v1/SignInWithPassword", R"({"id": "flood", "password": "password1"})",
+                                    "application/json");
+    server.Stop();
+    listener.join();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 503);
+    EXPECT_EQ(answer->get_header_value("Retry-After"), "1");
+    EXPECT_EQ(nlohmann::json::parse(answer->body)["error"], "busy");
 }
 
 }  // namespace

@@ -177,6 +177,39 @@ TEST_F(EmbeddedGameServerTest, TwoHoursOfSavesAndRankingReadsNeverMeetALapsedTok
     }
 }
 
+// The service applies the save but its answer is lost on the way back, once.
+class LosingFirstSaveAnswer : public EmbeddedGameServer {
+public:
+    using EmbeddedGameServer::EmbeddedGameServer;
+    ~LosingFirstSaveAnswer() override { StopWorker(); }
+    int batches = 0;
+
+protected:
+    ServiceResult Exchange(const std::string& operation, const std::string& token,
+                           const nlohmann::json& request) override {
+        ServiceResult result = EmbeddedGameServer::Exchange(operation, token, request);
+        if (operation == "Batch" && ++batches == 1) return ServiceResult::NoConnection("the answer was lost");
+        return result;
+    }
+};
+
+// Sent again with the same key, the insert is answered from the first time instead of being
+// refused as a second row.
+TEST_F(EmbeddedGameServerTest, ASaveWhoseAnswerWasLostIsSentAgainAndAppliedOnce) {
+    auto losing = std::make_unique<LosingFirstSaveAnswer>(
+        runtime_, dir_.path() / "lossy.sqlite", std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json",
+        backend::PasswordLimits::Minimum(), [this] { return now_.load(); });
+    LosingFirstSaveAnswer& client = *losing;
+    client_ = std::move(losing);
+    ASSERT_TRUE(Answer([&](auto done) { client.SignUpWithPassword("player-1", "password1", done); }).succeeded());
+    const ServiceResult saved = Answer([&](auto done) { client.SaveOwnRow(kTable, "", {{"Level", 3}}, {}, done); });
+    ASSERT_TRUE(saved.succeeded()) << saved.status() << " " << saved.body();
+    EXPECT_EQ(client.batches, 2);
+    const nlohmann::json rows = Answer([&](auto done) { client.ReadOwnRows(kTable, done); }).json()["rows"];
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(ServiceResult::RowText(rows[0]["inDate"]), saved.json().value("inDate", ""));
+}
+
 TEST_F(EmbeddedGameServerTest, AnswerArrivesOnceAtTheStartOfTheNextFrame) {
     int answers = 0;
     client_->StartClient([&answers](const ServiceResult&) { ++answers; });

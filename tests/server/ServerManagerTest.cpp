@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "support/FakeGameServerClient.h"
+#include "server/EmbeddedGameServer.h"
 #include "support/GameHarness.h"
+#include "support/TempDir.h"
 #include "ui/WarningManager.h"
 
 namespace {
@@ -399,6 +403,38 @@ TEST_F(ServerManagerTest, AnAnswerAfterTheSceneIsGoneDoesNothing) {
     EXPECT_EQ(service.answersInFlight(), 0);
     EXPECT_FALSE(game.progress().HasKey(StoreKey::SaveTime));
     EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), 1);
+}
+
+// Two hours of play against the real service with a save every ten minutes: the sign-in token
+// lasts an hour, and before the client kept it alive the first save of the second hour failed.
+TEST_F(ServerManagerTest, TwoHoursOfSavesShowNoFailureToast) {
+    constexpr std::int64_t kServiceStart = 1798520400000;  // 2026-12-29T05:00:00.000Z
+    std::atomic<std::int64_t> serviceNow{kServiceStart};
+    testing_support::TempDir dir;
+    EmbeddedGameServer embedded(game.runtime(), dir.path() / "service.sqlite",
+                                std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json",
+                                backend::PasswordLimits::Minimum(), [&serviceNow] { return serviceNow.load(); });
+    bool signedUp = false;
+    embedded.SignUpWithPassword("two-hours", "password1", [&signedUp](const ServiceResult& r) { signedUp = r.succeeded(); });
+    embedded.WaitForAnswers();
+    game.Frames(1);
+    ASSERT_TRUE(signedUp);
+
+    Begin();
+    server->client = &embedded;
+    StoreEveryKey();
+    for (int save = 1; save <= 12; ++save) {
+        Later(std::chrono::minutes(10));
+        serviceNow += 10LL * 60 * 1000;
+        game.progress().SetInt("Level", save);
+        ClearToast();
+        server->DataSave(false);
+        embedded.WaitForAnswers();
+        game.Frames(1);
+        EXPECT_EQ(toast(), ServerManager::kSaved) << "save " << save << " at minute " << save * 10;
+    }
+    EXPECT_FALSE(server->overlapLoginAlert->activeSelf());
+    EXPECT_FALSE(game.progress().GetString(StoreKey::RowIndate).empty());
 }
 
 }  // namespace
