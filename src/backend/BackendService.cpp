@@ -568,7 +568,8 @@ BackendResponse BackendService::ListBoards() {
     return Guarded([&] {
         nlohmann::json boards = nlohmann::json::array();
         for (const Board& board : db_->Read([&] { return boards_.All(); })) {
-            boards.push_back({{"board", board.id}, {"column", board.column}});
+            boards.push_back(
+                {{"board", board.id}, {"column", board.column}, {"min", board.minScore}, {"max", board.maxScore}});
         }
         return BackendResponse::Ok({{"boards", boards}});
     });

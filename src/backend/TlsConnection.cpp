@@ -8,7 +8,7 @@
 
 namespace backend {
 
-TlsConnection::TlsConnection(ssl_st* session) : session_(session) {}
+TlsConnection::TlsConnection(ssl_st* session, int socket) : session_(session), socket_(socket) {}
 
 TlsConnection::~TlsConnection() {
     // A close notice, best effort: the socket is non-blocking and about to close.
@@ -47,7 +47,7 @@ bool TlsConnection::Write(std::string_view bytes, Clock::time_point deadline) {
             break;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd waiting{SSL_get_fd(session_), static_cast<short>(error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
+        pollfd waiting{socket_, static_cast<short>(error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
         if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) failed_ = true;
     }
     return !failed_;

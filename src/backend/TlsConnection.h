@@ -17,8 +17,8 @@ class TlsConnection {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Takes ownership of `session`, already bound to its socket and set to accept.
-    explicit TlsConnection(ssl_st* session);
+    // Takes ownership of `session`, already bound to `socket` and set to accept.
+    TlsConnection(ssl_st* session, int socket);
     ~TlsConnection();
     TlsConnection(const TlsConnection&) = delete;
     TlsConnection& operator=(const TlsConnection&) = delete;
@@ -35,6 +35,7 @@ public:
 
 private:
     ssl_st* session_;
+    int socket_;
     bool failed_ = false;
 };
 

@@ -1,8 +1,12 @@
 #include "backend/TlsServerContext.h"
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +20,44 @@ std::string LastError() {
     char text[256];
     ERR_error_string_n(code, text, sizeof(text));
     return text;
+}
+
+int SocketOf(BIO* bio) { return static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio))); }
+
+// The session's bytes go through send and recv with MSG_NOSIGNAL, like every other write of the
+// server: OpenSSL's own socket BIO writes with write(), and a client gone before its answer
+// would then end the whole server with SIGPIPE.
+int SocketWrite(BIO* bio, const char* data, int size) {
+    BIO_clear_retry_flags(bio);
+    const ssize_t n = ::send(SocketOf(bio), data, static_cast<size_t>(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_write(bio);
+    return static_cast<int>(n);
+}
+
+int SocketRead(BIO* bio, char* data, int size) {
+    BIO_clear_retry_flags(bio);
+    const ssize_t n = ::recv(SocketOf(bio), data, static_cast<size_t>(size), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_read(bio);
+    return static_cast<int>(n);
+}
+
+long SocketControl(BIO*, int command, long, void*) { return command == BIO_CTRL_FLUSH ? 1 : 0; }
+
+int SocketCreate(BIO* bio) {
+    BIO_set_init(bio, 1);
+    return 1;
+}
+
+BIO_METHOD* SocketMethod() {
+    static BIO_METHOD* const method = [] {
+        BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "outpost socket");
+        BIO_meth_set_write(made, SocketWrite);
+        BIO_meth_set_read(made, SocketRead);
+        BIO_meth_set_ctrl(made, SocketControl);
+        BIO_meth_set_create(made, SocketCreate);
+        return made;
+    }();
+    return method;
 }
 
 }  // namespace
@@ -48,12 +90,16 @@ TlsServerContext::~TlsServerContext() { SSL_CTX_free(context_); }
 std::unique_ptr<TlsConnection> TlsServerContext::Accept(int socket) const {
     SSL* session = SSL_new(context_);
     if (session == nullptr) return nullptr;
-    if (SSL_set_fd(session, socket) != 1) {
+    BIO* bio = BIO_new(SocketMethod());
+    if (bio == nullptr) {
         SSL_free(session);
         return nullptr;
     }
+    BIO_set_data(bio, reinterpret_cast<void*>(static_cast<std::intptr_t>(socket)));
+    // The one BIO reads and writes; the session takes its reference.
+    SSL_set_bio(session, bio, bio);
     SSL_set_accept_state(session);
-    return std::make_unique<TlsConnection>(session);
+    return std::make_unique<TlsConnection>(session, socket);
 }
 
 }  // namespace backend

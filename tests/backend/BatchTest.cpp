@@ -173,6 +173,11 @@ TEST_F(ScoreRangeTest, AScoreOutsideItsBoardsRangeIsRefusedAndNothingIsStored) {
     EXPECT_EQ(set("Exp", 12345678901234LL), 200);
     EXPECT_EQ(set("Exp", -1), 400);
 
+    const json boards = service().ListBoards().body["boards"];
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[1], json({{"board", kAreaBoard}, {"column", "BestStage"}, {"min", -2147483648LL},
+                               {"max", 2147483647}}));
+
     const auto page = service().ReadRankingPage(token, {{"board", kAreaBoard}, {"limit", 10}, {"offset", 0}});
     ASSERT_EQ(page.body["rows"].size(), 1u) << page.body.dump();
     EXPECT_EQ(page.body["rows"][0]["score"]["N"], "2147483647");

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
@@ -120,6 +126,28 @@ TEST_F(HttpsGameServerClientTest, ACertificateThatCannotBeTrustedIsRefusedAndThe
     }
     const auto trusted = Client("https", "ca.pem");
     EXPECT_TRUE(Answer(*trusted, [&](auto done) { trusted->StartClient(done); }).succeeded());
+}
+
+// More stalled handshakes than the server has workers: each holds a socket, none a worker.
+TEST_F(HttpsGameServerClientTest, StalledHandshakesHoldNoWorker) {
+    Serve("server.pem");
+    constexpr int kStalled = 16;  // twice the default workers
+    std::vector<int> sockets;
+    for (int i = 0; i < kStalled; ++i) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        // The first bytes of a TLS record header, and nothing more.
+        ASSERT_EQ(::send(socket, "\x16\x03\x01", 3, MSG_NOSIGNAL), 3);
+        sockets.push_back(socket);
+    }
+    const auto client = Client("https", "ca.pem");
+    EXPECT_TRUE(Answer(*client, [&](auto done) { client->StartClient(done); }).succeeded());
+    EXPECT_TRUE(client->ReadServerTime().succeeded());
+    for (const int socket : sockets) ::close(socket);
 }
 
 TEST_F(HttpsGameServerClientTest, ACertificateForAnotherHostIsRefused) {
