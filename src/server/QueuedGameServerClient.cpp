@@ -154,7 +154,9 @@ ServiceResult QueuedGameServerClient::Send(const Request& request) {
     if (!request.signedIn) return Exchange(request.operation, kNoToken, request.body);
     // The token checks speak about the token as it stands, so they are never renewed first.
     const bool keepsAlive = request.operation != kRenewToken && request.operation != kTokenAlive;
-    if (keepsAlive && !token_.empty() && clock_() >= renewAt_) RenewOnWorker();
+    // A renewal that fails ahead of time is not tried ahead again for this token: the "401"
+    // below renews it when it is really needed.
+    if (keepsAlive && !token_.empty() && clock_() >= renewAt_ && !RenewOnWorker()) renewAt_ = kNeverMs;
     ServiceResult result = Exchange(request.operation, token_, request.body);
     if (request.resendsLostAnswer && result.status() == ServiceResult::kStatusNoConnection) {
         result = Exchange(request.operation, token_, request.body);
