@@ -1,7 +1,7 @@
-// outpost-backend: serves the game-backend service over HTTP, or runs one administration
-// operation on its data folder and exits.
+// outpost-backend: serves the game-backend service over HTTP (or HTTPS), or runs one
+// administration operation on its data folder and exits.
 //
-//   outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE] [LIMITS]
+//   outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE] [--tls-cert FILE --tls-key FILE] [LIMITS]
 //   outpost-backend set-version VERSION TYPE [--data-dir DIR]
 //   outpost-backend block ACCOUNT REASON [--data-dir DIR]
 //   outpost-backend unblock ACCOUNT [--data-dir DIR]
@@ -11,6 +11,7 @@
 #include "app/ContentLocation.h"
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
+#include "backend/TlsServerContext.h"
 
 #include <charconv>
 #include <chrono>
@@ -39,20 +40,26 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "usage: outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE] [LIMITS]\n"
+    "usage: outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE]\n"
+    "                       [--tls-cert FILE --tls-key FILE] [LIMITS]\n"
     "       outpost-backend set-version VERSION TYPE [--data-dir DIR]\n"
     "       outpost-backend block ACCOUNT REASON [--data-dir DIR]\n"
     "       outpost-backend unblock ACCOUNT [--data-dir DIR]\n"
     "       outpost-backend boards [--data-dir DIR]\n"
     "       outpost-backend accounts [--data-dir DIR]\n"
     "LIMITS: --request-timeout MS --idle-timeout MS --max-connections N --connections-per-address N\n"
-    "        --max-body BYTES --workers N\n";
+    "        --max-body BYTES --workers N\n"
+    "--tls-cert FILE (the certificate chain, PEM) and --tls-key FILE (its private key, PEM) serve HTTPS.\n"
+    "outpost-backend --help prints this.\n";
 
 struct CommandLine {
     std::string host = kDefaultHost;
     int port = kDefaultPort;
     std::filesystem::path dataDir = kDefaultDataDir;
     std::optional<std::filesystem::path> boardsFile;
+    std::optional<std::filesystem::path> tlsCertificate;
+    std::optional<std::filesystem::path> tlsKey;
+    bool help = false;
     bool listenGiven = false;
     backend::HttpLimits limits;
     bool limitsGiven = false;
@@ -111,7 +118,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         const bool isLimit = IsLimitOption(word);
-        const bool takesValue = word == "--listen" || word == "--data-dir" || word == "--boards" || isLimit;
+        if (word == "--help" || word == "-h") {
+            line.help = true;
+            continue;
+        }
+        const bool takesValue = word == "--listen" || word == "--data-dir" || word == "--boards" ||
+                                word == "--tls-cert" || word == "--tls-key" || isLimit;
         if (!takesValue) {
             if (word.starts_with("--")) throw UsageError{"unknown option " + word};
             line.words.push_back(word);
@@ -122,10 +134,16 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (word == "--listen") ParseListen(value, line);
         if (word == "--data-dir") line.dataDir = value;
         if (word == "--boards") line.boardsFile = value;
+        if (word == "--tls-cert") line.tlsCertificate = value;
+        if (word == "--tls-key") line.tlsKey = value;
         if (isLimit) line.limitsGiven = ParseLimit(word, value, line.limits);
     }
-    if (!line.words.empty() && (line.listenGiven || line.boardsFile || line.limitsGiven)) {
-        throw UsageError{"--listen, --boards and the limits are for serving, not for " + line.words.front()};
+    const bool tlsGiven = line.tlsCertificate || line.tlsKey;
+    if (!line.words.empty() && (line.listenGiven || line.boardsFile || line.limitsGiven || tlsGiven)) {
+        throw UsageError{"--listen, --boards, TLS and the limits are for serving, not for " + line.words.front()};
+    }
+    if (line.tlsCertificate.has_value() != line.tlsKey.has_value()) {
+        throw UsageError{"--tls-cert and --tls-key go together"};
     }
     return line;
 }
@@ -207,6 +225,10 @@ int Serve(const CommandLine& line) {
     backend::BackendHttpServer server(
         [options] { return std::make_unique<backend::BackendService>(options); },
         [](const std::string& request) { std::fprintf(stderr, "%s\n", request.c_str()); }, options.http);
+    if (line.tlsCertificate) {
+        // A file that cannot be used stops the start, before anything is served.
+        server.UseTls(std::make_shared<const backend::TlsServerContext>(*line.tlsCertificate, *line.tlsKey));
+    }
     if (!server.Bind(line.host, line.port)) {
         // A port another server already listens on is refused too, so two services never split
         // the players between two databases.
@@ -214,8 +236,8 @@ int Serve(const CommandLine& line) {
                      line.host.c_str(), line.port, server.BindFailure().c_str());
         return kExitFailure;
     }
-    std::fprintf(stderr, "outpost-backend: serving on %s:%d, data in %s\n", line.host.c_str(), line.port,
-                 line.dataDir.c_str());
+    std::fprintf(stderr, "outpost-backend: serving %s on %s:%d, data in %s\n", line.tlsCertificate ? "HTTPS" : "HTTP",
+                 line.host.c_str(), line.port, line.dataDir.c_str());
 
     bool served = true;
     std::thread listener([&] {
@@ -236,6 +258,10 @@ int Serve(const CommandLine& line) {
 int main(int argc, char** argv) {
     try {
         const CommandLine line = ParseCommandLine(argc, argv);
+        if (line.help) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         return line.words.empty() ? Serve(line) : Administer(line);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "outpost-backend: %s\n%s", error.message.c_str(), kUsage);

@@ -3,6 +3,7 @@
 // password hash and the clock, and the limits its HTTP server keeps on the wire. Production
 // keeps the defaults; tests shorten the hash and hold the clock in their hand.
 
+#include "backend/HashingQueue.h"
 #include "backend/HttpLimits.h"
 #include "backend/PasswordHasher.h"
 #include "backend/UtcTime.h"
@@ -29,6 +30,8 @@ struct BackendOptions {
     PasswordLimits passwordLimits = PasswordLimits::Interactive();
     BackendClock clock = UtcTime::SystemNow;
     HttpLimits http;
+    // The queue the password hashes take turns in; none shares the process's one.
+    HashingQueue* hashingQueue = nullptr;
 };
 
 }  // namespace backend

@@ -15,13 +15,19 @@ namespace {
 // Stamped into the file's header, so a file is known to be this service's before anything is
 // written into it. The application id reads "OPBK" as four ASCII bytes.
 constexpr int64_t kApplicationId = 0x4F50424B;
-constexpr int64_t kSchemaVersion = 1;  // the layout below; a later layout raises it
+// The layout below; a later layout raises it. 2 added the boards' score ranges and the
+// batches' idempotency records.
+constexpr int64_t kSchemaVersion = 2;
 
 // The tables of a file written before the header was stamped: such a file is ours and is
 // stamped as it is.
 constexpr std::array<const char*, 7> kOurTables = {"accounts",        "boards",         "character_rows",
                                                    "latest_version",  "ranking_entries", "service_secret",
                                                    "sessions"};
+// The same with the tables later layouts added, in name order.
+constexpr std::array<const char*, 8> kOurCurrentTables = {
+    "accounts",        "boards",          "character_rows", "idempotency_records",
+    "latest_version",  "ranking_entries", "service_secret", "sessions"};
 
 // Nicknames compare without regard to Latin letter case, so "Kim" and "kim" cannot both exist.
 // A login id or platform subject binds at most one account.
@@ -71,7 +77,9 @@ CREATE INDEX IF NOT EXISTS ranking_order
 
 CREATE TABLE IF NOT EXISTS boards (
     board_id TEXT PRIMARY KEY,
-    column_name TEXT NOT NULL
+    column_name TEXT NOT NULL,
+    min_score INTEGER NOT NULL DEFAULT -2147483648,
+    max_score INTEGER NOT NULL DEFAULT 2147483647
 ) STRICT;
 
 CREATE TABLE IF NOT EXISTS latest_version (
@@ -85,6 +93,22 @@ CREATE TABLE IF NOT EXISTS service_secret (
     id INTEGER PRIMARY KEY CHECK (id = 1),
     secret BLOB NOT NULL
 ) STRICT;
+
+CREATE TABLE IF NOT EXISTS idempotency_records (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    idempotency_key TEXT NOT NULL,
+    request_hash BLOB NOT NULL,
+    answer TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (account_id, idempotency_key)
+) STRICT, WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS idempotency_by_age ON idempotency_records(created_at);
+)sql";
+
+// Layout 1 had boards without score ranges: they get the 32-bit range the game read them with.
+constexpr const char* kBoardRanges = R"sql(
+ALTER TABLE boards ADD COLUMN min_score INTEGER NOT NULL DEFAULT -2147483648;
+ALTER TABLE boards ADD COLUMN max_score INTEGER NOT NULL DEFAULT 2147483647;
 )sql";
 
 int64_t PragmaValue(SqliteDatabase& db, const char* sql) {
@@ -103,7 +127,12 @@ std::vector<std::string> TableNames(SqliteDatabase& db) {
 }
 
 bool HoldsExactlyOurTables(const std::vector<std::string>& names) {
-    return std::equal(names.begin(), names.end(), kOurTables.begin(), kOurTables.end());
+    return std::equal(names.begin(), names.end(), kOurTables.begin(), kOurTables.end()) ||
+           std::equal(names.begin(), names.end(), kOurCurrentTables.begin(), kOurCurrentTables.end());
+}
+
+bool BoardsHaveRanges(SqliteDatabase& db) {
+    return PragmaValue(db, "SELECT count(*) FROM pragma_table_info('boards') WHERE name = 'min_score'") > 0;
 }
 
 }  // namespace
@@ -129,6 +158,7 @@ void BackendSchema::Apply(SqliteDatabase& db, const std::filesystem::path& file)
             }
         }
         db.Exec(kSchema);
+        if (!BoardsHaveRanges(db)) db.Exec(kBoardRanges);
         db.Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
         db.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     });

@@ -59,3 +59,35 @@ TEST(BackendSchemaTest, AFreshFileAndOneOfOursFromBeforeTheStampAreTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of the first layout has boards without score ranges and no batch records: it opens with
+// the 32-bit range on every board it already has.
+TEST(BackendSchemaTest, AFileOfTheFirstLayoutGetsScoreRangesAndTheBatchRecords) {
+    testing_support::TempDir dir;
+    backend::BackendOptions options = backend_testing::TestOptions(dir.path());
+    const auto file = options.databaseFile;
+    { backend::BackendService service(options); }
+    {
+        backend::SqliteDatabase db(file);
+        db.Exec("DROP TABLE idempotency_records");
+        db.Exec("ALTER TABLE boards DROP COLUMN min_score");
+        db.Exec("ALTER TABLE boards DROP COLUMN max_score");
+        db.Exec("UPDATE boards SET column_name = 'Exp'");
+        db.Exec("PRAGMA user_version = 1");
+    }
+    options.boardsFile.clear();
+    backend::BackendService reopened(options);
+    const std::string token =
+        reopened.SignUpWithPassword({{"id", "veteran"}, {"password", "password1"}}).body.value("token", "");
+    const auto saved = reopened.Batch(
+        token, {{"idempotencyKey", "k"},
+                {"operations", {{{"operation", "InsertOwnRow"},
+                                 {"request", {{"table", "character"}, {"values", {{"Exp", 2147483647}}}}}}}}});
+    EXPECT_EQ(saved.status, 200) << saved.body.dump();
+    const auto tooBig = reopened.InsertOwnRow(token, {{"table", "character"}, {"values", {{"Exp", 2147483648LL}}}});
+    EXPECT_EQ(tooBig.status, 400) << tooBig.body.dump();
+}
+
+}  // namespace
