@@ -17,7 +17,7 @@ AudioContent AudioContent::Load() {
     for (const auto& [name, length] : it->items()) {
         const std::string where = std::string(kFile) + ": clips." + name;
         if (!length.is_number()) throw ContentError(where + ": the length must be a number of seconds");
-        const float seconds = length.get<float>();
+        const float seconds = GameContent::Number<float>(length, "length", where);
         if (!(seconds > 0.0f) || !std::isfinite(seconds)) throw ContentError(where + ": the length must be above 0");
         content.clips.push_back({name, seconds});
     }

@@ -80,6 +80,37 @@ TEST(BattleContentTest, BrokenContentIsRefusedNamingTheFileAndField) {
     EXPECT_THROW(MissionContent::Load(), ContentError);
 }
 
+TEST(BattleContentTest, ANumberThatDoesNotFitItsFieldIsRefusedNotNarrowed) {
+    const struct {
+        nlohmann::json value;
+        const char* error;
+    } cases[] = {
+        {2.77778e32, "\"code\" must be a whole number"},
+        {1.5, "\"code\" must be a whole number"},
+        {5000000000LL, "\"code\" is out of range"},
+        {-5000000000LL, "\"code\" is out of range"},
+        {18446744073709551615ULL, "\"code\" is out of range"},
+    };
+    ContentCopy copy;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        nlohmann::json missions = copy.Read("missions.json");
+        missions["missions"][0]["code"] = c.value;
+        copy.Write("missions.json", missions);
+        try {
+            MissionContent::Load();
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+    }
+
+    nlohmann::json battle = copy.Read("battle.json");
+    battle["enemy"]["rotSpeed"] = 1e300;  // far past a float
+    copy.Write("battle.json", battle);
+    EXPECT_NE(LoadError().find("\"rotSpeed\" is out of range"), std::string::npos) << LoadError();
+}
+
 TEST(GrowthContentTest, TheGamesRecordsLoadAndAKeyUsedTwiceIsRefused) {
     GameContent::SetDirectory(OUTPOST_CONTENT_DIR);
     const GrowthContent content = GrowthContent::Load();
