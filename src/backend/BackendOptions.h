@@ -1,5 +1,5 @@
 #pragma once
-// How one `BackendService` is set up: its SQLite file, the board configuration, the cost of a
+// How one `BackendService` is set up: its database (a SQLite file, or a PostgreSQL server), the board configuration, the cost of a
 // password hash and the clock, and the limits its HTTP server keeps on the wire. Production
 // keeps the defaults; tests shorten the hash and hold the clock in their hand.
 
@@ -8,6 +8,7 @@
 #include "backend/UtcTime.h"
 
 #include <filesystem>
+#include <string>
 #include <utility>
 
 namespace backend {
@@ -24,6 +25,9 @@ struct BackendOptions {
           http(limits) {}
 
     std::filesystem::path databaseFile;
+    // A libpq URL (postgresql://…); when given, the service keeps everything on that server
+    // instead of `databaseFile`, and any number of processes may serve the same database.
+    std::string postgresUrl;
     // The JSON board configuration read at start-up; empty keeps the boards already stored.
     std::filesystem::path boardsFile;
     PasswordLimits passwordLimits = PasswordLimits::Interactive();

@@ -4,8 +4,10 @@
 #include "backend/BoardConfig.h"
 #include "backend/BackendSchema.h"
 #include "backend/NicknameRules.h"
+#include "backend/PostgresDatabase.h"
 #include "backend/RequestReader.h"
 #include "backend/RowValueCodec.h"
+#include "backend/SqliteDatabase.h"
 
 #include <limits>
 #include <utility>
@@ -21,9 +23,14 @@ constexpr size_t kMaxNicknameBytes = 256;       // bytes read before the nicknam
 constexpr size_t kMaxVersionTypeBytes = 8;      // bytes of a version's "type"
 constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five digits and three dots
 
-std::unique_ptr<SqliteDatabase> OpenDatabase(const std::filesystem::path& file) {
-    auto db = std::make_unique<SqliteDatabase>(file);
-    BackendSchema::Apply(*db, file);
+std::unique_ptr<Database> OpenDatabase(const BackendOptions& options) {
+    if (!options.postgresUrl.empty()) {
+        auto db = std::make_unique<PostgresDatabase>(options.postgresUrl);
+        BackendSchema::Apply(*db, "the PostgreSQL database");
+        return db;
+    }
+    auto db = std::make_unique<SqliteDatabase>(options.databaseFile);
+    BackendSchema::Apply(*db, options.databaseFile.string());
     return db;
 }
 
@@ -77,7 +84,7 @@ nlohmann::json RankingRowBody(const RankingRow& row) {
 
 BackendService::BackendService(BackendOptions options)
     : options_(std::move(options)),
-      db_(OpenDatabase(options_.databaseFile)),
+      db_(OpenDatabase(options_)),
       hasher_(options_.passwordLimits),
       accounts_(*db_),
       sessions_(*db_),

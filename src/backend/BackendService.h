@@ -5,18 +5,19 @@
 // checks input, authorises every signed-in request against the token's account, and composes
 // the stores inside one transaction per request. It does no networking (the HTTP server and the
 // embedded client wrap it) and is used by one thread; threads each open their own service on
-// the same file. Administration operations are for the operator's command line, not the wire.
+// the same database (a SQLite file, or a PostgreSQL database that several processes share, so
+// everything a request depends on, sessions included, lives in the database). Administration operations are for the operator's command line, not the wire.
 
 #include "backend/AccountStore.h"
 #include "backend/BackendOptions.h"
 #include "backend/BackendResponse.h"
 #include "backend/BoardStore.h"
+#include "backend/Database.h"
 #include "backend/PasswordHasher.h"
 #include "backend/PlatformTokenVerifier.h"
 #include "backend/RankingStore.h"
 #include "backend/RowStore.h"
 #include "backend/SessionStore.h"
-#include "backend/SqliteDatabase.h"
 #include "backend/VersionStore.h"
 
 #include <nlohmann/json.hpp>
@@ -94,7 +95,7 @@ private:
     static nlohmann::json Merged(nlohmann::json columns, const nlohmann::json& values);
 
     BackendOptions options_;
-    std::unique_ptr<SqliteDatabase> db_;
+    std::unique_ptr<Database> db_;
     PasswordHasher hasher_;
     AccountStore accounts_;
     SessionStore sessions_;

@@ -1,39 +1,33 @@
 #include "backend/BoardStore.h"
 
-#include "backend/SqliteDatabase.h"
+#include "backend/Database.h"
 
 namespace backend {
 
-BoardStore::BoardStore(SqliteDatabase& db) : db_(db) {}
+BoardStore::BoardStore(Database& db) : db_(db) {}
 
 void BoardStore::ReplaceAll(const std::vector<Board>& boards) {
-    db_.Statement("DELETE FROM boards").Run();
+    db_.Execute("DELETE FROM boards");
     for (const Board& board : boards) {
-        db_.Statement("INSERT INTO boards (board_id, column_name) VALUES (?1, ?2)")
-            .Bind(1, board.id)
-            .Bind(2, board.column)
-            .Run();
+        db_.Execute("INSERT INTO boards (board_id, column_name) VALUES (?1, ?2)", {board.id, board.column});
     }
 }
 
 std::vector<Board> BoardStore::All() {
-    auto& select = db_.Statement("SELECT board_id, column_name FROM boards ORDER BY board_id");
+    const SqlRows rows = db_.Query("SELECT board_id, column_name FROM boards ORDER BY board_id");
     std::vector<Board> boards;
-    while (select.Step()) boards.push_back({select.Text(0), select.Text(1)});
+    for (size_t row = 0; row < rows.size(); ++row) boards.push_back({rows.Text(row, 0), rows.Text(row, 1)});
     return boards;
 }
 
 std::optional<std::string> BoardStore::ColumnOf(const std::string& boardId) {
-    auto& select = db_.Statement("SELECT column_name FROM boards WHERE board_id = ?1");
-    select.Bind(1, boardId);
-    if (!select.Step()) return std::nullopt;
-    return select.Text(0);
+    const SqlRows rows = db_.Query("SELECT column_name FROM boards WHERE board_id = ?1", {boardId});
+    if (rows.empty()) return std::nullopt;
+    return rows.Text(0, 0);
 }
 
 bool BoardStore::IsRanked(const std::string& column) {
-    auto& select = db_.Statement("SELECT 1 FROM boards WHERE column_name = ?1 LIMIT 1");
-    select.Bind(1, column);
-    return select.Step();
+    return !db_.Query("SELECT 1 FROM boards WHERE column_name = ?1 LIMIT 1", {column}).empty();
 }
 
 }  // namespace backend

@@ -11,11 +11,11 @@
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 class BoardStore {
 public:
-    explicit BoardStore(SqliteDatabase& db);
+    explicit BoardStore(Database& db);
 
     void ReplaceAll(const std::vector<Board>& boards);
     std::vector<Board> All();
@@ -23,7 +23,7 @@ public:
     bool IsRanked(const std::string& column);
 
 private:
-    SqliteDatabase& db_;
+    Database& db_;
 };
 
 }  // namespace backend

@@ -12,7 +12,7 @@
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 struct RankingRow {
     std::string nickname;
@@ -22,7 +22,7 @@ struct RankingRow {
 
 class RankingStore {
 public:
-    explicit RankingStore(SqliteDatabase& db);
+    explicit RankingStore(Database& db);
 
     // Sets the account's score; writing the score it already has keeps the earlier time.
     void Record(const std::string& column, int64_t accountId, int64_t score, int64_t now);
@@ -31,7 +31,7 @@ public:
     std::optional<RankingRow> OwnRank(const std::string& column, int64_t accountId);
 
 private:
-    SqliteDatabase& db_;
+    Database& db_;
 };
 
 }  // namespace backend

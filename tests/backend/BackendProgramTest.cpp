@@ -105,7 +105,7 @@ TEST(BackendProgramTest, ADatabaseOfAnotherProgramIsRefusedWithItsName) {
     const auto data = dir.path() / "data";
     std::filesystem::create_directories(data);
     const std::string file = (data / "backend.sqlite").string();
-    backend::SqliteDatabase(file).Exec("CREATE TABLE notes (body TEXT)");
+    backend::SqliteDatabase(file).ExecuteScript("CREATE TABLE notes (body TEXT)");
 
     const testing_support::ProgramOutput run = RunProgram(OUTPOST_BACKEND_BINARY, "accounts --data-dir " + data.string());
     EXPECT_EQ(run.status, 1);
