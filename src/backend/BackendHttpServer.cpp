@@ -23,6 +23,10 @@ std::string BearerToken(const httplib::Request& request) {
 
 void Answer(httplib::Response& response, const BackendResponse& answer) {
     response.status = answer.status;
+    // A rate-limited request is told when to come back, in the header clients and proxies read.
+    if (answer.status == 429 && answer.body.contains("retryAfter")) {
+        response.set_header("Retry-After", answer.body["retryAfter"].dump());
+    }
     response.set_content(answer.body.dump(), kJsonType);
 }
 
@@ -95,7 +99,9 @@ void BackendHttpServer::Route(const ServiceOperation& operation) {
             Answer(response, *refusal);
             return;
         }
-        Answer(response, operation.call(ServiceOfThisThread(), BearerToken(request), body));
+        BackendService& service = ServiceOfThisThread();
+        service.SetClientAddress(request.remote_addr);
+        Answer(response, operation.call(service, BearerToken(request), body));
     });
 }
 

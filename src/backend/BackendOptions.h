@@ -1,10 +1,12 @@
 #pragma once
-// How one `BackendService` is set up: its database (a SQLite file, or a PostgreSQL server), the board configuration, the cost of a
-// password hash and the clock, and the limits its HTTP server keeps on the wire. Production
+// How one `BackendService` is set up: its database (a SQLite file, or a PostgreSQL server), the
+// board configuration, the cost of a password hash, the clock, the rate limits on signing up,
+// signing in and renewing, and the limits its HTTP server keeps on the wire. Production
 // keeps the defaults; tests shorten the hash and hold the clock in their hand.
 
 #include "backend/HttpLimits.h"
 #include "backend/PasswordHasher.h"
+#include "backend/RateLimits.h"
 #include "backend/UtcTime.h"
 
 #include <filesystem>
@@ -33,6 +35,7 @@ struct BackendOptions {
     PasswordLimits passwordLimits = PasswordLimits::Interactive();
     BackendClock clock = UtcTime::SystemNow;
     HttpLimits http;
+    RateLimits rateLimits;
 };
 
 }  // namespace backend

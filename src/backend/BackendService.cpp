@@ -9,6 +9,7 @@
 #include "backend/RowValueCodec.h"
 #include "backend/SqliteDatabase.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -22,6 +23,8 @@ constexpr size_t kMaxBoardIdBytes = 64;         // bytes of a board id read befo
 constexpr size_t kMaxNicknameBytes = 256;       // bytes read before the nickname rules apply
 constexpr size_t kMaxVersionTypeBytes = 8;      // bytes of a version's "type"
 constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five digits and three dots
+constexpr int64_t kThrottlesPerSweep = 256;     // counted attempts between two sweeps of ended buckets
+constexpr int64_t kMsPerSecond = 1000;
 
 std::unique_ptr<Database> OpenDatabase(const BackendOptions& options) {
     if (!options.postgresUrl.empty()) {
@@ -91,12 +94,15 @@ BackendService::BackendService(BackendOptions options)
       rows_(*db_),
       rankings_(*db_),
       boards_(*db_),
-      versions_(*db_) {
+      versions_(*db_),
+      rateLimits_(*db_) {
     if (!options_.boardsFile.empty()) {
         const std::vector<Board> boards = BoardConfig::Load(options_.boardsFile);
         db_->Write([&] { boards_.ReplaceAll(boards); });
     }
 }
+
+void BackendService::SetClientAddress(std::string address) { clientAddress_ = std::move(address); }
 
 void BackendService::AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier) {
     verifiers_[label] = std::move(verifier);
@@ -169,6 +175,32 @@ void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& val
     }
 }
 
+void BackendService::Throttle(const char* operation, const std::optional<std::string>& account, int64_t now) {
+    const RateLimits& limits = options_.rateLimits;
+    const int64_t windowMs = limits.window.count();
+    const int64_t waitMs = db_->Write([&] {
+        int64_t longestWait = 0;
+        const auto count = [&](const std::string& bucket, int64_t limit) {
+            const BucketCount counted = rateLimits_.Count(bucket, windowMs, now);
+            if (counted.attempts > limit) longestWait = std::max(longestWait, counted.windowEnds - now);
+        };
+        if (!clientAddress_.empty()) count(std::string(operation) + "|address|" + clientAddress_, limits.perAddress);
+        if (account) count(std::string(operation) + "|account|" + *account, limits.perAccount);
+        return longestWait;
+    });
+    if (++throttledSinceSweep_ >= kThrottlesPerSweep) {
+        throttledSinceSweep_ = 0;
+        db_->Write([&] { rateLimits_.ForgetEnded(windowMs, now); });
+    }
+    if (waitMs > 0) {
+        const int64_t seconds = std::max<int64_t>(1, (waitMs + kMsPerSecond - 1) / kMsPerSecond);
+        BackendResponse answer = BackendResponse::Error(429, "too many requests",
+                                                        "try again in " + std::to_string(seconds) + " seconds");
+        answer.body["retryAfter"] = seconds;
+        throw BackendRefusal(std::move(answer));
+    }
+}
+
 nlohmann::json BackendService::Merged(nlohmann::json columns, const nlohmann::json& values) {
     for (const auto& [name, value] : values.items()) columns[name] = value;
     if (columns.size() > RowValueCodec::kMaxColumns) {
@@ -202,8 +234,9 @@ BackendResponse BackendService::SignUpWithPassword(const nlohmann::json& request
         const std::string password = reader.String("password", kMinPasswordBytes, kMaxPasswordBytes);
         reader.Finish();
         if (!IsLoginIdText(id)) throw BackendRefusal::BadRequest("field 'id' must be printable ASCII without blanks");
-        const std::string hash = hasher_.Hash(password);
         const int64_t now = options_.clock();
+        Throttle("SignUpWithPassword", id, now);
+        const std::string hash = hasher_.Hash(password);
         return db_->Write([&] {
             const auto account = accounts_.CreatePasswordAccount(id, hash, now);
             if (!account) throw Refusal(409, "id taken");
@@ -218,6 +251,10 @@ BackendResponse BackendService::SignInWithPassword(const nlohmann::json& request
         const std::string id = reader.String("id", 1, kMaxLoginIdBytes);
         const std::string password = reader.String("password", kMinPasswordBytes, kMaxPasswordBytes);
         reader.Finish();
+        // No account has an id that sign-up refuses, so such an id is answered as unknown.
+        const bool possible = IsLoginIdText(id);
+        Throttle("SignInWithPassword", possible ? std::optional<std::string>(id) : std::nullopt, options_.clock());
+        if (!possible) throw Refusal(401, "invalid id or password");
         const auto account = db_->Read([&] { return accounts_.FindByLogin(id); });
         // An unknown id and a wrong password answer alike, so sign-in does not tell which ids exist.
         if (!account || !account->passwordHash || !hasher_.Verify(*account->passwordHash, password)) {
@@ -237,9 +274,11 @@ BackendResponse BackendService::SignInWithPlatformToken(const nlohmann::json& re
         reader.Finish();
         const auto verifier = verifiers_.find(label);
         if (verifier == verifiers_.end()) throw BackendRefusal::BadRequest("unknown platform label '" + label + "'");
+        Throttle("SignInWithPlatformToken", std::nullopt, options_.clock());
         const auto subject = verifier->second->Verify(token);
         if (!subject) throw Refusal(401, "platform token refused");
         const int64_t now = options_.clock();
+        Throttle("SignInWithPlatformToken", label + ":" + *subject, now);
         return db_->Write([&] {
             const AccountRecord account = accounts_.FindOrCreatePlatformAccount(label, *subject, now);
             if (account.blocked) throw Refusal(403, account.blockReason);
@@ -259,6 +298,8 @@ BackendResponse BackendService::TokenAlive(std::string_view token) {
 BackendResponse BackendService::RenewToken(std::string_view token) {
     return Guarded([&] {
         const int64_t now = options_.clock();
+        const auto known = db_->Read([&] { return sessions_.Find(token); });
+        Throttle("RenewToken", known ? std::optional<std::string>(std::to_string(known->accountId)) : std::nullopt, now);
         return db_->Write([&] {
             const auto session = sessions_.Find(token);
             if (!session) throw Refusal(401, "invalid token");

@@ -16,6 +16,7 @@
 #include "backend/PasswordHasher.h"
 #include "backend/PlatformTokenVerifier.h"
 #include "backend/RankingStore.h"
+#include "backend/RateLimitStore.h"
 #include "backend/RowStore.h"
 #include "backend/SessionStore.h"
 #include "backend/VersionStore.h"
@@ -44,6 +45,10 @@ public:
     static constexpr const char* kTableName = "character";  // the one table of rows
 
     explicit BackendService(BackendOptions options);
+
+    // The client address of the requests that follow, for the per-address rate limits; empty
+    // (the embedded client's) counts no address.
+    void SetClientAddress(std::string address);
 
     // Makes `verifier` judge the platform tokens signed in with `label` (the game uses "GPGS").
     void AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier);
@@ -91,6 +96,10 @@ private:
     std::string BoardColumn(const std::string& boardId);
     // Records the ranked columns among `values`; a ranked column must hold an integer.
     void RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now);
+    // Counts this attempt of `operation` for the caller's address and for `account` (when
+    // given) in their own transaction, kept whatever the request's answer; refuses with 429 and
+    // the seconds to wait when either is past its limit.
+    void Throttle(const char* operation, const std::optional<std::string>& account, int64_t now);
     // Merges `values` into `columns`, refusing a row that grows past the row limits.
     static nlohmann::json Merged(nlohmann::json columns, const nlohmann::json& values);
 
@@ -103,6 +112,9 @@ private:
     RankingStore rankings_;
     BoardStore boards_;
     VersionStore versions_;
+    RateLimitStore rateLimits_;
+    std::string clientAddress_;
+    int64_t throttledSinceSweep_ = 0;
     std::map<std::string, std::unique_ptr<PlatformTokenVerifier>> verifiers_;
 };
 
