@@ -55,7 +55,8 @@ constexpr const char* kUsage =
     "DATABASE: --database postgresql://... | --database sqlite:DIR | --data-dir DIR\n"
     "LIMITS: --request-timeout MS --idle-timeout MS --max-connections N --connections-per-address N\n"
     "        --max-body BYTES --workers N\n"
-    "        --address-attempts N --account-attempts N --attempt-window SECONDS\n";
+    "        --address-attempts N --account-attempts N --attempt-window SECONDS\n"
+    "        --trusted-proxy ADDR (a load balancer whose X-Forwarded-For names the client; repeatable)\n";
 
 struct CommandLine {
     std::string host = kDefaultHost;
@@ -67,6 +68,7 @@ struct CommandLine {
     bool listenGiven = false;
     backend::HttpLimits limits;
     backend::RateLimits rateLimits;
+    std::vector<std::string> trustedProxies;
     bool limitsGiven = false;
     std::vector<std::string> words;  // the subcommand and its arguments
 };
@@ -146,7 +148,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         const std::string word = argv[i];
         const bool isLimit = IsLimitOption(word);
         const bool takesValue =
-            word == "--listen" || word == "--data-dir" || word == "--database" || word == "--boards" || isLimit;
+            word == "--listen" || word == "--data-dir" || word == "--database" || word == "--boards" ||
+            word == "--trusted-proxy" || isLimit;
         if (!takesValue) {
             if (word.starts_with("--")) throw UsageError{"unknown option " + word};
             line.words.push_back(word);
@@ -157,10 +160,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (word == "--listen") ParseListen(value, line);
         if (word == "--data-dir") ParseDatabase(std::string(kSqlitePrefix) + value, line);
         if (word == "--database") ParseDatabase(value, line);
+        if (word == "--trusted-proxy") line.trustedProxies.push_back(value);
         if (word == "--boards") line.boardsFile = value;
         if (isLimit) line.limitsGiven = ParseLimit(word, value, line.limits, line.rateLimits);
     }
-    if (!line.words.empty() && (line.listenGiven || line.boardsFile || line.limitsGiven)) {
+    if (!line.words.empty() && (line.listenGiven || line.boardsFile || line.limitsGiven || !line.trustedProxies.empty())) {
         throw UsageError{"--listen, --boards and the limits are for serving, not for " + line.words.front()};
     }
     return line;
@@ -250,6 +254,7 @@ int Serve(const CommandLine& line) {
 
     options.http = line.limits;
     options.rateLimits = line.rateLimits;
+    options.trustedProxies = line.trustedProxies;
 
     backend::BackendHttpServer server(
         [options] { return std::make_unique<backend::BackendService>(options); },

@@ -100,7 +100,7 @@ void BackendHttpServer::Route(const ServiceOperation& operation) {
             return;
         }
         BackendService& service = ServiceOfThisThread();
-        service.SetClientAddress(request.remote_addr);
+        service.SetClientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"));
         Answer(response, operation.call(service, BearerToken(request), body));
     });
 }

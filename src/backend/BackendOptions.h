@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace backend {
 
@@ -36,6 +37,9 @@ struct BackendOptions {
     BackendClock clock = UtcTime::SystemNow;
     HttpLimits http;
     RateLimits rateLimits;
+    // Addresses of the load balancers in front of the service, whose X-Forwarded-For names the
+    // client for the per-address rate limits; a header from any other peer is ignored.
+    std::vector<std::string> trustedProxies;
 };
 
 }  // namespace backend

@@ -25,6 +25,7 @@ constexpr size_t kMaxVersionTypeBytes = 8;      // bytes of a version's "type"
 constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five digits and three dots
 constexpr int64_t kThrottlesPerSweep = 256;     // counted attempts between two sweeps of ended buckets
 constexpr int64_t kMsPerSecond = 1000;
+constexpr size_t kMaxAddressBytes = 64;         // bytes of a forwarded client address taken as one
 
 std::unique_ptr<Database> OpenDatabase(const BackendOptions& options) {
     if (!options.postgresUrl.empty()) {
@@ -102,7 +103,18 @@ BackendService::BackendService(BackendOptions options)
     }
 }
 
-void BackendService::SetClientAddress(std::string address) { clientAddress_ = std::move(address); }
+void BackendService::SetClientAddress(std::string peer, std::string_view forwardedFor) {
+    clientAddress_ = std::move(peer);
+    const std::vector<std::string>& proxies = options_.trustedProxies;
+    if (forwardedFor.empty() || std::find(proxies.begin(), proxies.end(), clientAddress_) == proxies.end()) return;
+    // The proxy appends the address its connection came from; the entries before it are
+    // whatever the client itself sent, so only the last one is believed.
+    const size_t comma = forwardedFor.rfind(',');
+    std::string_view last = comma == std::string_view::npos ? forwardedFor : forwardedFor.substr(comma + 1);
+    while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    if (!last.empty() && last.size() <= kMaxAddressBytes) clientAddress_ = std::string(last);
+}
 
 void BackendService::AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier) {
     verifiers_[label] = std::move(verifier);

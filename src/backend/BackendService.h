@@ -46,9 +46,10 @@ public:
 
     explicit BackendService(BackendOptions options);
 
-    // The client address of the requests that follow, for the per-address rate limits; empty
-    // (the embedded client's) counts no address.
-    void SetClientAddress(std::string address);
+    // The client address of the requests that follow, for the per-address rate limits: the
+    // connection's peer, or, when the peer is one of `BackendOptions::trustedProxies`, the last
+    // address of its X-Forwarded-For header. Empty (the embedded client's) counts no address.
+    void SetClientAddress(std::string peer, std::string_view forwardedFor = {});
 
     // Makes `verifier` judge the platform tokens signed in with `label` (the game uses "GPGS").
     void AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier);

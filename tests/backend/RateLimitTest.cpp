@@ -13,12 +13,20 @@ using nlohmann::json;
 
 constexpr int64_t kWindowMs = 60 * 1000;  // the tests' window: one minute
 
+// A different made-up address for each number.
+std::string Named(int number) {
+    std::string address = "203.0.113.";
+    address += std::to_string(100 + number);
+    return address;
+}
+
 // Services on one database with tight limits (three attempts per address, two per account, in a
 // minute) and a clock the test moves.
 class RateLimitTest : public ::testing::TestWithParam<Storage> {
 protected:
     std::unique_ptr<BackendService> Service(const std::string& address = {}) {
         backend::BackendOptions options = storage_.Options();
+        options.trustedProxies = {"10.0.0.2"};
         options.clock = [this] { return now_; };
         options.rateLimits.perAddress = 3;
         options.rateLimits.perAccount = 2;
@@ -83,6 +91,24 @@ TEST_P(RateLimitTest, RenewalsOfOneAccountAreLimited) {
 
     now_ += kWindowMs;
     EXPECT_EQ(service->RenewToken(renewed.body["token"].get<std::string>()).status, 200);
+}
+
+TEST_P(RateLimitTest, BehindATrustedProxyTheForwardedClientIsCountedAndAnyoneElsesHeaderIsNot) {
+    const auto service = Service();
+    int signUps = 0;
+    const auto signUpFrom = [&](const std::string& peer, const std::string& forwardedFor) {
+        service->SetClientAddress(peer, forwardedFor);
+        std::string id = "player-";
+        id += std::to_string(++signUps);
+        return service->SignUpWithPassword(Credentials(id)).status;
+    };
+    // Two players behind the balancer are two addresses; a forged first entry changes nothing.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(signUpFrom("10.0.0.2", "198.51.100.20"), 200);
+    EXPECT_EQ(signUpFrom("10.0.0.2", "203.0.113.5, 198.51.100.20"), 429);
+    EXPECT_EQ(signUpFrom("10.0.0.2", "198.51.100.21"), 200);
+    // A client that sends the header itself is counted as itself.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(signUpFrom("192.0.2.9", Named(i)), 200);
+    EXPECT_EQ(signUpFrom("192.0.2.9", "192.0.2.200"), 429);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RateLimitTest, backend_testing::EveryStorage(), backend_testing::StorageName);
