@@ -105,6 +105,13 @@ public:
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the PostgreSQL cluster did not stop\n");
     }
     const std::string& url() const { return url_; }
+    // A second database on the cluster, for what must not share the service's tables.
+    std::string OtherDatabase(const std::string& name) {
+        backend::PostgresDatabase(url_).ExecuteScript("CREATE DATABASE " + name);
+        std::string other = url_;
+        other.replace(other.find("/postgres?"), std::string("/postgres?").size(), "/" + name + "?");
+        return other;
+    }
 
 private:
     Scratch folder_;
@@ -311,9 +318,9 @@ BENCHMARK(BM_SqliteOneInstance)->Iterations(1)->Unit(benchmark::kSecond)->UseRea
 void BM_PostgresThreeInstances(benchmark::State& state) {
     for (auto _ : state) {
         Cluster cluster;
-        const double bare =
-            BareCommitsPerSecond([&] { return std::make_unique<backend::PostgresDatabase>(cluster.url()); },
-                                 kWorkersPerInstance * kPostgresInstances);
+        const std::string bareUrl = cluster.OtherDatabase("bare_commits");
+        const double bare = BareCommitsPerSecond([&] { return std::make_unique<backend::PostgresDatabase>(bareUrl); },
+                                                 kWorkersPerInstance * kPostgresInstances);
         const backend::BackendOptions options = ServiceOptions({}, cluster.url());
         backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
         std::vector<std::unique_ptr<Instance>> instances;

@@ -1,8 +1,10 @@
 // The cloud save over the wire: the real service (BackendHttpServer) on the loopback over a
 // scratch folder, reached through the game's HttpGameServerClient. One save is what the game
-// sends after a save: UpdateOwnRow of the character row, then the five ranking columns, each a
-// synchronous SetRankingColumn. Reported as median and p99 latency of one save, and as the
-// service's throughput with many players saving at once.
+// sends: SaveOwnRow, one Batch request with the update of the character row and its five ranking
+// columns. It is timed against one bare request (ReadServerTime) to the same server in the same
+// run, and against the six requests a save used to be (UpdateOwnRow, then a synchronous
+// SetRankingColumn per column). Reported as median and p99 latency of one save, the ratio of the
+// medians, and the service's throughput with many players saving at once.
 
 #include <benchmark/benchmark.h>
 
@@ -111,9 +113,20 @@ public:
         if (!signedUp || inDate_.empty()) throw std::runtime_error("bench player " + id + " could not sign up");
     }
 
-    // One cloud save; answers whether every request of it went through. The update's answer is
-    // delivered by the caller's next frame; by then the synchronous writes behind it are done.
-    bool Save(int save, std::atomic<int>& failedUpdates) {
+    // One cloud save as the game sends it, in one request; the answer is delivered by the
+    // caller's next frame after WaitForAnswers.
+    void Save(int save, std::atomic<int>& failed) {
+        std::vector<RankingValue> ranking;
+        for (const char* column : kRankedColumns) ranking.push_back({column, save});
+        client_.SaveOwnRow(kTable, inDate_, CharacterRow(save), ranking, [&failed](const ServiceResult& r) {
+            if (!r.succeeded()) ++failed;
+        });
+    }
+
+    // One cloud save as six requests, as the game sent it before the batch; answers whether the
+    // ranking writes went through. The update's answer is delivered by the caller's next frame;
+    // by then the synchronous writes behind it are done.
+    bool SaveAsSixRequests(int save, std::atomic<int>& failedUpdates) {
         client_.UpdateOwnRow(kTable, inDate_, CharacterRow(save), [&failedUpdates](const ServiceResult& r) {
             if (!r.succeeded()) ++failedUpdates;
         });
@@ -122,6 +135,13 @@ public:
             ranked = client_.SetRankingColumn(kTable, column, save, inDate_).succeeded() && ranked;
         }
         return ranked;
+    }
+
+    // The row write alone, in one request: what one durable commit of the row costs.
+    void WriteRow(int save, std::atomic<int>& failed) {
+        client_.UpdateOwnRow(kTable, inDate_, CharacterRow(save), [&failed](const ServiceResult& r) {
+            if (!r.succeeded()) ++failed;
+        });
     }
 
     HttpGameServerClient& client() { return client_; }
@@ -144,7 +164,49 @@ double Percentile(std::vector<double>& samples, double share) {
     return samples[index];
 }
 
-void BM_CloudSaveRoundTrip(benchmark::State& state) {
+// The save as the game sends it (one request), the row write alone (one request with one
+// durable commit, the floor of any save) and one bare request, in turn on the same client and
+// server, so the medians come from the same run.
+void BM_CloudSaveAgainstABareRequest(benchmark::State& state) {
+    engine::Runtime runtime;
+    LoopbackService service;
+    Player player(runtime, service.url(), "one-request");
+    std::atomic<int> failed{0};
+    std::vector<double> saves;
+    std::vector<double> rowWrites;
+    std::vector<double> bare;
+    int save = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        player.Save(++save, failed);
+        player.client().WaitForAnswers();
+        runtime.Frame(kFrameSeconds);
+        saves.push_back(Milliseconds(Clock::now() - start));
+
+        start = Clock::now();
+        player.WriteRow(save, failed);
+        player.client().WaitForAnswers();
+        runtime.Frame(kFrameSeconds);
+        rowWrites.push_back(Milliseconds(Clock::now() - start));
+
+        start = Clock::now();
+        if (!player.client().ReadServerTime().succeeded()) ++failed;
+        bare.push_back(Milliseconds(Clock::now() - start));
+    }
+    const double saveMedian = Percentile(saves, 0.5);
+    const double bareMedian = Percentile(bare, 0.5);
+    state.counters["save_median_ms"] = saveMedian;
+    state.counters["save_p99_ms"] = Percentile(saves, 0.99);
+    state.counters["row_write_median_ms"] = Percentile(rowWrites, 0.5);
+    state.counters["bare_median_ms"] = bareMedian;
+    state.counters["bare_p99_ms"] = Percentile(bare, 0.99);
+    state.counters["save_over_bare"] = bareMedian > 0.0 ? saveMedian / bareMedian : 0.0;
+    state.counters["failed"] = failed.load();
+}
+BENCHMARK(BM_CloudSaveAgainstABareRequest)->Iterations(kRoundTripSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The save as six requests, for comparison with the one-request save.
+void BM_CloudSaveAsSixRequests(benchmark::State& state) {
     engine::Runtime runtime;
     LoopbackService service;
     Player player(runtime, service.url(), "round-trip");
@@ -154,7 +216,7 @@ void BM_CloudSaveRoundTrip(benchmark::State& state) {
     int save = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        failedRankings += player.Save(++save, failedUpdates) ? 0 : 1;
+        failedRankings += player.SaveAsSixRequests(++save, failedUpdates) ? 0 : 1;
         player.client().WaitForAnswers();
         runtime.Frame(kFrameSeconds);
         latencies.push_back(Milliseconds(Clock::now() - start));
@@ -163,10 +225,10 @@ void BM_CloudSaveRoundTrip(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failed"] = failedUpdates + failedRankings;
 }
-BENCHMARK(BM_CloudSaveRoundTrip)->Iterations(kRoundTripSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloudSaveAsSixRequests)->Iterations(kRoundTripSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every player saves in a loop on its own thread; the main thread runs frames meanwhile, as
-// the game's would, to take the update answers.
+// the game's would, to take the answers.
 void BM_ConcurrentCloudSaves(benchmark::State& state) {
     engine::Runtime runtime;
     LoopbackService service;
@@ -174,8 +236,7 @@ void BM_ConcurrentCloudSaves(benchmark::State& state) {
     for (int i = 0; i < kConcurrentPlayers; ++i) {
         players.push_back(std::make_unique<Player>(runtime, service.url(), "player-" + std::to_string(i)));
     }
-    std::atomic<int> failedUpdates{0};
-    std::atomic<int> failedRankings{0};
+    std::atomic<int> failed{0};
     std::vector<std::vector<double>> latencies(players.size());
     std::atomic<bool> stop{false};
     Clock::duration elapsed{};
@@ -186,7 +247,9 @@ void BM_ConcurrentCloudSaves(benchmark::State& state) {
             savers.emplace_back([&, i] {
                 for (int save = 1; !stop; ++save) {
                     const Clock::time_point begun = Clock::now();
-                    if (!players[i]->Save(save, failedUpdates)) ++failedRankings;
+                    players[i]->Save(save, failed);
+                    // The answer is handed over on the worker; the main thread's frames deliver it.
+                    players[i]->client().WaitForAnswers();
                     latencies[i].push_back(Milliseconds(Clock::now() - begun));
                 }
             });
@@ -213,7 +276,7 @@ void BM_ConcurrentCloudSaves(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(all, 0.99);
     state.counters["max_ms"] = all.empty() ? 0.0 : all.back();
     state.counters["fewest_saves_of_a_player"] = Percentile(savesPerPlayer, 0.0);
-    state.counters["failed"] = failedUpdates + failedRankings;
+    state.counters["failed"] = failed.load();
 }
 BENCHMARK(BM_ConcurrentCloudSaves)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,7 @@
-// outpost-backend: serves the game-backend service over HTTP, or runs one administration
-// operation on its data folder and exits.
+// outpost-backend: serves the game-backend service over HTTP (or HTTPS), or runs one
+// administration operation on its data folder and exits.
 //
-//   outpost-backend [--listen ADDR:PORT] [DATABASE] [--boards FILE] [LIMITS]
+//   outpost-backend [--listen ADDR:PORT] [DATABASE] [--boards FILE] [--tls-cert FILE --tls-key FILE] [LIMITS]
 //   outpost-backend set-version VERSION TYPE [DATABASE]
 //   outpost-backend block ACCOUNT REASON [DATABASE]
 //   outpost-backend unblock ACCOUNT [DATABASE]
@@ -14,6 +14,7 @@
 #include "app/ContentLocation.h"
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
+#include "backend/TlsServerContext.h"
 
 #include <charconv>
 #include <chrono>
@@ -46,7 +47,8 @@ constexpr const char* kSqlitePrefix = "sqlite:";
 constexpr const char* kPostgresPrefixes[] = {"postgresql://", "postgres://"};
 
 constexpr const char* kUsage =
-    "usage: outpost-backend [--listen ADDR:PORT] [DATABASE] [--boards FILE] [LIMITS]\n"
+    "usage: outpost-backend [--listen ADDR:PORT] [DATABASE] [--boards FILE]\n"
+    "                       [--tls-cert FILE --tls-key FILE] [LIMITS]\n"
     "       outpost-backend set-version VERSION TYPE [DATABASE]\n"
     "       outpost-backend block ACCOUNT REASON [DATABASE]\n"
     "       outpost-backend unblock ACCOUNT [DATABASE]\n"
@@ -56,7 +58,9 @@ constexpr const char* kUsage =
     "LIMITS: --request-timeout MS --idle-timeout MS --max-connections N --connections-per-address N\n"
     "        --max-body BYTES --workers N\n"
     "        --address-attempts N --account-attempts N --attempt-window SECONDS\n"
-    "        --trusted-proxy ADDR (a load balancer whose X-Forwarded-For names the client; repeatable)\n";
+    "        --trusted-proxy ADDR (a load balancer whose X-Forwarded-For names the client; repeatable)\n"
+    "--tls-cert FILE (the certificate chain, PEM) and --tls-key FILE (its private key, PEM) serve HTTPS.\n"
+    "outpost-backend --help prints this.\n";
 
 struct CommandLine {
     std::string host = kDefaultHost;
@@ -65,6 +69,9 @@ struct CommandLine {
     std::string postgresUrl;  // empty: the SQLite file in dataDir
     bool databaseGiven = false;
     std::optional<std::filesystem::path> boardsFile;
+    std::optional<std::filesystem::path> tlsCertificate;
+    std::optional<std::filesystem::path> tlsKey;
+    bool help = false;
     bool listenGiven = false;
     backend::HttpLimits limits;
     backend::RateLimits rateLimits;
@@ -147,9 +154,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         const bool isLimit = IsLimitOption(word);
-        const bool takesValue =
-            word == "--listen" || word == "--data-dir" || word == "--database" || word == "--boards" ||
-            word == "--trusted-proxy" || isLimit;
+        if (word == "--help" || word == "-h") {
+            line.help = true;
+            continue;
+        }
+        const bool takesValue = word == "--listen" || word == "--data-dir" || word == "--database" ||
+                                word == "--boards" || word == "--trusted-proxy" || word == "--tls-cert" ||
+                                word == "--tls-key" || isLimit;
         if (!takesValue) {
             if (word.starts_with("--")) throw UsageError{"unknown option " + word};
             line.words.push_back(word);
@@ -162,10 +173,17 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (word == "--database") ParseDatabase(value, line);
         if (word == "--trusted-proxy") line.trustedProxies.push_back(value);
         if (word == "--boards") line.boardsFile = value;
+        if (word == "--tls-cert") line.tlsCertificate = value;
+        if (word == "--tls-key") line.tlsKey = value;
         if (isLimit) line.limitsGiven = ParseLimit(word, value, line.limits, line.rateLimits);
     }
-    if (!line.words.empty() && (line.listenGiven || line.boardsFile || line.limitsGiven || !line.trustedProxies.empty())) {
-        throw UsageError{"--listen, --boards and the limits are for serving, not for " + line.words.front()};
+    const bool tlsGiven = line.tlsCertificate || line.tlsKey;
+    if (!line.words.empty() &&
+        (line.listenGiven || line.boardsFile || line.limitsGiven || tlsGiven || !line.trustedProxies.empty())) {
+        throw UsageError{"--listen, --boards, TLS and the limits are for serving, not for " + line.words.front()};
+    }
+    if (line.tlsCertificate.has_value() != line.tlsKey.has_value()) {
+        throw UsageError{"--tls-cert and --tls-key go together"};
     }
     return line;
 }
@@ -259,6 +277,10 @@ int Serve(const CommandLine& line) {
     backend::BackendHttpServer server(
         [options] { return std::make_unique<backend::BackendService>(options); },
         [](const std::string& request) { std::fprintf(stderr, "%s\n", request.c_str()); }, options.http);
+    if (line.tlsCertificate) {
+        // A file that cannot be used stops the start, before anything is served.
+        server.UseTls(std::make_shared<const backend::TlsServerContext>(*line.tlsCertificate, *line.tlsKey));
+    }
     if (!server.Bind(line.host, line.port)) {
         // A port another server already listens on is refused too, so two services never split
         // the players between two databases.
@@ -266,8 +288,8 @@ int Serve(const CommandLine& line) {
                      line.host.c_str(), line.port, server.BindFailure().c_str());
         return kExitFailure;
     }
-    std::fprintf(stderr, "outpost-backend: serving on %s:%d, data in %s\n", line.host.c_str(), line.port,
-                 DataPlace(line).c_str());
+    std::fprintf(stderr, "outpost-backend: serving %s on %s:%d, data in %s\n", line.tlsCertificate ? "HTTPS" : "HTTP",
+                 line.host.c_str(), line.port, DataPlace(line).c_str());
 
     bool served = true;
     std::thread listener([&] {
@@ -288,6 +310,10 @@ int Serve(const CommandLine& line) {
 int main(int argc, char** argv) {
     try {
         const CommandLine line = ParseCommandLine(argc, argv);
+        if (line.help) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         return line.words.empty() ? Serve(line) : Administer(line);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "outpost-backend: %s\n%s", error.message.c_str(), kUsage);

@@ -66,7 +66,10 @@ std::string UsageText() {
            "  --config FILE       read a configuration over the built-in one: \"server\", \"account\"\n"
            "                      {\"id\", \"password\"}, \"advertising\", \"links\", \"rankingBoards\"\n"
            "  --server URL        the game-backend service: \"embedded\" (inside the game, the default)\n"
-           "                      or the address of a running outpost-backend (http://127.0.0.1:8650)\n"
+           "                      or the address of a running outpost-backend (http://127.0.0.1:8650,\n"
+           "                      or https://... to reach it over TLS)\n"
+           "  --ca FILE           trust only this certificate authority (PEM) for an https:// service\n"
+           "                      (default: the system's authorities); certificates are always checked\n"
            "  --cloud-save        save to the cloud as the run's last action; the run ends when the\n"
            "                      service has answered\n"
            "  --cloud-load        load the cloud save as soon as the base shows; the game signs in\n"
@@ -147,6 +150,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments,
         } else if (arg == "--server") {
             if (!value(text) || text.empty()) return {std::nullopt, "--server needs \"embedded\" or an address"};
             options.server = text;
+        } else if (arg == "--ca") {
+            if (!value(text) || text.empty()) return {std::nullopt, "--ca needs a certificate authority file"};
+            options.ca = std::filesystem::path(text);
         } else if (arg == "--cloud-save") {
             options.cloudSave = true;
         } else if (arg == "--cloud-load") {

@@ -28,6 +28,7 @@ struct Options {
     std::optional<ClockStart> clock;        // the device's and the embedded service's start time
     std::optional<std::filesystem::path> configFile;  // read over the content's configuration
     std::optional<std::string> server;                // "embedded" or a service address; over the file's
+    std::optional<std::filesystem::path> ca;          // the one authority an https service's certificate may come from
     bool cloudSave = false;  // the bot's last action is the cloud save; the run ends with its answer
     bool cloudLoad = false;  // the bot loads the cloud save as soon as the main scene shows
     bool help = false;

@@ -34,6 +34,7 @@
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
 #include "server/EmbeddedGameServer.h"
+#include "server/DesktopGamesSignIn.h"
 #include "server/HttpGameServerClient.h"
 
 namespace {
@@ -183,7 +184,8 @@ int main(int argc, char** argv) {
                                                           backend::PasswordLimits::Interactive(), serviceClock);
         } else {
             try {
-                client = std::make_unique<HttpGameServerClient>(runtime, config.server);
+                client = std::make_unique<HttpGameServerClient>(runtime, config.server,
+                                                                options.ca.value_or(std::filesystem::path()));
             } catch (const std::invalid_argument& error) {
                 std::cerr << "outpost: the service address '" << config.server << "' cannot be used: " << error.what()
                           << "\n";
@@ -197,8 +199,9 @@ int main(int argc, char** argv) {
                                  " keeps its own");
         }
         GameServerClient* service = client.get();
-        runtime.RegisterScene(LoginScene::kName, [service](engine::Scene& scene) {
-            LoginScene::Build(scene, service, nullptr, OUTPOST_VERSION);
+        DesktopGamesSignIn gamesSignIn(runtime);
+        runtime.RegisterScene(LoginScene::kName, [service, &gamesSignIn](engine::Scene& scene) {
+            LoginScene::Build(scene, service, &gamesSignIn, OUTPOST_VERSION);
         });
         runtime.RegisterScene(MainScene::kName, [service](engine::Scene& scene) { MainScene::Build(scene, service); });
 

@@ -21,12 +21,15 @@ std::string BearerToken(const httplib::Request& request) {
     return header.substr(kBearerPrefix.size());
 }
 
+constexpr const char* kRetryAfterSeconds = "1";  // when a busy service asks the client to come back
+
 void Answer(httplib::Response& response, const BackendResponse& answer) {
     response.status = answer.status;
     // A rate-limited request is told when to come back, in the header clients and proxies read.
     if (answer.status == 429 && answer.body.contains("retryAfter")) {
         response.set_header("Retry-After", answer.body["retryAfter"].dump());
     }
+    if (answer.status == 503) response.set_header("Retry-After", kRetryAfterSeconds);
     response.set_content(answer.body.dump(), kJsonType);
 }
 
@@ -83,6 +86,8 @@ BackendHttpServer::~BackendHttpServer() { Stop(); }
 bool BackendHttpServer::Bind(const std::string& host, int port) { return gate_.Bind(host, port) > 0; }
 
 const std::string& BackendHttpServer::BindFailure() const { return gate_.bindFailure(); }
+
+void BackendHttpServer::UseTls(std::shared_ptr<const TlsServerContext> tls) { gate_.UseTls(std::move(tls)); }
 
 int BackendHttpServer::BindToAnyPort(const std::string& host) { return gate_.Bind(host, 0); }
 

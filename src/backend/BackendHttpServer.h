@@ -25,6 +25,7 @@
 namespace backend {
 
 struct ServiceOperation;
+class TlsServerContext;
 
 class BackendHttpServer {
 public:
@@ -41,6 +42,8 @@ public:
     // also when another server already listens there.
     bool Bind(const std::string& host, int port);
     const std::string& BindFailure() const;
+    // Serves TLS with this identity on every connection accepted afterwards.
+    void UseTls(std::shared_ptr<const TlsServerContext> tls);
     // Binds `host` on a port the system picks and answers it, or -1.
     int BindToAnyPort(const std::string& host);
     // Serves on the bound socket until `Stop()`; false when serving failed.

@@ -4,6 +4,7 @@
 // signing in and renewing, and the limits its HTTP server keeps on the wire. Production
 // keeps the defaults; tests shorten the hash and hold the clock in their hand.
 
+#include "backend/HashingQueue.h"
 #include "backend/HttpLimits.h"
 #include "backend/PasswordHasher.h"
 #include "backend/RateLimits.h"
@@ -40,6 +41,8 @@ struct BackendOptions {
     // Addresses of the load balancers in front of the service, whose X-Forwarded-For names the
     // client for the per-address rate limits; a header from any other peer is ignored.
     std::vector<std::string> trustedProxies;
+    // The queue the password hashes take turns in; none shares the process's one.
+    HashingQueue* hashingQueue = nullptr;
 };
 
 }  // namespace backend

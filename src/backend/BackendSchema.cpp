@@ -87,13 +87,28 @@ CREATE TABLE IF NOT EXISTS service_secret (
     secret BLOB NOT NULL
 ) STRICT;
 )sql",
+    // Boards of the first layout get the 32-bit range the game read them with.
     R"sql(
-CREATE TABLE rate_limits (
+ALTER TABLE boards ADD COLUMN min_score INTEGER NOT NULL DEFAULT -2147483648;
+ALTER TABLE boards ADD COLUMN max_score INTEGER NOT NULL DEFAULT 2147483647;
+
+CREATE TABLE IF NOT EXISTS idempotency_records (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    idempotency_key TEXT NOT NULL,
+    request_hash BLOB NOT NULL,
+    answer TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (account_id, idempotency_key)
+) STRICT, WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS idempotency_by_age ON idempotency_records(created_at);
+)sql",
+    R"sql(
+CREATE TABLE IF NOT EXISTS rate_limits (
     bucket TEXT PRIMARY KEY,
     window_start INTEGER NOT NULL,
     attempts INTEGER NOT NULL
 ) STRICT, WITHOUT ROWID;
-CREATE INDEX rate_limits_by_window ON rate_limits(window_start);
+CREATE INDEX IF NOT EXISTS rate_limits_by_window ON rate_limits(window_start);
 )sql",
 };
 
@@ -161,12 +176,26 @@ CREATE TABLE service_secret (
 );
 )sql",
     R"sql(
-CREATE TABLE rate_limits (
+ALTER TABLE boards ADD COLUMN min_score BIGINT NOT NULL DEFAULT -2147483648;
+ALTER TABLE boards ADD COLUMN max_score BIGINT NOT NULL DEFAULT 2147483647;
+
+CREATE TABLE idempotency_records (
+    account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    idempotency_key TEXT COLLATE "C" NOT NULL,
+    request_hash BYTEA NOT NULL,
+    answer TEXT NOT NULL,
+    created_at BIGINT NOT NULL,
+    PRIMARY KEY (account_id, idempotency_key)
+);
+CREATE INDEX idempotency_by_age ON idempotency_records(created_at);
+)sql",
+    R"sql(
+CREATE TABLE IF NOT EXISTS rate_limits (
     bucket TEXT COLLATE "C" PRIMARY KEY,
     window_start BIGINT NOT NULL,
     attempts BIGINT NOT NULL
 );
-CREATE INDEX rate_limits_by_window ON rate_limits(window_start);
+CREATE INDEX IF NOT EXISTS rate_limits_by_window ON rate_limits(window_start);
 )sql",
 };
 

@@ -17,7 +17,9 @@ namespace backend {
 
 class BackendSchema {
 public:
-    static constexpr int64_t kVersion = 2;  // 1: the first layout; 2: adds the rate-limit buckets
+    // 1: the first layout; 2: the boards' score ranges and the batches' idempotency records;
+    // 3: the rate-limit buckets.
+    static constexpr int64_t kVersion = 3;
 
     // Throws std::runtime_error naming `name` (the file, or the server's database) when the
     // database is not the service's.

@@ -9,9 +9,14 @@
 #include "backend/RowValueCodec.h"
 #include "backend/SqliteDatabase.h"
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace backend {
 namespace {
@@ -89,17 +94,26 @@ nlohmann::json RankingRowBody(const RankingRow& row) {
 BackendService::BackendService(BackendOptions options)
     : options_(std::move(options)),
       db_(OpenDatabase(options_)),
-      hasher_(options_.passwordLimits),
+      hasher_(options_.passwordLimits,
+              options_.hashingQueue != nullptr ? *options_.hashingQueue : HashingQueue::Shared()),
       accounts_(*db_),
       sessions_(*db_),
       rows_(*db_),
       rankings_(*db_),
       boards_(*db_),
       versions_(*db_),
-      rateLimits_(*db_) {
+      rateLimits_(*db_),
+      idempotency_(*db_) {
     if (!options_.boardsFile.empty()) {
         const std::vector<Board> boards = BoardConfig::Load(options_.boardsFile);
         db_->Write([&] { boards_.ReplaceAll(boards); });
+    }
+    for (const Board& board : db_->Read([&] { return boards_.All(); })) {
+        const auto [entry, fresh] = rankedColumns_.try_emplace(board.column, board.minScore, board.maxScore);
+        if (!fresh) {
+            entry->second.first = std::max(entry->second.first, board.minScore);
+            entry->second.second = std::min(entry->second.second, board.maxScore);
+        }
     }
 }
 
@@ -126,6 +140,9 @@ BackendResponse BackendService::Guarded(Work&& work) {
         return work();
     } catch (const BackendRefusal& refusal) {
         return refusal.response();
+    } catch (const PasswordHasher::Busy&) {
+        // Turned away at once rather than holding a worker; the HTTP layer adds Retry-After.
+        return BackendResponse::Error(503, "busy", "too many sign-ins at once; try again shortly");
     } catch (const std::exception&) {
         return BackendResponse::Error(500, "internal error");
     }
@@ -179,11 +196,19 @@ std::string BackendService::BoardColumn(const std::string& boardId) {
 
 void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now) {
     for (const auto& [name, value] : values.items()) {
-        if (!boards_.IsRanked(name)) continue;
+        const auto range = rankedColumns_.find(name);
+        if (range == rankedColumns_.end()) continue;
         if (!value.is_number_integer()) {
             throw BackendRefusal::BadRequest("ranked column '" + name + "' must hold an integer");
         }
-        rankings_.Record(name, accountId, value.get<int64_t>(), now);
+        const auto score = value.get<int64_t>();
+        // A score past the board's range would not read back in the width the game reads it.
+        const auto [least, greatest] = range->second;
+        if (score < least || score > greatest) {
+            throw BackendRefusal::BadRequest("ranked column '" + name + "' takes scores from " +
+                                             std::to_string(least) + " to " + std::to_string(greatest));
+        }
+        rankings_.Record(name, accountId, score, now);
     }
 }
 
@@ -263,15 +288,17 @@ BackendResponse BackendService::SignInWithPassword(const nlohmann::json& request
         const std::string id = reader.String("id", 1, kMaxLoginIdBytes);
         const std::string password = reader.String("password", kMinPasswordBytes, kMaxPasswordBytes);
         reader.Finish();
-        // No account has an id that sign-up refuses, so such an id is answered as unknown.
+        // No account has an id that sign-up refuses, so such an id is not looked up: it is
+        // answered as unknown.
         const bool possible = IsLoginIdText(id);
         Throttle("SignInWithPassword", possible ? std::optional<std::string>(id) : std::nullopt, options_.clock());
-        if (!possible) throw Refusal(401, "invalid id or password");
-        const auto account = db_->Read([&] { return accounts_.FindByLogin(id); });
-        // An unknown id and a wrong password answer alike, so sign-in does not tell which ids exist.
-        if (!account || !account->passwordHash || !hasher_.Verify(*account->passwordHash, password)) {
-            throw Refusal(401, "invalid id or password");
-        }
+        const auto account =
+            possible ? db_->Read([&] { return accounts_.FindByLogin(id); }) : std::optional<AccountRecord>();
+        // An unknown id and a wrong password answer alike and cost the same hash, so sign-in
+        // tells neither by its answer nor by its time which ids exist.
+        const bool verified = account && account->passwordHash ? hasher_.Verify(*account->passwordHash, password)
+                                                               : hasher_.VerifyNone(password);
+        if (!verified) throw Refusal(401, "invalid id or password");
         if (account->blocked) throw Refusal(403, account->blockReason);
         const int64_t now = options_.clock();
         return BackendResponse::Ok(TokenBody(db_->Write([&] { return sessions_.Issue(account->id, now); })));
@@ -347,80 +374,180 @@ BackendResponse BackendService::RegisterNickname(std::string_view token, const n
     });
 }
 
+BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepared& operation, bool writes) {
+    const int64_t now = options_.clock();
+    const auto run = [&] { return operation(Authenticate(token, now), now); };
+    return writes ? db_->Write(run) : db_->Read(run);
+}
+
+BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json& request) {
+    RequestReader reader(request);
+    ReadTable(reader);
+    reader.Finish();
+    return [this](const AccountRecord& account, int64_t) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (const RowRecord& row : rows_.ReadOwn(account.id)) rows.push_back(RowBody(row, account));
+        return BackendResponse::Ok({{"rows", rows}});
+    };
+}
+
+BackendService::Prepared BackendService::PrepareInsertOwnRow(const nlohmann::json& request) {
+    RequestReader reader(request);
+    ReadTable(reader);
+    nlohmann::json values = Merged(nlohmann::json::object(), RowValueCodec::ReadValues(reader.Object("values")));
+    reader.Finish();
+    return [this, values = std::move(values)](const AccountRecord& account, int64_t now) {
+        RecordRankings(account.id, values, now);
+        const auto inDate = rows_.Insert(account.id, values, now);
+        if (!inDate) throw Refusal(409, "row exists", "the account already has its row; update it");
+        return BackendResponse::Ok({{"inDate", *inDate}});
+    };
+}
+
+BackendService::Prepared BackendService::PrepareUpdateOwnRow(const nlohmann::json& request) {
+    RequestReader reader(request);
+    ReadTable(reader);
+    std::string inDate = reader.String("inDate", 1, kMaxInDateBytes);
+    nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
+    reader.Finish();
+    return [this, inDate = std::move(inDate), values = std::move(values)](const AccountRecord& account, int64_t now) {
+        const auto row = rows_.FindOwn(account.id, inDate);
+        if (!row) throw Refusal(404, "no such row");
+        const nlohmann::json columns = Merged(row->columns, values);
+        RecordRankings(account.id, values, now);
+        rows_.Replace(account.id, inDate, columns, now);
+        return BackendResponse::Ok({{"inDate", inDate}});
+    };
+}
+
+BackendService::Prepared BackendService::PrepareSetRankingColumn(const nlohmann::json& request) {
+    RequestReader reader(request);
+    ReadTable(reader);
+    std::string column = reader.String("column", 1, RowValueCodec::kMaxColumnNameBytes);
+    const int64_t value =
+        reader.Integer("value", std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    std::string inDate = reader.String("inDate", 1, kMaxInDateBytes);
+    reader.Finish();
+    return [this, column = std::move(column), value, inDate = std::move(inDate)](const AccountRecord& account,
+                                                                                  int64_t now) {
+        if (!rankedColumns_.contains(column)) {
+            throw BackendRefusal::BadRequest("column '" + column + "' is not ranked by any board");
+        }
+        const auto row = rows_.FindOwn(account.id, inDate);
+        if (!row) throw Refusal(404, "no such row");
+        const nlohmann::json values = {{column, value}};
+        rows_.Replace(account.id, inDate, Merged(row->columns, values), now);
+        RecordRankings(account.id, values, now);
+        return BackendResponse::Ok();
+    };
+}
+
 BackendResponse BackendService::ReadOwnRows(std::string_view token, const nlohmann::json& request) {
-    return Guarded([&] {
-        RequestReader reader(request);
-        ReadTable(reader);
-        reader.Finish();
-        const int64_t now = options_.clock();
-        return db_->Read([&] {
-            const AccountRecord account = Authenticate(token, now);
-            nlohmann::json rows = nlohmann::json::array();
-            for (const RowRecord& row : rows_.ReadOwn(account.id)) rows.push_back(RowBody(row, account));
-            return BackendResponse::Ok({{"rows", rows}});
-        });
-    });
+    return Guarded([&] { return RunSignedIn(token, PrepareReadOwnRows(request), false); });
 }
 
 BackendResponse BackendService::InsertOwnRow(std::string_view token, const nlohmann::json& request) {
-    return Guarded([&] {
-        RequestReader reader(request);
-        ReadTable(reader);
-        const nlohmann::json values =
-            Merged(nlohmann::json::object(), RowValueCodec::ReadValues(reader.Object("values")));
-        reader.Finish();
-        const int64_t now = options_.clock();
-        return db_->Write([&] {
-            const AccountRecord account = Authenticate(token, now);
-            RecordRankings(account.id, values, now);
-            const auto inDate = rows_.Insert(account.id, values, now);
-            if (!inDate) throw Refusal(409, "row exists", "the account already has its row; update it");
-            return BackendResponse::Ok({{"inDate", *inDate}});
-        });
-    });
+    return Guarded([&] { return RunSignedIn(token, PrepareInsertOwnRow(request), true); });
 }
 
 BackendResponse BackendService::UpdateOwnRow(std::string_view token, const nlohmann::json& request) {
-    return Guarded([&] {
-        RequestReader reader(request);
-        ReadTable(reader);
-        const std::string inDate = reader.String("inDate", 1, kMaxInDateBytes);
-        const nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
-        reader.Finish();
-        const int64_t now = options_.clock();
-        return db_->Write([&] {
-            const AccountRecord account = Authenticate(token, now);
-            const auto row = rows_.FindOwn(account.id, inDate);
-            if (!row) throw Refusal(404, "no such row");
-            const nlohmann::json columns = Merged(row->columns, values);
-            RecordRankings(account.id, values, now);
-            rows_.Replace(account.id, inDate, columns, now);
-            return BackendResponse::Ok({{"inDate", inDate}});
-        });
-    });
+    return Guarded([&] { return RunSignedIn(token, PrepareUpdateOwnRow(request), true); });
 }
 
 BackendResponse BackendService::SetRankingColumn(std::string_view token, const nlohmann::json& request) {
+    return Guarded([&] { return RunSignedIn(token, PrepareSetRankingColumn(request), true); });
+}
+
+BackendResponse BackendService::Batch(std::string_view token, const nlohmann::json& request) {
+    struct Step {
+        std::string name;
+        nlohmann::json request;
+        std::optional<size_t> answerOf;  // the earlier insert whose "inDate" this one uses
+        Prepared prepared;               // set once the request is whole
+    };
+    static const std::map<std::string, Preparer, std::less<>> kBatchable = {
+        {"ReadOwnRows", &BackendService::PrepareReadOwnRows},
+        {"InsertOwnRow", &BackendService::PrepareInsertOwnRow},
+        {"UpdateOwnRow", &BackendService::PrepareUpdateOwnRow},
+        {"SetRankingColumn", &BackendService::PrepareSetRankingColumn},
+    };
+    // A refusal of step `index`, which names it.
+    const auto failedAt = [](BackendResponse refusal, size_t index) {
+        refusal.body["failedIndex"] = index;
+        return BackendRefusal(std::move(refusal));
+    };
+
     return Guarded([&] {
         RequestReader reader(request);
-        ReadTable(reader);
-        const std::string column = reader.String("column", 1, RowValueCodec::kMaxColumnNameBytes);
-        const int64_t value =
-            reader.Integer("value", std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
-        const std::string inDate = reader.String("inDate", 1, kMaxInDateBytes);
+        const std::string key = reader.String("idempotencyKey", 1, kMaxIdempotencyKeyBytes);
+        const nlohmann::json& operations = reader.Array("operations", 1, kMaxBatchOperations);
         reader.Finish();
+
+        // Every step's request is read and checked before the transaction begins.
+        std::vector<Step> steps;
+        for (size_t i = 0; i < operations.size(); ++i) {
+            try {
+                RequestReader entry(operations[i]);
+                Step step{entry.String("operation", 1, RowValueCodec::kMaxColumnNameBytes), entry.Object("request"),
+                          std::nullopt, nullptr};
+                entry.Finish();
+                const auto preparer = kBatchable.find(step.name);
+                if (preparer == kBatchable.end()) {
+                    throw BackendRefusal::BadRequest("operation '" + step.name + "' cannot be batched");
+                }
+                nlohmann::json checked = step.request;
+                const auto inDate = checked.find("inDate");
+                if (inDate != checked.end() && inDate->is_object()) {
+                    RequestReader reference(*inDate);
+                    const auto earlier = static_cast<size_t>(reference.Integer("answerOf", 0, std::numeric_limits<int64_t>::max()));
+                    reference.Finish();
+                    if (earlier >= i || steps[earlier].name != "InsertOwnRow") {
+                        throw BackendRefusal::BadRequest("field 'inDate' must name an earlier InsertOwnRow");
+                    }
+                    step.answerOf = earlier;
+                    // Checked with a stand-in; the real row id is known once the insert has run.
+                    *inDate = "pending";
+                }
+                Prepared prepared = (this->*preparer->second)(checked);
+                if (!step.answerOf) step.prepared = std::move(prepared);
+                steps.push_back(std::move(step));
+            } catch (const BackendRefusal& refusal) {
+                throw failedAt(refusal.response(), i);
+            }
+        }
+
+        std::vector<unsigned char> fingerprint(crypto_generichash_BYTES);
+        const std::string text = operations.dump();
+        crypto_generichash(fingerprint.data(), fingerprint.size(), reinterpret_cast<const unsigned char*>(text.data()),
+                           text.size(), nullptr, 0);
+
         const int64_t now = options_.clock();
         return db_->Write([&] {
             const AccountRecord account = Authenticate(token, now);
-            if (!boards_.IsRanked(column)) {
-                throw BackendRefusal::BadRequest("column '" + column + "' is not ranked by any board");
+            if (const auto stored = idempotency_.Find(account.id, key, now)) {
+                if (stored->fingerprint != fingerprint) {
+                    throw Refusal(409, "idempotency key reused", "the key answered another batch");
+                }
+                return BackendResponse::Ok(nlohmann::json::parse(stored->answer));
             }
-            const auto row = rows_.FindOwn(account.id, inDate);
-            if (!row) throw Refusal(404, "no such row");
-            const nlohmann::json values = {{column, value}};
-            rows_.Replace(account.id, inDate, Merged(row->columns, values), now);
-            RecordRankings(account.id, values, now);
-            return BackendResponse::Ok();
+            nlohmann::json answers = nlohmann::json::array();
+            for (size_t i = 0; i < steps.size(); ++i) {
+                Step& step = steps[i];
+                try {
+                    if (step.answerOf) {
+                        step.request["inDate"] = answers[*step.answerOf]["body"]["inDate"];
+                        step.prepared = (this->*kBatchable.find(step.name)->second)(step.request);
+                    }
+                    const BackendResponse answer = step.prepared(account, now);
+                    answers.push_back({{"status", answer.status}, {"body", answer.body}});
+                } catch (const BackendRefusal& refusal) {
+                    throw failedAt(refusal.response(), i);
+                }
+            }
+            nlohmann::json body = {{"answers", std::move(answers)}};
+            idempotency_.Prune(now);
+            idempotency_.Remember(account.id, key, {fingerprint, body.dump()}, now);
+            return BackendResponse::Ok(std::move(body));
         });
     });
 }
@@ -501,7 +628,8 @@ BackendResponse BackendService::ListBoards() {
     return Guarded([&] {
         nlohmann::json boards = nlohmann::json::array();
         for (const Board& board : db_->Read([&] { return boards_.All(); })) {
-            boards.push_back({{"board", board.id}, {"column", board.column}});
+            boards.push_back(
+                {{"board", board.id}, {"column", board.column}, {"min", board.minScore}, {"max", board.maxScore}});
         }
         return BackendResponse::Ok({{"boards", boards}});
     });

@@ -13,6 +13,7 @@
 #include "backend/BackendResponse.h"
 #include "backend/BoardStore.h"
 #include "backend/Database.h"
+#include "backend/IdempotencyStore.h"
 #include "backend/PasswordHasher.h"
 #include "backend/PlatformTokenVerifier.h"
 #include "backend/RankingStore.h"
@@ -24,10 +25,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace backend {
 
@@ -43,6 +46,8 @@ public:
     static constexpr int64_t kMaxPageLimit = 100;           // ranking rows in one page
     static constexpr int64_t kMaxRankingOffset = 10000;     // deepest ranking row a page may start at
     static constexpr const char* kTableName = "character";  // the one table of rows
+    static constexpr size_t kMaxBatchOperations = 16;       // operations in one batch
+    static constexpr size_t kMaxIdempotencyKeyBytes = 64;   // bytes of a batch's idempotency key
 
     explicit BackendService(BackendOptions options);
 
@@ -75,6 +80,10 @@ public:
     BackendResponse ReadRankingPage(std::string_view token, const nlohmann::json& request);
     BackendResponse ReadOwnRank(std::string_view token, const nlohmann::json& request);
 
+    // Several row and ranking operations of the signed-in account in one transaction, all or
+    // nothing, answered once per idempotency key (see docs/BACKEND.md).
+    BackendResponse Batch(std::string_view token, const nlohmann::json& request);
+
     BackendResponse SetLatestVersion(const nlohmann::json& request);
     BackendResponse BlockAccount(const nlohmann::json& request);
     BackendResponse UnblockAccount(const nlohmann::json& request);
@@ -82,8 +91,19 @@ public:
     BackendResponse ListAccounts();
 
 private:
+    // A signed-in operation whose request has been read and checked; it runs inside the
+    // caller's transaction for the signed-in account at the time `now`.
+    using Prepared = std::function<BackendResponse(const AccountRecord& account, int64_t now)>;
+    using Preparer = Prepared (BackendService::*)(const nlohmann::json& request);
+
     template <typename Work>
     BackendResponse Guarded(Work&& work);
+    // Runs a prepared operation for the token's account in one read or write transaction.
+    BackendResponse RunSignedIn(std::string_view token, const Prepared& operation, bool writes);
+    Prepared PrepareReadOwnRows(const nlohmann::json& request);
+    Prepared PrepareInsertOwnRow(const nlohmann::json& request);
+    Prepared PrepareUpdateOwnRow(const nlohmann::json& request);
+    Prepared PrepareSetRankingColumn(const nlohmann::json& request);
 
     // The signed-in account of a live token; refuses with 401 (no such or lapsed token) or 403.
     AccountRecord Authenticate(std::string_view token, int64_t now);
@@ -116,7 +136,11 @@ private:
     RateLimitStore rateLimits_;
     std::string clientAddress_;
     int64_t throttledSinceSweep_ = 0;
+    IdempotencyStore idempotency_;
     std::map<std::string, std::unique_ptr<PlatformTokenVerifier>> verifiers_;
+    // The ranked columns and the scores their boards take, read once at start: boards change
+    // only when a service starts, and a save would otherwise ask the file once per column.
+    std::map<std::string, std::pair<int64_t, int64_t>, std::less<>> rankedColumns_;
 };
 
 }  // namespace backend

@@ -1,7 +1,7 @@
 #pragma once
-// The boards table: which column of "character" each board ranks. It is replaced as a whole from
-// the configuration file when the service starts, and read on every ranking request. Writes run
-// inside the caller's transaction.
+// The boards table: which column of "character" each board ranks, and the scores it takes. It is
+// replaced as a whole from the configuration file when the service starts, and read on every
+// ranking request. Writes run inside the caller's transaction.
 
 #include "backend/BoardConfig.h"
 
@@ -20,7 +20,6 @@ public:
     void ReplaceAll(const std::vector<Board>& boards);
     std::vector<Board> All();
     std::optional<std::string> ColumnOf(const std::string& boardId);
-    bool IsRanked(const std::string& column);
 
 private:
     Database& db_;

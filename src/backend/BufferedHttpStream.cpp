@@ -1,5 +1,7 @@
 #include "backend/BufferedHttpStream.h"
 
+#include "backend/TlsConnection.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -30,8 +32,9 @@ void AddressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 }  // namespace
 
-BufferedHttpStream::BufferedHttpStream(std::string request, int socket, Clock::time_point writeDeadline)
-    : request_(std::move(request)), socket_(socket), writeDeadline_(writeDeadline) {}
+BufferedHttpStream::BufferedHttpStream(std::string request, int socket, Clock::time_point writeDeadline,
+                                       TlsConnection* tls)
+    : request_(std::move(request)), socket_(socket), writeDeadline_(writeDeadline), tls_(tls) {}
 
 bool BufferedHttpStream::is_readable() const { return read_ < request_.size(); }
 
@@ -45,6 +48,10 @@ ssize_t BufferedHttpStream::read(char* ptr, size_t size) {
 }
 
 ssize_t BufferedHttpStream::write(const char* ptr, size_t size) {
+    if (tls_ != nullptr) {
+        if (!failed_ && !tls_->Write(std::string_view(ptr, size), writeDeadline_)) failed_ = true;
+        return failed_ ? -1 : static_cast<ssize_t>(size);
+    }
     size_t sent = 0;
     while (!failed_ && sent < size) {
         const ssize_t n = ::send(socket_, ptr + sent, size - sent, MSG_NOSIGNAL);

@@ -1,8 +1,9 @@
 #pragma once
 // One whole request, already received, as the HTTP library's stream: reads come from the bytes
 // in hand, so the library never waits on a client while it holds a worker, and writes go
-// straight to the client's socket within one deadline for the whole answer. It neither owns nor
-// closes the socket; the connection gate does.
+// straight to the client's socket (through its TLS session when it has one) within one deadline
+// for the whole answer. It neither owns nor closes the socket or the session; the connection
+// gate does.
 
 #include <httplib.h>
 
@@ -11,12 +12,14 @@
 
 namespace backend {
 
+class TlsConnection;
+
 class BufferedHttpStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
     // `socket` is non-blocking; `writeDeadline` bounds every write of this answer together.
-    BufferedHttpStream(std::string request, int socket, Clock::time_point writeDeadline);
+    BufferedHttpStream(std::string request, int socket, Clock::time_point writeDeadline, TlsConnection* tls = nullptr);
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -34,6 +37,7 @@ private:
     size_t read_ = 0;
     int socket_;
     Clock::time_point writeDeadline_;
+    TlsConnection* tls_;
     bool failed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "backend/BufferedHttpStream.h"
 #include "backend/HttpRequestHead.h"
+#include "backend/TlsServerContext.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -110,6 +111,8 @@ int HttpConnectionGate::Bind(const std::string& host, int port) {
                                        : ntohs(reinterpret_cast<const sockaddr_in&>(bound).sin_port);
 }
 
+void HttpConnectionGate::UseTls(std::shared_ptr<const TlsServerContext> tls) { tls_ = std::move(tls); }
+
 bool HttpConnectionGate::Serve() {
     if (listener_ < 0 || wake_ < 0) return false;
     workers_ = std::make_unique<httplib::ThreadPool>(limits_.workerThreads);
@@ -192,6 +195,13 @@ void HttpConnectionGate::AcceptAll(Clock::time_point now) {
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
         connection->address = address;
+        if (tls_) {
+            connection->tls = tls_->Accept(socket);
+            if (!connection->tls) {
+                Release(*connection);
+                continue;
+            }
+        }
         connection->idleDeadline = now + limits_.idleTimeout;
         waiting_.emplace(socket, std::move(connection));
     }
@@ -211,6 +221,20 @@ bool HttpConnectionGate::Admit(const std::string& address) {
 
 void HttpConnectionGate::Receive(const ConnectionPtr& connection, Clock::time_point now) {
     char chunk[kReceiveChunkBytes];
+    if (connection->tls) {
+        // Everything decrypted is taken now: bytes the session holds no longer wake the poll.
+        do {
+            const ssize_t n = connection->tls->Read(chunk, sizeof(chunk));
+            if (n < 0) break;
+            if (n == 0) {
+                Close(connection);
+                return;
+            }
+            connection->received.append(chunk, static_cast<size_t>(n));
+        } while (connection->tls->HasBuffered());
+        Examine(connection, now);
+        return;
+    }
     const ssize_t n = ::recv(connection->socket, chunk, sizeof(chunk), 0);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     if (n <= 0) {
@@ -247,7 +271,11 @@ void HttpConnectionGate::Examine(const ConnectionPtr& connection, Clock::time_po
     if (connection->received.size() >= whole) {
         Dispatch(connection, head, now);
     } else if (head.expectsContinue() && !connection->continueSent) {
-        SendNow(connection->socket, kContinue);
+        if (connection->tls) {
+            connection->tls->WriteNow(kContinue);
+        } else {
+            SendNow(connection->socket, kContinue);
+        }
         connection->continueSent = true;
     }
 }
@@ -265,7 +293,7 @@ void HttpConnectionGate::Dispatch(const ConnectionPtr& connection, const HttpReq
     waiting_.erase(connection->socket);
     const Clock::time_point writeDeadline = now + limits_.writeTimeout;
     workers_->enqueue([this, connection, request = std::move(request), closeAfter, writeDeadline]() mutable {
-        BufferedHttpStream stream(std::move(request), connection->socket, writeDeadline);
+        BufferedHttpStream stream(std::move(request), connection->socket, writeDeadline, connection->tls.get());
         bool connectionClosed = false;
         const bool answered = processor_(stream, closeAfter, connectionClosed);
         const bool keep = answered && !stream.failed() && !connectionClosed && !closeAfter;
@@ -322,12 +350,15 @@ int HttpConnectionGate::PollTimeoutMs(Clock::time_point now) const {
 
 void HttpConnectionGate::Refuse(const ConnectionPtr& connection, int status) { Close(connection, status); }
 
-void HttpConnectionGate::RefuseSocket(int socket, int status) {
+std::string HttpConnectionGate::RefusalAnswer(int status) const {
     const std::string body = refusalBody_(status);
-    const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + ReasonOf(status) +
-                               "\r\nContent-Type: application/json\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    SendNow(socket, answer);
+    return "HTTP/1.1 " + std::to_string(status) + " " + ReasonOf(status) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+void HttpConnectionGate::RefuseSocket(int socket, int status) {
+    SendNow(socket, RefusalAnswer(status));
     // No more bytes are read: the refused request's remaining body is left unread.
     ::shutdown(socket, SHUT_WR);
     ::close(socket);
@@ -336,7 +367,10 @@ void HttpConnectionGate::RefuseSocket(int socket, int status) {
 void HttpConnectionGate::Close(const ConnectionPtr& connection, int refusal) {
     const auto found = waiting_.find(connection->socket);
     if (found != waiting_.end() && found->second == connection) waiting_.erase(found);
-    if (refusal != 0) {
+    if (refusal != 0 && connection->tls) {
+        connection->tls->WriteNow(RefusalAnswer(refusal));
+        ::shutdown(connection->socket, SHUT_WR);
+    } else if (refusal != 0) {
         RefuseSocket(connection->socket, refusal);
         connection->socket = -1;
     }
@@ -344,6 +378,7 @@ void HttpConnectionGate::Close(const ConnectionPtr& connection, int refusal) {
 }
 
 void HttpConnectionGate::Release(Connection& connection) {
+    connection.tls.reset();
     if (connection.socket >= 0) ::close(connection.socket);
     connection.socket = -1;
     const std::lock_guard<std::mutex> lock(countsMutex_);

@@ -4,10 +4,13 @@
 // limits per client address and in all, gathers each request's bytes until the request is
 // complete, refuses at once a head that is too long or a declared body that is too large, and
 // closes a connection that sits idle or takes too long to send its request. A whole request
-// goes to a worker, which answers it and gives the connection back for its next request. It
-// knows nothing of routes or the service: the `Processor` answers each request.
+// goes to a worker, which answers it and gives the connection back for its next request. With
+// a TLS identity every connection speaks TLS, its handshake and records read on the same one
+// thread, so a slow TLS client holds no worker either. It knows nothing of routes or the
+// service: the `Processor` answers each request.
 
 #include "backend/HttpLimits.h"
+#include "backend/TlsConnection.h"
 
 #include <httplib.h>
 
@@ -24,6 +27,7 @@
 namespace backend {
 
 class HttpRequestHead;
+class TlsServerContext;
 
 class HttpConnectionGate {
 public:
@@ -44,6 +48,8 @@ public:
     // so a second server on a port already served fails here.
     int Bind(const std::string& host, int port);
     const std::string& bindFailure() const { return bindFailure_; }
+    // Makes every connection accepted from now on speak TLS with this identity.
+    void UseTls(std::shared_ptr<const TlsServerContext> tls);
     // Serves on the bound socket until `Stop()`; false when nothing was bound.
     bool Serve();
     // Ends `Serve()` from any thread; answers already with a worker are finished first.
@@ -59,6 +65,7 @@ private:
         bool requestBegun = false;
         bool continueSent = false;
         size_t served = 0;
+        std::unique_ptr<TlsConnection> tls;  // set when the gate speaks TLS
     };
     using ConnectionPtr = std::shared_ptr<Connection>;
 
@@ -74,6 +81,7 @@ private:
     // Answers `status` with the refusal body as best it can without waiting, then closes.
     void Refuse(const ConnectionPtr& connection, int status);
     void RefuseSocket(int socket, int status);
+    std::string RefusalAnswer(int status) const;
     // Closes the connection, answering `refusal` first when it is a status.
     void Close(const ConnectionPtr& connection, int refusal = 0);
     // Counts a new connection from `address`; false when a limit is reached.
@@ -88,6 +96,7 @@ private:
     int listener_ = -1;
     int wake_ = -1;
     std::string bindFailure_;
+    std::shared_ptr<const TlsServerContext> tls_;
     std::atomic<bool> stopping_{false};
     Clock::time_point acceptPausedUntil_;
 

@@ -29,7 +29,7 @@ struct HttpLimits {
     size_t maxConnections = 512;
     // Threads running requests; only a whole request reaches one, so a slow client never holds it.
     size_t workerThreads = 8;
-    // Requests on one connection before it closes: a game's cloud save is six.
+    // Requests on one connection before it closes: a sign-in, the account and a save or two.
     size_t keepAliveMaxRequests = 6;
 };
 

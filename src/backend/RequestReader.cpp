@@ -57,6 +57,16 @@ const nlohmann::json& RequestReader::Object(const std::string& field) {
     return value;
 }
 
+const nlohmann::json& RequestReader::Array(const std::string& field, size_t minItems, size_t maxItems) {
+    const nlohmann::json& value = Field(field);
+    if (!value.is_array()) throw BackendRefusal::BadRequest("field '" + field + "' must be an array");
+    if (value.size() < minItems || value.size() > maxItems) {
+        throw BackendRefusal::BadRequest("field '" + field + "' must hold " + std::to_string(minItems) + " to " +
+                                         std::to_string(maxItems) + " items");
+    }
+    return value;
+}
+
 void RequestReader::Finish() const {
     for (const auto& [name, value] : request_.items()) {
         if (!read_.contains(name)) throw BackendRefusal::BadRequest("unknown field '" + name + "'");

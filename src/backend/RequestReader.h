@@ -23,6 +23,8 @@ public:
     std::string String(const std::string& field, size_t minBytes, size_t maxBytes);
     int64_t Integer(const std::string& field, int64_t min, int64_t max);
     const nlohmann::json& Object(const std::string& field);
+    // An array of `minItems` to `maxItems` items, each left for the caller to read.
+    const nlohmann::json& Array(const std::string& field, size_t minItems, size_t maxItems);
     // Refuses the request when it holds a field that was not read.
     void Finish() const;
 

@@ -54,6 +54,7 @@ const std::vector<ServiceOperation>& ServiceOperations() {
         {"SetRankingColumn", true, SignedInWithRequest(&BackendService::SetRankingColumn)},
         {"ReadRankingPage", true, SignedInWithRequest(&BackendService::ReadRankingPage)},
         {"ReadOwnRank", true, SignedInWithRequest(&BackendService::ReadOwnRank)},
+        {"Batch", true, SignedInWithRequest(&BackendService::Batch)},
     };
     return operations;
 }

@@ -24,7 +24,7 @@ ServiceResult ToResult(const backend::BackendResponse& response) {
 EmbeddedGameServer::EmbeddedGameServer(engine::Runtime& runtime, std::filesystem::path databaseFile,
                                        std::filesystem::path boardsFile, backend::PasswordLimits passwordLimits,
                                        backend::BackendClock clock)
-    : QueuedGameServerClient(runtime),
+    : QueuedGameServerClient(runtime, clock),
       options_{std::move(databaseFile), std::move(boardsFile), passwordLimits, std::move(clock)} {}
 
 EmbeddedGameServer::~EmbeddedGameServer() { StopWorker(); }

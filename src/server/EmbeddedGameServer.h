@@ -23,7 +23,7 @@ class EmbeddedGameServer : public QueuedGameServerClient {
 public:
     // `databaseFile` is created when missing (its folder must exist); `boardsFile` is the board
     // configuration (content/backend-boards.json). Tests pass the cheapest password hash and
-    // their own clock.
+    // their own clock, which both the service and the client's token renewal read.
     EmbeddedGameServer(engine::Runtime& runtime, std::filesystem::path databaseFile, std::filesystem::path boardsFile,
                        backend::PasswordLimits passwordLimits = backend::PasswordLimits::Interactive(),
                        backend::BackendClock clock = backend::UtcTime::SystemNow);

@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "server/ServiceResult.h"
 
@@ -28,6 +29,11 @@
 using RowValue = std::variant<std::int32_t, std::int64_t, std::string>;
 // The columns of a row, by column name.
 using RowValues = std::map<std::string, RowValue>;
+// A ranking column written with a cloud save, and its value.
+struct RankingValue {
+    std::string column;
+    std::int64_t value = 0;
+};
 
 class GameServerClient {
 public:
@@ -92,6 +98,14 @@ public:
     // boards rank these columns. The game does not read the answer.
     virtual ServiceResult SetRankingColumn(const std::string& table, const std::string& column, std::int64_t value,
                                            const std::string& inDate) = 0;
+
+    // Asynchronous. The cloud save in one request, all or nothing: writes the account's row
+    // (inserted when `inDate` is empty, otherwise the row it names is updated) and then each
+    // ranking column of that row, in order. A request whose answer was lost is sent again
+    // without being applied twice. The game reads success with the JSON text "inDate" of the
+    // row written, or the failure's `status` ("409": the account already has a row; "401").
+    virtual void SaveOwnRow(const std::string& table, const std::string& inDate, const RowValues& values,
+                            const std::vector<RankingValue>& rankings, Callback done) = 0;
 
     // Rankings ---------------------------------------------------------------------------------
 

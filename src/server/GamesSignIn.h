@@ -1,8 +1,9 @@
 #pragma once
 // The phone's sign-in for games (the Google account for games): the login flow configures it,
 // asks it to authenticate the player and takes the id token it issues, which the game-backend
-// service then verifies. Only the Android build has one; on the desktop the login scene gets
-// none and signs in with a password account instead. It says nothing about the service.
+// service then verifies. Only the Android build has a real one; the desktop's
+// (DesktopGamesSignIn) is never available, and there the login signs in with a password
+// account instead. It says nothing about the service.
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,8 @@ class GamesSignIn {
 public:
     virtual ~GamesSignIn() = default;
 
+    // Whether this device has the platform's sign-in for games at all.
+    virtual bool Available() const = 0;
     virtual void Configure(const GamesSignInOptions& options) = 0;
     // Makes this the platform's active sign-in.
     virtual void Activate() = 0;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -78,8 +79,19 @@ std::string TextField(const nlohmann::json& body, const char* name) {
 
 }  // namespace
 
-HttpGameServerClient::HttpGameServerClient(engine::Runtime& runtime, const std::string& baseUrl)
-    : QueuedGameServerClient(runtime), origin_(OriginOf(baseUrl)) {}
+HttpGameServerClient::HttpGameServerClient(engine::Runtime& runtime, const std::string& baseUrl,
+                                           std::filesystem::path certificateAuthority, Clock clock)
+    : QueuedGameServerClient(runtime, std::move(clock)),
+      origin_(OriginOf(baseUrl)),
+      certificateAuthority_(std::move(certificateAuthority)) {
+    if (certificateAuthority_.empty()) return;
+    if (origin_.rfind("https://", 0) != 0) {
+        throw std::invalid_argument("a certificate authority is for an https:// service, not " + baseUrl);
+    }
+    if (!std::ifstream(certificateAuthority_)) {
+        throw std::invalid_argument("the certificate authority " + certificateAuthority_.string() + " cannot be read");
+    }
+}
 
 HttpGameServerClient::~HttpGameServerClient() { StopWorker(); }
 
@@ -100,6 +112,9 @@ ServiceResult HttpGameServerClient::Exchange(const std::string& operation, const
         http_->set_read_timeout(kReadTimeoutSeconds);
         http_->set_write_timeout(kWriteTimeoutSeconds);
         http_->set_keep_alive(true);
+        // An https service must show a certificate from a trusted authority for its host name.
+        http_->enable_server_certificate_verification(true);
+        if (!certificateAuthority_.empty()) http_->set_ca_cert_path(certificateAuthority_.string());
         // A request leaves as a header write and a body write; waiting to merge them would add
         // the peer's delayed acknowledgement (tens of milliseconds) to every request.
         http_->set_tcp_nodelay(true);

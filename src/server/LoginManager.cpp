@@ -140,7 +140,7 @@ void LoginManager::GoogleAuth() {
         EditorLogin();
         return;
     }
-    if (gamesSignIn == nullptr) {
+    if (gamesSignIn == nullptr || !gamesSignIn->Available()) {
         SetStatus(kGoogleFailed);
         return;
     }

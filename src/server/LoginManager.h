@@ -62,7 +62,7 @@ public:
     std::string communityPageLink;
 
     GameServerClient* client = nullptr;     // set by the scene; none stops the flow at its start
-    GamesSignIn* gamesSignIn = nullptr;     // the phone's sign-in for games; none on the desktop
+    GamesSignIn* gamesSignIn = nullptr;     // the phone's sign-in for games; the desktop's is never available
     std::string applicationVersion;         // this build's version, "a.b.c.d"
 
     // The flow starts at creation.

@@ -1,5 +1,10 @@
 #include "server/QueuedGameServerClient.h"
 
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <random>
 #include <utility>
 #include <variant>
 
@@ -8,6 +13,51 @@
 namespace {
 
 const std::string kNoToken;  // what the open operations send
+constexpr const char* kRenewToken = "RenewToken";
+constexpr const char* kTokenAlive = "TokenAlive";
+constexpr std::int64_t kNeverMs = std::numeric_limits<std::int64_t>::max();
+
+// Milliseconds since the epoch of the service's "2024-05-01T12:00:00.123Z", or nothing.
+std::optional<std::int64_t> IsoMillis(const std::string& text) {
+    int year = 0;
+    unsigned month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
+    char zone = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2u:%2u:%2u.%3u%c", &year, &month, &day, &hour, &minute, &second,
+                    &millis, &zone) != 8 ||
+        zone != 'Z') {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+    if (!date.ok() || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    const auto moment = std::chrono::sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
+                        std::chrono::seconds(second) + std::chrono::milliseconds(millis);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+}
+
+// 128 random bits in hexadecimal: one cloud save's idempotency key.
+std::string NewIdempotencyKey() {
+    std::random_device random;
+    std::string key;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+        key += part;
+    }
+    return key;
+}
+
+// The batch's answer as the game reads a row write: the row operation's answer on success,
+// the failing operation's own status and error otherwise (the transport already read those).
+ServiceResult RowWriteOf(ServiceResult result) {
+    if (!result.succeeded()) return result;
+    const nlohmann::json& body = result.json();
+    const auto answers = body.is_object() ? body.find("answers") : body.end();
+    if (answers == body.end() || !answers->is_array() || answers->empty() || !(*answers)[0].is_object() ||
+        !(*answers)[0].contains("body")) {
+        return ServiceResult::Failure(std::string(ServiceResult::kStatusUnreadable), "the save's answer has no row");
+    }
+    return ServiceResult::Success((*answers)[0]["body"].dump());
+}
 
 nlohmann::json ValuesJson(const RowValues& values) {
     nlohmann::json object = nlohmann::json::object();
@@ -19,7 +69,14 @@ nlohmann::json ValuesJson(const RowValues& values) {
 
 }  // namespace
 
-QueuedGameServerClient::QueuedGameServerClient(engine::Runtime& runtime) : runtime_(runtime) {}
+std::int64_t QueuedGameServerClient::SystemClock() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+QueuedGameServerClient::QueuedGameServerClient(engine::Runtime& runtime, Clock clock)
+    : runtime_(runtime), clock_(std::move(clock)) {}
 
 QueuedGameServerClient::~QueuedGameServerClient() { StopWorker(); }
 
@@ -73,11 +130,9 @@ void QueuedGameServerClient::RunWorker() {
             request = std::move(queue_.front());
             queue_.pop_front();
         }
-        ServiceResult result = Exchange(request.operation, request.signedIn ? token_ : kNoToken, request.body);
-        if (request.issuesToken && result.succeeded() && result.json().is_object()) {
-            const auto token = result.json().find("token");
-            if (token != result.json().end() && token->is_string()) token_ = token->get<std::string>();
-        }
+        ServiceResult result = Send(request);
+        if (request.issuesToken && result.succeeded()) TakeToken(result);
+        if (request.reading) result = request.reading(std::move(result));
         if (request.waiter) {
             request.waiter->set_value(std::move(result));
         }
@@ -93,6 +148,47 @@ void QueuedGameServerClient::RunWorker() {
         answered_.notify_all();
     }
     CloseOnWorker();
+}
+
+ServiceResult QueuedGameServerClient::Send(const Request& request) {
+    if (!request.signedIn) return Exchange(request.operation, kNoToken, request.body);
+    // The token checks speak about the token as it stands, so they are never renewed first.
+    const bool keepsAlive = request.operation != kRenewToken && request.operation != kTokenAlive;
+    // A renewal that fails ahead of time is not tried ahead again for this token: the "401"
+    // below renews it when it is really needed.
+    if (keepsAlive && !token_.empty() && clock_() >= renewAt_ && !RenewOnWorker()) renewAt_ = kNeverMs;
+    ServiceResult result = Exchange(request.operation, token_, request.body);
+    if (request.resendsLostAnswer && result.status() == ServiceResult::kStatusNoConnection) {
+        result = Exchange(request.operation, token_, request.body);
+    }
+    // A refused token refuses before anything is applied, so the request may go once more.
+    if (keepsAlive && result.status() == ServiceResult::kStatusUnauthorized && RenewOnWorker()) {
+        result = Exchange(request.operation, token_, request.body);
+    }
+    return result;
+}
+
+bool QueuedGameServerClient::RenewOnWorker() {
+    if (token_.empty()) return false;
+    const ServiceResult renewed = Exchange(kRenewToken, token_, nlohmann::json::object());
+    if (!renewed.succeeded()) return false;
+    TakeToken(renewed);
+    return true;
+}
+
+void QueuedGameServerClient::TakeToken(const ServiceResult& result) {
+    const nlohmann::json& body = result.json();
+    if (!body.is_object()) return;
+    const auto token = body.find("token");
+    if (token == body.end() || !token->is_string()) return;
+    token_ = token->get<std::string>();
+    const auto expiresAt = body.find("expiresAt");
+    const std::optional<std::int64_t> expiry =
+        expiresAt != body.end() && expiresAt->is_string() ? IsoMillis(expiresAt->get<std::string>()) : std::nullopt;
+    renewAt_ = expiry ? *expiry - kRenewAheadMs : kNeverMs;
+    // A phone clock that runs ahead would renew before every request: such a token waits for
+    // its "401" instead.
+    if (renewAt_ <= clock_()) renewAt_ = kNeverMs;
 }
 
 void QueuedGameServerClient::StartClient(Callback done) {
@@ -161,6 +257,28 @@ ServiceResult QueuedGameServerClient::SetRankingColumn(const std::string& table,
     return Now({.operation = "SetRankingColumn",
                 .signedIn = true,
                 .body = {{"table", table}, {"column", column}, {"value", value}, {"inDate", inDate}}});
+}
+
+void QueuedGameServerClient::SaveOwnRow(const std::string& table, const std::string& inDate, const RowValues& values,
+                                        const std::vector<RankingValue>& rankings, Callback done) {
+    // The ranking columns ride in the row write itself: the service ranks a board's column
+    // written there exactly as through SetRankingColumn, and the row is rewritten once instead
+    // of once per column.
+    nlohmann::json columns = ValuesJson(values);
+    for (const RankingValue& ranking : rankings) columns[ranking.column] = ranking.value;
+    nlohmann::json write = inDate.empty()
+                               ? nlohmann::json{{"operation", "InsertOwnRow"},
+                                                {"request", {{"table", table}, {"values", std::move(columns)}}}}
+                               : nlohmann::json{{"operation", "UpdateOwnRow"},
+                                                {"request", {{"table", table},
+                                                             {"inDate", inDate},
+                                                             {"values", std::move(columns)}}}};
+    Later({.operation = "Batch",
+           .signedIn = true,
+           .body = {{"idempotencyKey", NewIdempotencyKey()}, {"operations", nlohmann::json::array({std::move(write)})}},
+           .resendsLostAnswer = true,
+           .reading = RowWriteOf},
+          std::move(done));
 }
 
 void QueuedGameServerClient::ReadRankingPage(const std::string& boardId, int limit, int offset, Callback done) {

@@ -3,7 +3,11 @@
 // GameServerClient operation into the service's operation name and request JSON, and runs the
 // requests one at a time on one worker thread in the order the game made them, so the answers
 // keep that order and the game's main thread never waits on the network except where an
-// operation is synchronous. It holds the current sign-in token, which only the worker touches.
+// operation is synchronous. It holds the current sign-in token, which only the worker touches,
+// and keeps it alive: it renews the token shortly before the expiry the service gave it, and a
+// signed-in request refused with "401" is renewed and sent once more, so a save or a ranking
+// read long after sign-in goes through. The cloud save travels as one batch with an
+// idempotency key, sent once more when its answer is lost.
 // How a request reaches the service (HTTP, a service in the same process) is the subclass's
 // Exchange; what an answer means for the game is the caller's business.
 
@@ -11,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -28,6 +33,13 @@ class Runtime;
 
 class QueuedGameServerClient : public GameServerClient {
 public:
+    // Milliseconds since the Unix epoch, UTC: when a sign-in token is near its expiry.
+    using Clock = std::function<std::int64_t()>;
+    // A token is renewed this long before the expiry the service named.
+    static constexpr std::int64_t kRenewAheadMs = 5LL * 60 * 1000;
+
+    static std::int64_t SystemClock();
+
     ~QueuedGameServerClient() override;
 
     void StartClient(Callback done) final;
@@ -48,6 +60,8 @@ public:
                       Callback done) final;
     ServiceResult SetRankingColumn(const std::string& table, const std::string& column, std::int64_t value,
                                    const std::string& inDate) final;
+    void SaveOwnRow(const std::string& table, const std::string& inDate, const RowValues& values,
+                    const std::vector<RankingValue>& rankings, Callback done) final;
 
     void ReadRankingPage(const std::string& boardId, int limit, int offset, Callback done) final;
     void ReadOwnRank(const std::string& boardId, Callback done) final;
@@ -59,8 +73,9 @@ public:
     void WaitForAnswers();
 
 protected:
-    // Asynchronous answers are posted to `runtime`, which must outlive the client.
-    explicit QueuedGameServerClient(engine::Runtime& runtime);
+    // Asynchronous answers are posted to `runtime`, which must outlive the client; `clock` tells
+    // when the sign-in token is due for renewal.
+    explicit QueuedGameServerClient(engine::Runtime& runtime, Clock clock = SystemClock);
 
     // Runs one request on the worker thread and answers it: the service's operation name
     // ("SignInWithPassword"), the sign-in token for operations that need one (empty before any
@@ -79,6 +94,8 @@ private:
         bool signedIn = false;     // sends the sign-in token
         bool issuesToken = false;  // a successful answer carries the new sign-in token
         nlohmann::json body = nlohmann::json::object();
+        bool resendsLostAnswer = false;  // safe to send again when no answer came (idempotent)
+        std::function<ServiceResult(ServiceResult)> reading = nullptr;  // turns the service's answer into the game's
         Callback done = nullptr;  // asynchronous: posted with the answer
         std::shared_ptr<std::promise<ServiceResult>> waiter = nullptr;  // synchronous: handed the answer
     };
@@ -87,6 +104,12 @@ private:
     ServiceResult Now(Request request);
     void Enqueue(Request request);
     void RunWorker();
+    // Sends one request on the worker with a live token: renewed ahead of its expiry, and once
+    // more after a "401".
+    ServiceResult Send(const Request& request);
+    // Renews the token on the worker; false when it could not be renewed.
+    bool RenewOnWorker();
+    void TakeToken(const ServiceResult& result);
 
     engine::Runtime& runtime_;
     // Shared with posted StartClient answers, which may run after the client is gone.
@@ -100,6 +123,9 @@ private:
     std::uint64_t finished_ = 0;   // requests run and answered (dropped ones never count)
     bool stopping_ = false;
 
+    Clock clock_;
     std::string token_;  // the worker's alone; never logged
+    // When the worker renews `token_` ahead of time; the worker's alone.
+    std::int64_t renewAt_ = 0;
     std::thread worker_;  // started by the first request
 };

@@ -1,5 +1,7 @@
 #include "server/RankingManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -218,13 +220,20 @@ bool RankingManager::AddRow(const Json& row, std::int32_t board) {
     const Json* rankField = Field(row, "rank");
     const Json* scoreField = Field(row, "score");
     const std::optional<std::int32_t> rank = rankField != nullptr ? ServiceResult::RowInt(*rankField) : std::nullopt;
+    // Every board's scores are read as 64-bit numbers: the level board's are experience totals,
+    // the others' 32-bit values. A score past 32 bits on those (a service that let one through)
+    // is held at the end of the range, so one such row cannot end the page for everyone.
     std::optional<std::int32_t> value;
-    if (scoreField != nullptr) {
+    const std::optional<std::int64_t> score =
+        scoreField != nullptr ? ServiceResult::RowLong(*scoreField) : std::optional<std::int64_t>();
+    if (score) {
         if (board == static_cast<std::int32_t>(RankingType::레벨)) {
-            const std::optional<std::int64_t> exp = ServiceResult::RowLong(*scoreField);
-            if (exp) value = LevelForScore(*exp);
+            value = LevelForScore(*score);
         } else {
-            value = ServiceResult::RowInt(*scoreField);
+            value = static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(*score, std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max()));
+            if (*value != *score) engine::Log::Warning("ranking score " + std::to_string(*score) + " is past 32 bits");
         }
     }
     if (nickname == nullptr || !nickname->is_string() || !rank || !value) {

@@ -89,13 +89,20 @@ void ServerManager::LoadTimeInit() { load_lock_Clear_Time = GuardMoment(StoreKey
 
 // Save ----------------------------------------------------------------------------------------
 
-RowValues ServerManager::CollectValues(std::vector<const SaveElement*>& ranking) const {
+RowValues ServerManager::CollectValues(std::vector<RankingValue>& ranking) const {
     const KeyValueStore& progress = GameStores::progress();
     RowValues values;
     for (const SaveElement& element : saveElements) {
         if (!progress.HasKey(element.saveKey)) continue;
         if (element.isRankingData) {
-            ranking.push_back(&element);
+            switch (element.type) {
+                case Data_Type::Int: ranking.push_back({element.saveKey, progress.GetInt(element.saveKey)}); break;
+                case Data_Type::Long: ranking.push_back({element.saveKey, progress.GetLong(element.saveKey)}); break;
+                case Data_Type::Double:
+                    ranking.push_back({element.saveKey, TruncatedToLong(progress.GetDouble(element.saveKey))});
+                    break;
+                case Data_Type::String: break;  // a board ranks numbers only
+            }
             continue;
         }
         switch (element.type) {
@@ -119,20 +126,11 @@ void ServerManager::DataSave(bool timeChekSkip) {
         }
     }
     screen::SetShown(loading, true);
-    std::vector<const SaveElement*> ranking;
     try {
         if (client == nullptr) throw std::runtime_error("no game-backend client");
-        RowValues values = CollectValues(ranking);
-        const std::string rowInDate = GameStores::progress().GetString(StoreKey::RowIndate);
-        const bool inserting = rowInDate.empty();
-        auto answer = answers_.Bind([this, inserting, ranking](const ServiceResult& result) {
-            OnSaveAnswer(result, inserting, ranking);
-        });
-        if (inserting) {
-            client->InsertOwnRow(kTable, values, std::move(answer));
-        } else {
-            client->UpdateOwnRow(kTable, rowInDate, values, std::move(answer));
-        }
+        std::vector<RankingValue> ranking;
+        const RowValues values = CollectValues(ranking);
+        SendSave(values, ranking, false);
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("예외 발생 : ") + error.what());
         Toast(kSaveFailed);
@@ -140,19 +138,53 @@ void ServerManager::DataSave(bool timeChekSkip) {
     }
 }
 
-void ServerManager::OnSaveAnswer(const ServiceResult& result, bool inserted,
-                                 const std::vector<const SaveElement*>& ranking) {
+void ServerManager::SendSave(const RowValues& values, const std::vector<RankingValue>& ranking, bool learnedRow) {
+    const std::string rowInDate = GameStores::progress().GetString(StoreKey::RowIndate);
+    const bool inserting = rowInDate.empty();
+    client->SaveOwnRow(kTable, rowInDate, values, ranking,
+                       answers_.Bind([this, inserting, values, ranking, learnedRow](const ServiceResult& result) {
+                           OnSaveAnswer(result, inserting, values, ranking, learnedRow);
+                       }));
+}
+
+void ServerManager::OnSaveAnswer(const ServiceResult& result, bool inserted, const RowValues& values,
+                                 const std::vector<RankingValue>& ranking, bool learnedRow) {
+    if (inserted && !learnedRow && result.status() == ServiceResult::kStatusConflict) {
+        SaveIntoExistingRow(values, ranking);
+        return;
+    }
+    FinishSave(result);
+}
+
+void ServerManager::SaveIntoExistingRow(const RowValues& values, const std::vector<RankingValue>& ranking) {
+    engine::Log::Info("the account already has its cloud row; this save updates it");
+    client->ReadOwnRows(kTable, answers_.Bind([this, values, ranking](const ServiceResult& result) {
+        const nlohmann::json* row = result.succeeded() ? FirstRow(result) : nullptr;
+        const nlohmann::json* inDate = row != nullptr && row->is_object() && row->contains(kRowIdColumn)
+                                           ? &(*row)[std::string(kRowIdColumn)]
+                                           : nullptr;
+        const std::optional<std::string> rowId =
+            inDate != nullptr ? ServiceResult::RowText(*inDate) : std::optional<std::string>();
+        if (!rowId || rowId->empty()) {
+            FinishSave(result.succeeded() ? ServiceResult::Failure("404", "the account's row could not be read")
+                                          : result);
+            return;
+        }
+        GameStores::progress().SetString(StoreKey::RowIndate, *rowId);
+        SendSave(values, ranking, true);
+    }));
+}
+
+void ServerManager::FinishSave(const ServiceResult& result) {
     KeyValueStore& progress = GameStores::progress();
     if (result.succeeded()) {
-        if (inserted) {
-            const nlohmann::json inDate =
-                result.json().is_object() ? result.json().value("inDate", nlohmann::json()) : nlohmann::json();
-            if (inDate.is_string()) {
-                progress.SetString(StoreKey::RowIndate, inDate.get<std::string>());
-            } else {
-                // Without the row's id the next save would insert again and be refused.
-                engine::Log::Error("the new cloud row's answer has no inDate");
-            }
+        const nlohmann::json inDate =
+            result.json().is_object() ? result.json().value("inDate", nlohmann::json()) : nlohmann::json();
+        if (inDate.is_string() && !inDate.get<std::string>().empty()) {
+            progress.SetString(StoreKey::RowIndate, inDate.get<std::string>());
+        } else {
+            // Without the row's id the next save would insert again and be refused.
+            engine::Log::Error("the cloud row's answer has no inDate");
         }
         Toast(kSaved);
         progress.SetString(StoreKey::SaveTime, NumberFormat::FormatDateTime(LocalNow()));
@@ -168,23 +200,7 @@ void ServerManager::OnSaveAnswer(const ServiceResult& result, bool inserted,
     } else {
         Toast(kSaveFailed);
     }
-    WriteRankingColumns(ranking);
     screen::SetShown(loading, false);
-}
-
-void ServerManager::WriteRankingColumns(const std::vector<const SaveElement*>& ranking) {
-    const KeyValueStore& progress = GameStores::progress();
-    const std::string rowInDate = progress.GetString(StoreKey::RowIndate);
-    for (const SaveElement* element : ranking) {
-        std::int64_t value = 0;
-        switch (element->type) {
-            case Data_Type::Int: value = progress.GetInt(element->saveKey); break;
-            case Data_Type::Long: value = progress.GetLong(element->saveKey); break;
-            case Data_Type::Double: value = TruncatedToLong(progress.GetDouble(element->saveKey)); break;
-            case Data_Type::String: continue;
-        }
-        client->SetRankingColumn(kTable, element->saveKey, value, rowInDate);
-    }
 }
 
 // Load ----------------------------------------------------------------------------------------

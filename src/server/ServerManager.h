@@ -4,8 +4,9 @@
 // load, each allowed once per five minutes. A save also writes the ranking columns the boards
 // rank, and a load ends by restarting the login scene so the game starts again from the loaded
 // values. On the first start of an installation it asks whether the account already has a row
-// and, when it has, advises loading it. It also renews a lapsed sign-in token for the ranking
-// screen. It neither decides which keys travel (the list is content) nor builds the screens it
+// and, when it has, advises loading it. A save travels as one request with its ranking columns;
+// an installation that does not know the account's row yet learns it from the service, so the
+// save updates that row. It also renews a lapsed sign-in token for the ranking screen. It neither decides which keys travel (the list is content) nor builds the screens it
 // shows.
 
 #include <cstdint>
@@ -87,9 +88,15 @@ public:
 
 private:
     // The listed keys present in the store as row columns; ranking entries go to `ranking`.
-    RowValues CollectValues(std::vector<const SaveElement*>& ranking) const;
-    void OnSaveAnswer(const ServiceResult& result, bool inserted, const std::vector<const SaveElement*>& ranking);
-    void WriteRankingColumns(const std::vector<const SaveElement*>& ranking);
+    RowValues CollectValues(std::vector<RankingValue>& ranking) const;
+    // Sends the save: an update of the row named by "RowIndate", or an insert when it is empty.
+    void SendSave(const RowValues& values, const std::vector<RankingValue>& ranking, bool learnedRow);
+    void OnSaveAnswer(const ServiceResult& result, bool inserted, const RowValues& values,
+                      const std::vector<RankingValue>& ranking, bool learnedRow);
+    // The insert found the account's row already there (another installation saved it): reads
+    // its id and saves into it.
+    void SaveIntoExistingRow(const RowValues& values, const std::vector<RankingValue>& ranking);
+    void FinishSave(const ServiceResult& result);
     void OnLoadAnswer(const ServiceResult& result);
     // Writes one loaded column back into the progress store, when the list allows it.
     void RestoreColumn(const std::string& column, const nlohmann::json& value);

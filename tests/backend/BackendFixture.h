@@ -1,8 +1,9 @@
 #pragma once
 // A backend service on a fresh database of either storage (a SQLite file in a temporary folder,
 // or a schema of its own on the tests' PostgreSQL server), with the cheapest password hash, a
-// clock the test moves by hand, two boards and a scripted "GPGS" verifier. Helpers sign players
-// up and give them nicknames. Suites built on it run once per storage.
+// clock the test moves by hand, two boards (a 64-bit and a 32-bit one) and a scripted "GPGS"
+// verifier. Helpers sign players up and give them nicknames. Suites built on it run once per
+// storage.
 
 #include "backend/BackendService.h"
 #include "support/PostgresCluster.h"
@@ -43,7 +44,10 @@ private:
 // clock is the caller's to set.
 inline backend::BackendOptions TestOptions(const std::filesystem::path& dir) {
     const auto boards = dir / "boards.json";
-    std::ofstream(boards) << R"({"boards": {")" << kLevelBoard << R"(": "Exp", ")" << kAreaBoard
+    // The level board ranks 64-bit experience totals; the area board keeps the older form and
+    // with it the 32-bit range.
+    std::ofstream(boards) << R"({"boards": {")" << kLevelBoard
+                          << R"(": {"column": "Exp", "min": 0, "max": 9223372036854775807}, ")" << kAreaBoard
                           << R"(": "BestStage"}})";
     backend::BackendOptions options;
     options.databaseFile = dir / "backend.sqlite";

@@ -208,10 +208,10 @@ TEST_F(BackendInstancesTest, WritesToOneRowFromEveryInstanceAtOnceAreAllKept) {
 TEST_F(BackendInstancesTest, RanksAfterRandomWritesThroughEveryInstanceMatchABruteForceOrder) {
     constexpr int kPlayers = 23;
     constexpr int kWrites = 120;
-    constexpr int64_t kLow = std::numeric_limits<int64_t>::min();
     constexpr int64_t kHigh = std::numeric_limits<int64_t>::max();
-    // Few distinct scores, so ties are common; zero and both ends of the range among them.
-    const std::vector<int64_t> scores = {kLow, -5, 0, 0, 3, 3, 3, 17, kHigh, kHigh};
+    // Few distinct scores, so ties are common; both ends of the level board's range (0 and the
+    // greatest 64-bit number) among them.
+    const std::vector<int64_t> scores = {0, 0, 1, 3, 3, 3, 17, kHigh - 1, kHigh, kHigh};
     const std::string level = backend_testing::kLevelBoard;
 
     RotatingClient client(instances_);

@@ -135,4 +135,24 @@ TEST(BackendProgramTest, TheDatabaseIsAFolderOrAPostgresqlUrlAndNamedOnce) {
     EXPECT_NE(unreachable.err.find("cannot connect to PostgreSQL"), std::string::npos) << unreachable.err;
 }
 
+TEST(BackendProgramTest, HelpPrintsTheUsageAndHalfATlsPairIsAUsageError) {
+    for (const char* help : {"--help", "-h"}) {
+        const testing_support::ProgramOutput run = RunProgram(OUTPOST_BACKEND_BINARY, help);
+        EXPECT_EQ(run.status, 0) << help << ": " << run.err;
+        EXPECT_EQ(run.out.rfind("usage: outpost-backend", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("--tls-cert FILE"), std::string::npos) << run.out;
+    }
+    const testing_support::ProgramOutput half = RunProgram(OUTPOST_BACKEND_BINARY, "--tls-cert server.pem");
+    EXPECT_EQ(half.status, 2);
+    EXPECT_NE(half.err.find("--tls-cert and --tls-key go together"), std::string::npos) << half.err;
+
+    testing_support::TempDir dir;
+    const testing_support::ProgramOutput missing = RunProgram(
+        OUTPOST_BACKEND_BINARY, "--listen 127.0.0.1:" + std::to_string(FreeLoopbackPort()) + " --data-dir " +
+                                    dir.path().string() + " --tls-cert " + (dir.path() / "none.pem").string() +
+                                    " --tls-key " + (dir.path() / "none.key").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.pem: not a usable certificate chain"), std::string::npos) << missing.err;
+}
+
 }  // namespace

@@ -42,18 +42,33 @@ protected:
 TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts) {
     const std::string token = SignUp("veteran");
     {
-        // The first layout had no rate-limit buckets.
+        // The first layout had no score ranges, batch records or rate-limit buckets.
         const auto db = OpenRaw();
-        db->Write([&] { db->ExecuteScript("DROP TABLE rate_limits"); });
+        db->Write([&] {
+            db->ExecuteScript("DROP TABLE rate_limits");
+            db->ExecuteScript("DROP TABLE idempotency_records");
+            db->ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
+            db->ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
+        });
         StampVersion(*db, 1);
         EXPECT_EQ(BackendSchema::VersionOf(*db), 1);
     }
-    backend::BackendService reopened(storage_.Options());
+    // The stored boards are kept, as an instance started without a boards file keeps them.
+    backend::BackendOptions options = storage_.Options();
+    options.boardsFile.clear();
+    backend::BackendService reopened(options);
     EXPECT_EQ(reopened.TokenAlive(token).status, 200);
     EXPECT_EQ(reopened.SignInWithPassword({{"id", "veteran"}, {"password", "password1"}}).status, 200);
     const auto db = OpenRaw();
     EXPECT_EQ(BackendSchema::VersionOf(*db), BackendSchema::kVersion);
     EXPECT_NO_THROW(db->Read([&] { db->Query("SELECT bucket, window_start, attempts FROM rate_limits"); }));
+    EXPECT_NO_THROW(db->Read([&] { db->Query("SELECT account_id, idempotency_key FROM idempotency_records"); }));
+    // Boards of the first layout take the 32-bit range.
+    const backend::SqlRows ranges =
+        db->Read([&] { return db->Query("SELECT min_score, max_score FROM boards ORDER BY board_id"); });
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges.Int64(0, 0), -2147483648LL);
+    EXPECT_EQ(ranges.Int64(0, 1), 2147483647LL);
 }
 
 TEST_P(BackendSchemaTest, ALaterSchemaAndAnotherProgramsTablesAreRefusedAndLeftAlone) {
@@ -136,6 +151,9 @@ TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTh
         // A file written before the stamp existed: the first layout, header fields zero.
         backend::SqliteDatabase db(options.databaseFile);
         db.ExecuteScript("DROP TABLE rate_limits");
+        db.ExecuteScript("DROP TABLE idempotency_records");
+        db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
+        db.ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
         db.ExecuteScript("PRAGMA application_id = 0");
         db.ExecuteScript("PRAGMA user_version = 0");
     }
@@ -143,6 +161,39 @@ TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTh
     EXPECT_EQ(reopened.TokenAlive(token).status, 200);
     backend::SqliteDatabase db(options.databaseFile);
     EXPECT_EQ(BackendSchema::VersionOf(db), BackendSchema::kVersion);
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the first layout has boards without score ranges and no batch records: it opens with
+// the 32-bit range on every board it already has.
+TEST(SqliteSchemaTest, AFileOfTheFirstLayoutGetsScoreRangesAndTheBatchRecords) {
+    testing_support::TempDir dir;
+    backend::BackendOptions options = backend_testing::TestOptions(dir.path());
+    const auto file = options.databaseFile;
+    { backend::BackendService service(options); }
+    {
+        backend::SqliteDatabase db(file);
+        db.ExecuteScript("DROP TABLE idempotency_records");
+        db.ExecuteScript("DROP TABLE rate_limits");
+        db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
+        db.ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
+        db.ExecuteScript("UPDATE boards SET column_name = 'Exp'");
+        db.ExecuteScript("PRAGMA user_version = 1");
+    }
+    options.boardsFile.clear();
+    backend::BackendService reopened(options);
+    const std::string token =
+        reopened.SignUpWithPassword({{"id", "veteran"}, {"password", "password1"}}).body.value("token", "");
+    const auto saved = reopened.Batch(
+        token, {{"idempotencyKey", "k"},
+                {"operations", {{{"operation", "InsertOwnRow"},
+                                 {"request", {{"table", "character"}, {"values", {{"Exp", 2147483647}}}}}}}}});
+    EXPECT_EQ(saved.status, 200) << saved.body.dump();
+    const auto tooBig = reopened.InsertOwnRow(token, {{"table", "character"}, {"values", {{"Exp", 2147483648LL}}}});
+    EXPECT_EQ(tooBig.status, 400) << tooBig.body.dump();
 }
 
 }  // namespace

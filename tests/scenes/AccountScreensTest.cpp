@@ -67,7 +67,7 @@ TEST(AccountScreensTest, TheMainSceneBindsTheCloudAndRankingScreensToTheService)
     ASSERT_TRUE(game.scene().Find("CloudMenu")->GetComponent<engine::Button>()->Click());
     ASSERT_TRUE(game.scene().Find("CloudSave")->GetComponent<engine::Button>()->Click());
     EXPECT_TRUE(server.loading->activeSelf());
-    EXPECT_EQ(service.CallCount(Operation::InsertOwnRow), 1);
+    EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), 1);
     ASSERT_TRUE(game.scene().Find("RankingMenu")->GetComponent<engine::Button>()->Click());
     EXPECT_EQ(service.CallCount(Operation::ReadRankingPage), 1);
     game.Frames(1);

@@ -26,7 +26,7 @@ protected:
     std::unique_ptr<EmbeddedGameServer> NewClient(const std::filesystem::path& file) {
         return std::make_unique<EmbeddedGameServer>(
             runtime_, file, std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json",
-            backend::PasswordLimits::Minimum(), [] { return kNow; });
+            backend::PasswordLimits::Minimum(), [this] { return now_.load(); });
     }
 
     // Makes an asynchronous request and delivers its answer: never inside the call, and by the
@@ -57,6 +57,7 @@ protected:
         return inserted.json().value("inDate", "");
     }
 
+    std::atomic<std::int64_t> now_{kNow};
     testing_support::TempDir dir_;
     engine::Runtime runtime_;
     std::unique_ptr<EmbeddedGameServer> client_ = NewClient(dir_.path() / "game.sqlite");
@@ -127,6 +128,86 @@ TEST_F(EmbeddedGameServerTest, RankingColumnReachesTheBoardAndOwnRank) {
     const ServiceResult time = client_->ReadServerTime();
     EXPECT_EQ(time.json()["utcTime"], "2024-05-01T12:00:00.000Z");
     EXPECT_EQ(client_->ReadLatestVersion().json()["version"], "0.0.0.0");
+}
+
+TEST_F(EmbeddedGameServerTest, ASaveWritesTheRowAndItsRankingColumnsInOneRequest) {
+    ASSERT_TRUE(Answer([&](auto done) { client_->SignUpWithPassword("player-1", "password1", done); }).succeeded());
+    ASSERT_TRUE(Answer([&](auto done) { client_->RegisterNickname("Scout", done); }).succeeded());
+    const std::vector<RankingValue> ranking = {{"Exp", 900}, {"BestStage", 4}};
+    const ServiceResult inserted =
+        Answer([&](auto done) { client_->SaveOwnRow(kTable, "", {{"Level", 3}}, ranking, done); });
+    ASSERT_TRUE(inserted.succeeded()) << inserted.body();
+    const std::string inDate = inserted.json().value("inDate", "");
+    ASSERT_FALSE(inDate.empty()) << inserted.body();
+    EXPECT_EQ(ServiceResult::RowLong(
+                  Answer([&](auto done) { client_->ReadOwnRank(kLevelBoard, done); }).json()["rows"][0]["score"]),
+              900);
+
+    // Another installation of the account inserting again learns that the row exists.
+    const ServiceResult again = Answer([&](auto done) { client_->SaveOwnRow(kTable, "", {}, ranking, done); });
+    EXPECT_EQ(again.status(), ServiceResult::kStatusConflict);
+
+    const ServiceResult updated = Answer(
+        [&](auto done) { client_->SaveOwnRow(kTable, inDate, {{"Level", 4}}, {{"Exp", 1200}}, done); });
+    ASSERT_TRUE(updated.succeeded()) << updated.body();
+    EXPECT_EQ(updated.json().value("inDate", ""), inDate);
+    // A refused ranking column keeps the row as it was, and the answer says why.
+    const ServiceResult refused = Answer(
+        [&](auto done) { client_->SaveOwnRow(kTable, inDate, {{"Level", 5}}, {{"BestStage", 3000000000LL}}, done); });
+    EXPECT_EQ(refused.status(), ServiceResult::kStatusRefused);
+    EXPECT_NE(refused.detail().find("BestStage"), std::string::npos) << refused.body();
+    const nlohmann::json row = Answer([&](auto done) { client_->ReadOwnRows(kTable, done); }).json()["rows"][0];
+    EXPECT_EQ(row["Level"], (nlohmann::json{{"N", "4"}}));
+    EXPECT_EQ(row["Exp"], (nlohmann::json{{"N", "1200"}}));
+}
+
+// Two hours of play with a save and a ranking read every ten minutes: the token that lasts an
+// hour is renewed before it lapses, so nothing fails on the way.
+TEST_F(EmbeddedGameServerTest, TwoHoursOfSavesAndRankingReadsNeverMeetALapsedToken) {
+    const std::string inDate = SignedUpPlayerWithRow("Scout", 500);
+    constexpr std::int64_t kTenMinutes = 10LL * 60 * 1000;
+    for (int step = 1; step <= 12; ++step) {
+        now_ += kTenMinutes;
+        const ServiceResult saved = Answer(
+            [&](auto done) { client_->SaveOwnRow(kTable, inDate, {{"Level", step}}, {{"Exp", 500 + step}}, done); });
+        EXPECT_TRUE(saved.succeeded()) << "minute " << step * 10 << ": " << saved.body();
+        const ServiceResult own = Answer([&](auto done) { client_->ReadOwnRank(kLevelBoard, done); });
+        EXPECT_TRUE(own.succeeded()) << "minute " << step * 10 << ": " << own.body();
+        EXPECT_TRUE(client_->TokenAlive().succeeded()) << "minute " << step * 10;
+    }
+}
+
+// The service applies the save but its answer is lost on the way back, once.
+class LosingFirstSaveAnswer : public EmbeddedGameServer {
+public:
+    using EmbeddedGameServer::EmbeddedGameServer;
+    ~LosingFirstSaveAnswer() override { StopWorker(); }
+    int batches = 0;
+
+protected:
+    ServiceResult Exchange(const std::string& operation, const std::string& token,
+                           const nlohmann::json& request) override {
+        ServiceResult result = EmbeddedGameServer::Exchange(operation, token, request);
+        if (operation == "Batch" && ++batches == 1) return ServiceResult::NoConnection("the answer was lost");
+        return result;
+    }
+};
+
+// Sent again with the same key, the insert is answered from the first time instead of being
+// refused as a second row.
+TEST_F(EmbeddedGameServerTest, ASaveWhoseAnswerWasLostIsSentAgainAndAppliedOnce) {
+    auto losing = std::make_unique<LosingFirstSaveAnswer>(
+        runtime_, dir_.path() / "lossy.sqlite", std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json",
+        backend::PasswordLimits::Minimum(), [this] { return now_.load(); });
+    LosingFirstSaveAnswer& client = *losing;
+    client_ = std::move(losing);
+    ASSERT_TRUE(Answer([&](auto done) { client.SignUpWithPassword("player-1", "password1", done); }).succeeded());
+    const ServiceResult saved = Answer([&](auto done) { client.SaveOwnRow(kTable, "", {{"Level", 3}}, {}, done); });
+    ASSERT_TRUE(saved.succeeded()) << saved.status() << " " << saved.body();
+    EXPECT_EQ(client.batches, 2);
+    const nlohmann::json rows = Answer([&](auto done) { client.ReadOwnRows(kTable, done); }).json()["rows"];
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(ServiceResult::RowText(rows[0]["inDate"]), saved.json().value("inDate", ""));
 }
 
 TEST_F(EmbeddedGameServerTest, AnswerArrivesOnceAtTheStartOfTheNextFrame) {

@@ -25,6 +25,7 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr std::int64_t kStart = 1714564800000;        // 2024-05-01T12:00:00.000Z
 constexpr std::int64_t kPastTokenLife = 3601 * 1000;  // ms: a sign-in token lasts an hour
+constexpr std::int64_t kPastRenewal = 31LL * 24 * 3600 * 1000;  // ms: and is renewable 30 days
 const std::string kLevelBoard = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";  // ranks "Exp"
 const std::string kTable = "character";
 
@@ -148,20 +149,22 @@ TEST_F(HttpGameServerClientTest, TwoAccountsEachSaveAndLoadOnlyTheirOwnRowAndSha
     EXPECT_EQ(ServiceResult::RowLong(own.json()["rows"][0]["rank"]), 2);
 }
 
-TEST_F(HttpGameServerClientTest, LapsedTokenIsRefusedUntilRenewed) {
+// The phone's clock here is years ahead of the service's, so the client cannot renew ahead of
+// time and relies on the "401": the request is renewed and sent once more.
+TEST_F(HttpGameServerClientTest, ALapsedTokenIsRenewedAndTheRequestSentAgainUntilItCanNoLongerBe) {
     const auto client = NewClient();
     PlayerWithRow(*client, "scout", 10);
     EXPECT_TRUE(client->TokenAlive().succeeded());
 
     now_ += kPastTokenLife;
-    const ServiceResult lapsed = client->TokenAlive();
-    EXPECT_EQ(lapsed.status(), ServiceResult::kStatusUnauthorized);
+    EXPECT_EQ(client->TokenAlive().status(), ServiceResult::kStatusUnauthorized);
+    EXPECT_EQ(ServiceResult::RowInt(OwnRow(*client)["Exp"]), 10);
+    EXPECT_TRUE(client->TokenAlive().succeeded());
+
+    now_ += kPastRenewal;
     EXPECT_EQ(Answer(*client, [&](auto done) { client->ReadOwnRows(kTable, done); }).status(),
               ServiceResult::kStatusUnauthorized);
-
-    ASSERT_TRUE(client->RenewToken().succeeded());
-    EXPECT_TRUE(client->TokenAlive().succeeded());
-    EXPECT_EQ(ServiceResult::RowInt(OwnRow(*client)["Exp"]), 10);
+    EXPECT_FALSE(client->RenewToken().succeeded());
 }
 
 TEST_F(HttpGameServerClientTest, NothingListeningAnswersNoConnection) {

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
+#include "server/DesktopGamesSignIn.h"
 #include "server/GamesSignIn.h"
 #include "support/FakeGameServerClient.h"
 #include "support/GameHarness.h"
@@ -40,6 +41,7 @@ public:
     int activated = 0;
     int authentications = 0;
 
+    bool Available() const override { return true; }
     void Configure(const GamesSignInOptions& options) override {
         ++configured;
         lastOptions = options;
@@ -146,6 +148,44 @@ TEST_F(LoginManagerTest, AReturningPlayerGoesStraightToTheMainSceneAndItsAccount
     EXPECT_FALSE(mainSceneBuilt);
     game.Seconds(0.5f);
     EXPECT_TRUE(mainSceneBuilt);
+}
+
+// The desktop's sign-in for games is never available: the desktop signs in with the password
+// account, and a phone that has none stops at the Google failure rather than signing anyone in.
+TEST_F(LoginManagerTest, AnUnavailableGamesSignInLeavesThePasswordPathOnTheDesktopOnly) {
+    DesktopGamesSignIn desktop(game.runtime());
+    EXPECT_FALSE(desktop.Available());
+    EXPECT_FALSE(desktop.IdToken());
+    std::optional<bool> authenticated;
+    desktop.Authenticate([&authenticated](bool done) { authenticated = done; });
+    EXPECT_FALSE(authenticated) << "answered inside the call";
+
+    service.AnswerAlways(Operation::ReadAccount, Account("병사1"));
+    login->gamesSignIn = &desktop;
+    Run();
+    EXPECT_EQ(authenticated, std::optional<bool>(false));
+    EXPECT_EQ(status(), LoginManager::kAccountLoaded);
+    EXPECT_EQ(service.CallCount(Operation::SignInWithPassword), 1);
+    EXPECT_EQ(service.CallCount(Operation::SignInWithGoogleToken), 0);
+
+    GameHarness phone;
+    FakeGameServerClient phoneService;
+    phone.runtime().device().SetPlatform(engine::Platform::Android);
+    DesktopGamesSignIn none(phone.runtime());
+    engine::GameObject& managers = phone.scene().CreateObject("managers");
+    managers.AddComponent<WarningManager>();
+    LoginManager& manager = managers.AddComponent<LoginManager>();
+    manager.client = &phoneService;
+    manager.applicationVersion = "1.0.0.9";
+    manager.t_loading = &phone.Label("status");
+    manager.gamesSignIn = &none;
+    phoneService.AnswerAlways(Operation::ReadLatestVersion, Version("1.0.0.0", "1"));
+    phone.Begin();
+    phone.Frames(10);
+    EXPECT_EQ(manager.t_loading->text(), LoginManager::kGoogleFailed);
+    EXPECT_EQ(phoneService.CallCount(Operation::SignInWithGoogleToken) +
+                  phoneService.CallCount(Operation::SignInWithPassword),
+              0);
 }
 
 TEST_F(LoginManagerTest, AClientThatDoesNotStartStopsTheFlow) {

@@ -282,8 +282,6 @@ TEST_F(RankingManagerTest, AnUnreadableRowEndsTheFillingAndKeepsTheRowsBeforeIt)
         {{"nickname", "나"}, {"rank", {{"N", "2"}}}},                           // no score
         {{"nickname", "나"}, {"rank", {{"N", "2"}}}, {"score", {{"N", "x"}}}},  // not a number
         {{"nickname", "나"}, {"rank", 2}, {"score", {{"N", "5"}}}},             // not tagged
-        // Past a 32-bit integer on a board other than the level's.
-        {{"nickname", "나"}, {"rank", {{"N", "2"}}}, {"score", {{"N", "5000000000"}}}},
         {{"rank", {{"N", "2"}}}, {"score", {{"N", "5"}}}},  // no nickname
     };
     for (const Json& row : bad) {
@@ -294,6 +292,15 @@ TEST_F(RankingManagerTest, AnUnreadableRowEndsTheFillingAndKeepsTheRowsBeforeIt)
         EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
         EXPECT_EQ(ActiveRows(), 1);
     }
+}
+
+// One score past 2^31 - 1 on a 32-bit board used to end the page at its row, and as the top
+// score it emptied page 1 for every player.
+TEST_F(RankingManagerTest, AScorePast32BitsOnA32BitBoardIsHeldAtItsEndAndThePageGoesOn) {
+    Show(1, Page({{"가", "1", "5000000000"}, {"나", "2", "7"}, {"다", "3", "-5000000000"}}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"1|가|제 2147483647구역", "2|나|제 7구역",
+                                                 "3|다|제 -2147483648구역"}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
 }
 
 TEST_F(RankingManagerTest, PrevOnTheFirstPageAndNextOnTheLastToastAndSendNothing) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "support/FakeGameServerClient.h"
+#include "server/EmbeddedGameServer.h"
 #include "support/GameHarness.h"
+#include "support/TempDir.h"
 #include "ui/WarningManager.h"
 
 namespace {
@@ -100,19 +104,19 @@ protected:
 TEST_F(ServerManagerTest, TheFirstSaveInsertsAndLaterSavesUpdateThatRow) {
     Begin();
     StoreEveryKey();
-    service.Answer(Operation::InsertOwnRow, ServiceResult::Success(nlohmann::json{{"inDate", kRowId}}.dump()));
+    service.AnswerAlways(Operation::SaveOwnRow, ServiceResult::Success(nlohmann::json{{"inDate", kRowId}}.dump()));
     Save();
     EXPECT_EQ(toast(), ServerManager::kSaved);
     EXPECT_EQ(game.progress().GetString(StoreKey::RowIndate), kRowId);
     EXPECT_EQ(game.progress().GetString(StoreKey::SaveTime), "2026-12-22 21:00:00");
-    ASSERT_EQ(service.CallCount(Operation::InsertOwnRow), 1);
-    EXPECT_EQ(service.LastCall(Operation::InsertOwnRow)->arguments, std::vector<std::string>{"character"});
+    ASSERT_EQ(service.CallCount(Operation::SaveOwnRow), 1);
+    // No row id yet: the save inserts.
+    EXPECT_EQ(service.LastCall(Operation::SaveOwnRow)->arguments[1], "");
 
     Later(std::chrono::seconds(300));
     Save();
-    EXPECT_EQ(service.CallCount(Operation::InsertOwnRow), 1);
-    ASSERT_EQ(service.CallCount(Operation::UpdateOwnRow), 1);
-    EXPECT_EQ(service.LastCall(Operation::UpdateOwnRow)->arguments, (std::vector<std::string>{"character", kRowId}));
+    ASSERT_EQ(service.CallCount(Operation::SaveOwnRow), 2);
+    EXPECT_EQ(service.LastCall(Operation::SaveOwnRow)->arguments[1], kRowId);
     EXPECT_FALSE(server->loading->activeSelf());
 }
 
@@ -121,7 +125,7 @@ TEST_F(ServerManagerTest, TheRowCarriesEachKeyInItsTypeAndTheRankingKeysGoToThei
     StoreEveryKey();
     game.progress().SetString(StoreKey::RowIndate, kRowId);
     Save();
-    const FakeGameServerClient::Call* update = service.LastCall(Operation::UpdateOwnRow);
+    const FakeGameServerClient::Call* update = service.LastCall(Operation::SaveOwnRow);
     ASSERT_NE(update, nullptr);
     const RowValues expected{
         {"Gold", std::string("1.5E+20")},
@@ -132,16 +136,11 @@ TEST_F(ServerManagerTest, TheRowCarriesEachKeyInItsTypeAndTheRankingKeysGoToThei
     // "DamagePotion" is not in the store, so it is not sent and the row keeps its value.
     EXPECT_EQ(update->values, expected);
 
-    std::vector<std::vector<std::string>> columns;
-    for (const FakeGameServerClient::Call& call : service.calls()) {
-        if (call.operation == Operation::SetRankingColumn) columns.push_back(call.arguments);
-    }
-    const std::vector<std::vector<std::string>> expectedColumns{
-        {"character", "Exp", "12345", kRowId},
-        {"character", "BestStage", "7", kRowId},
-        {"character", "LongRecord", "6000000000", kRowId},
-    };
-    EXPECT_EQ(columns, expectedColumns);
+    // The ranking columns travel in the same request, in list order; a text key ranks nothing.
+    const std::vector<std::string> expectedArguments{"character", kRowId, "Exp=12345", "BestStage=7",
+                                                     "LongRecord=6000000000"};
+    EXPECT_EQ(update->arguments, expectedArguments);
+    EXPECT_EQ(service.CallCount(Operation::SetRankingColumn), 0);
 }
 
 TEST_F(ServerManagerTest, ASaveIsAllowedOncePerFiveMinutes) {
@@ -151,17 +150,17 @@ TEST_F(ServerManagerTest, ASaveIsAllowedOncePerFiveMinutes) {
     Later(std::chrono::seconds(299));
     Save();
     EXPECT_EQ(toast(), ServerManager::kSaveTooSoon);
-    EXPECT_EQ(service.CallCount(Operation::UpdateOwnRow), 1);
+    EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), 1);
     EXPECT_FALSE(server->loading->activeSelf());
 
     // The guard skipped: at once, whatever the time.
     server->DataSave(true);
     game.Frames(1);
-    EXPECT_EQ(service.CallCount(Operation::UpdateOwnRow), 2);
+    EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), 2);
 
     Later(std::chrono::seconds(300));
     Save();
-    EXPECT_EQ(service.CallCount(Operation::UpdateOwnRow), 3);
+    EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), 3);
 }
 
 TEST_F(ServerManagerTest, TheGuardsSurviveARestartThroughTheStoredTimes) {
@@ -181,22 +180,60 @@ TEST_F(ServerManagerTest, AnUnreadableStoredTimeOpensTheGuard) {
     Begin();
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "SaveTime holds an unreadable time"));
     Save();
-    EXPECT_EQ(service.CallCount(Operation::InsertOwnRow), 1);
+    EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), 1);
 }
 
-TEST_F(ServerManagerTest, AFailedSaveStillWritesTheRankingColumnsAndHidesTheOverlay) {
+TEST_F(ServerManagerTest, AFailedSaveHidesTheOverlayAndLeavesTheGuardOpen) {
     Begin();
     StoreEveryKey();
     game.progress().SetString(StoreKey::RowIndate, kRowId);
-    service.Answer(Operation::UpdateOwnRow, ServiceResult::Failure("500", "internal error"));
+    service.Answer(Operation::SaveOwnRow, ServiceResult::Failure("500", "internal error"));
     Save();
     EXPECT_EQ(toast(), ServerManager::kSaveFailed);
-    EXPECT_EQ(service.CallCount(Operation::SetRankingColumn), 3);
     EXPECT_FALSE(server->loading->activeSelf());
     // The guard did not move: the player may try again at once.
     EXPECT_FALSE(game.progress().HasKey(StoreKey::SaveTime));
     Save();
-    EXPECT_EQ(service.CallCount(Operation::UpdateOwnRow), 2);
+    EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), 2);
+}
+
+// A fresh installation on an account that another one already saved: the insert is refused,
+// and the save goes into the account's row instead of failing until the player loads.
+TEST_F(ServerManagerTest, AFirstSaveOnAnAccountWithARowUpdatesThatRow) {
+    Begin();
+    StoreEveryKey();
+    service.Answer(Operation::SaveOwnRow, ServiceResult::Failure("409", "row exists"));
+    service.Answer(Operation::ReadOwnRows, Rows(nlohmann::json::array({{{"inDate", {{"S", kRowId}}},
+                                                                        {"Level", {{"N", "3"}}}}})));
+    service.Answer(Operation::SaveOwnRow, ServiceResult::Success(nlohmann::json{{"inDate", kRowId}}.dump()));
+    ClearToast();
+    server->DataSave(false);
+    game.Frames(3);
+    EXPECT_EQ(toast(), ServerManager::kSaved);
+    ASSERT_EQ(service.CallCount(Operation::SaveOwnRow), 2);
+    const std::vector<std::string> expectedArguments{"character", kRowId, "Exp=12345", "BestStage=7",
+                                                     "LongRecord=6000000000"};
+    EXPECT_EQ(service.LastCall(Operation::SaveOwnRow)->arguments, expectedArguments);
+    EXPECT_EQ(service.LastCall(Operation::SaveOwnRow)->values.at("Level"), RowValue(std::int32_t{12}));
+    EXPECT_EQ(game.progress().GetString(StoreKey::RowIndate), kRowId);
+    EXPECT_FALSE(server->loading->activeSelf());
+}
+
+TEST_F(ServerManagerTest, ARowThatCannotBeLearnedFailsTheSaveOnce) {
+    Begin();
+    service.AnswerAlways(Operation::SaveOwnRow, ServiceResult::Failure("409", "row exists"));
+    const std::vector<ServiceResult> reads = {ServiceResult::NoConnection("no route"), Rows(nlohmann::json::array())};
+    for (const ServiceResult& read : reads) {
+        service.Answer(Operation::ReadOwnRows, read);
+        const int saves = service.CallCount(Operation::SaveOwnRow);
+        ClearToast();
+        server->DataSave(true);
+        game.Frames(3);
+        EXPECT_EQ(toast(), ServerManager::kSaveFailed) << read.body();
+        EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), saves + 1);
+        EXPECT_EQ(game.progress().GetString(StoreKey::RowIndate), "");
+        EXPECT_FALSE(server->loading->activeSelf());
+    }
 }
 
 TEST_F(ServerManagerTest, ALapsedSignInFailsTheSaveAndADeadOneStopsTheGame) {
@@ -205,7 +242,7 @@ TEST_F(ServerManagerTest, ALapsedSignInFailsTheSaveAndADeadOneStopsTheGame) {
     const ServiceResult lapsed = ServiceResult::Failure("401", "token lapsed");
     {
         SCOPED_TRACE("renewed");
-        service.Answer(Operation::UpdateOwnRow, lapsed);
+        service.Answer(Operation::SaveOwnRow, lapsed);
         service.Answer(Operation::TokenAlive, ServiceResult::Failure("401", "lapsed"));
         service.Answer(Operation::RenewToken, ServiceResult::Success());
         Save();
@@ -216,7 +253,7 @@ TEST_F(ServerManagerTest, ALapsedSignInFailsTheSaveAndADeadOneStopsTheGame) {
     }
     {
         SCOPED_TRACE("not renewable");
-        service.Answer(Operation::UpdateOwnRow, lapsed);
+        service.Answer(Operation::SaveOwnRow, lapsed);
         service.Answer(Operation::TokenAlive, ServiceResult::Failure("401", "lapsed"));
         service.Answer(Operation::RenewToken, ServiceResult::Failure("401", "too old"));
         Save();
@@ -271,7 +308,7 @@ TEST_F(ServerManagerTest, ADoubleTravelsAsTextAndComesBackTheSame) {
     game.progress().SetString(StoreKey::RowIndate, kRowId);
     game.progress().SetDouble("Gold", 1.5e20);
     Save();
-    const RowValue sent = service.LastCall(Operation::UpdateOwnRow)->values.at("Gold");
+    const RowValue sent = service.LastCall(Operation::SaveOwnRow)->values.at("Gold");
     ASSERT_TRUE(std::holds_alternative<std::string>(sent));
     EXPECT_EQ(std::get<std::string>(sent), "1.5E+20");
 
@@ -365,7 +402,39 @@ TEST_F(ServerManagerTest, AnAnswerAfterTheSceneIsGoneDoesNothing) {
     game.Frames(1);
     EXPECT_EQ(service.answersInFlight(), 0);
     EXPECT_FALSE(game.progress().HasKey(StoreKey::SaveTime));
-    EXPECT_EQ(service.CallCount(Operation::SetRankingColumn), 0);
+    EXPECT_EQ(service.CallCount(Operation::SaveOwnRow), 1);
+}
+
+// Two hours of play against the real service with a save every ten minutes: the sign-in token
+// lasts an hour, and before the client kept it alive the first save of the second hour failed.
+TEST_F(ServerManagerTest, TwoHoursOfSavesShowNoFailureToast) {
+    constexpr std::int64_t kServiceStart = 1798520400000;  // 2026-12-29T05:00:00.000Z
+    std::atomic<std::int64_t> serviceNow{kServiceStart};
+    testing_support::TempDir dir;
+    EmbeddedGameServer embedded(game.runtime(), dir.path() / "service.sqlite",
+                                std::filesystem::path(OUTPOST_CONTENT_DIR) / "backend-boards.json",
+                                backend::PasswordLimits::Minimum(), [&serviceNow] { return serviceNow.load(); });
+    bool signedUp = false;
+    embedded.SignUpWithPassword("two-hours", "password1", [&signedUp](const ServiceResult& r) { signedUp = r.succeeded(); });
+    embedded.WaitForAnswers();
+    game.Frames(1);
+    ASSERT_TRUE(signedUp);
+
+    Begin();
+    server->client = &embedded;
+    StoreEveryKey();
+    for (int save = 1; save <= 12; ++save) {
+        Later(std::chrono::minutes(10));
+        serviceNow += 10LL * 60 * 1000;
+        game.progress().SetInt("Level", save);
+        ClearToast();
+        server->DataSave(false);
+        embedded.WaitForAnswers();
+        game.Frames(1);
+        EXPECT_EQ(toast(), ServerManager::kSaved) << "save " << save << " at minute " << save * 10;
+    }
+    EXPECT_FALSE(server->overlapLoginAlert->activeSelf());
+    EXPECT_FALSE(game.progress().GetString(StoreKey::RowIndate).empty());
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ protected:
     std::string Alert() const { return WarningController::instance().label->text(); }
     engine::HeadlessAdvertising& ads() { return static_cast<engine::HeadlessAdvertising&>(game.runtime().advertising()); }
     engine::HeadlessPurchases& store() { return static_cast<engine::HeadlessPurchases&>(game.runtime().purchases()); }
-    int saves() const { return service.CallCount(Operation::InsertOwnRow) + service.CallCount(Operation::UpdateOwnRow); }
+    int saves() const { return service.CallCount(Operation::SaveOwnRow); }
 
     GameHarness game;
     FakeGameServerClient service;

@@ -38,6 +38,7 @@ public:
         InsertOwnRow,
         UpdateOwnRow,
         SetRankingColumn,
+        SaveOwnRow,
         ReadRankingPage,
         ReadOwnRank,
         ReadServerTime,
@@ -45,8 +46,10 @@ public:
 
     struct Call {
         Operation operation;
-        std::vector<std::string> arguments;  // in the order the operation takes them; numbers in decimal
-        RowValues values;                    // the columns of InsertOwnRow and UpdateOwnRow
+        // In the order the operation takes them; numbers in decimal; SaveOwnRow's ranking columns
+        // follow its table and row id as "column=value".
+        std::vector<std::string> arguments;
+        RowValues values;  // the columns of InsertOwnRow, UpdateOwnRow and SaveOwnRow
     };
 
     using Script = std::function<ServiceResult(const Call&)>;
@@ -120,6 +123,15 @@ public:
     ServiceResult SetRankingColumn(const std::string& table, const std::string& column, std::int64_t value,
                                    const std::string& inDate) override {
         return Respond({Operation::SetRankingColumn, {table, column, std::to_string(value), inDate}, {}});
+    }
+
+    void SaveOwnRow(const std::string& table, const std::string& inDate, const RowValues& values,
+                    const std::vector<RankingValue>& rankings, Callback done) override {
+        std::vector<std::string> arguments = {table, inDate};
+        for (const RankingValue& ranking : rankings) {
+            arguments.push_back(ranking.column + "=" + std::to_string(ranking.value));
+        }
+        Later(std::move(done), {Operation::SaveOwnRow, std::move(arguments), values});
     }
 
     void ReadRankingPage(const std::string& boardId, int limit, int offset, Callback done) override {
