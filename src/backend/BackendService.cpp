@@ -195,6 +195,7 @@ std::string BackendService::BoardColumn(const std::string& boardId) {
 }
 
 void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now) {
+    std::vector<std::pair<std::string, int64_t>> scores;
     for (const auto& [name, value] : values.items()) {
         const auto range = rankedColumns_.find(name);
         if (range == rankedColumns_.end()) continue;
@@ -208,8 +209,9 @@ void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& val
             throw BackendRefusal::BadRequest("ranked column '" + name + "' takes scores from " +
                                              std::to_string(least) + " to " + std::to_string(greatest));
         }
-        rankings_.Record(name, accountId, score, now);
+        scores.emplace_back(name, score);
     }
+    rankings_.Record(accountId, scores, now);
 }
 
 void BackendService::Throttle(const char* operation, const std::optional<std::string>& account, int64_t now) {

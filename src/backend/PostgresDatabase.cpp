@@ -171,7 +171,7 @@ void PostgresDatabase::RunTransaction(Access access, const std::function<void()>
     thread_local std::minstd_rand jitter(std::random_device{}());
     for (int attempt = 1;; ++attempt) {
         Reconnect();
-        ExecuteScript(access == Access::Write ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
+        ExecuteScript(access == Access::Write ? "BEGIN ISOLATION LEVEL REPEATABLE READ"
                                               : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         try {
             work();

@@ -2,10 +2,13 @@
 // The service's storage on a PostgreSQL 15 server, through one libpq connection: the shared
 // storage of a service that runs as several processes. Statements are prepared once per
 // connection, with the stores' `?N` placeholders written as PostgreSQL's `$N` and every value
-// bound, texts and bytes with their lengths. A writing transaction runs SERIALIZABLE, so two
-// instances that read and then write the same rows cannot both commit on a stale read; a
-// reading one runs REPEATABLE READ, READ ONLY. A transaction that loses such a race
-// (serialization failure or deadlock) is rolled back and run again a bounded number of times;
+// bound, texts and bytes with their lengths. Every transaction runs REPEATABLE READ (reads
+// READ ONLY): it sees one snapshot, and a write to a row that another transaction changed after
+// that snapshot fails, so two instances that read and then write the same row cannot both
+// commit on a stale read. (SERIALIZABLE also refused saves of different players whose index
+// pages met, often enough under 200 players to run out of retries.) A transaction that loses
+// such a race (serialization failure or deadlock) is rolled back and run again a bounded number
+// of times;
 // a connection that the server dropped is opened again at the next transaction. A connection
 // belongs to one thread.
 

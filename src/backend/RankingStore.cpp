@@ -17,15 +17,27 @@ constexpr const char* kListed =
 
 RankingStore::RankingStore(Database& db) : db_(db) {}
 
-void RankingStore::Record(const std::string& column, int64_t accountId, int64_t score, int64_t now) {
-    // The SET expressions read the row as it was, so reached_at changes only with the score.
-    db_.Execute(
-        "INSERT INTO ranking_entries (column_name, account_id, score, reached_at) VALUES (?1, ?2, ?3, ?4) "
-        "ON CONFLICT (column_name, account_id) DO UPDATE SET "
+void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::string, int64_t>>& scores,
+                          int64_t now) {
+    if (scores.empty()) return;
+    // One row of values per column: the account ?1 and the time ?2 are shared, each column and
+    // score bound after them. The SET expressions read the entry as it was, so reached_at
+    // changes only with the score.
+    std::string sql = "INSERT INTO ranking_entries (column_name, account_id, score, reached_at) VALUES ";
+    std::vector<SqlValue> parameters = {accountId, now};
+    for (const auto& [column, score] : scores) {
+        if (parameters.size() > 2) sql += ", ";
+        sql += "(?" + std::to_string(parameters.size() + 1) + ", ?1, ?" + std::to_string(parameters.size() + 2) +
+               ", ?2)";
+        parameters.emplace_back(column);
+        parameters.emplace_back(score);
+    }
+    sql +=
+        " ON CONFLICT (column_name, account_id) DO UPDATE SET "
         "reached_at = CASE WHEN ranking_entries.score = excluded.score THEN ranking_entries.reached_at "
         "ELSE excluded.reached_at END, "
-        "score = excluded.score",
-        {column, accountId, score, now});
+        "score = excluded.score";
+    db_.Execute(sql, parameters);
 }
 
 std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t limit, int64_t offset) {

@@ -43,8 +43,13 @@ SessionStore::SessionStore(Database& db) : db_(db) {
 }
 
 void SessionStore::Insert(const std::string& token, int64_t accountId, int64_t now) {
-    db_.Execute("INSERT INTO sessions (token_hash, account_id, expires_at, renewable_until) VALUES (?1, ?2, ?3, ?4)",
-                {TokenHash(token), accountId, now + kTokenLifetimeMs, now + kRenewalLifetimeMs});
+    // A renewal racing this one on another connection inserts the same successor; PostgreSQL then
+    // fails this transaction as a lost race (it is run again and finds the renewal done), where
+    // a plain insert would fail it as a clash.
+    db_.Execute(
+        "INSERT INTO sessions (token_hash, account_id, expires_at, renewable_until) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (token_hash) DO NOTHING",
+        {TokenHash(token), accountId, now + kTokenLifetimeMs, now + kRenewalLifetimeMs});
 }
 
 IssuedToken SessionStore::Issue(int64_t accountId, int64_t now) {

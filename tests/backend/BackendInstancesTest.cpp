@@ -153,6 +153,19 @@ TEST_F(BackendInstancesTest, SessionsRenewalsBlocksAndRateLimitsHoldOnEveryInsta
     EXPECT_EQ(client.PostTo(1, "RenewToken", json::object(), token).body["token"], fresh);
     EXPECT_EQ(client.PostTo(2, "ReadAccount", json::object(), fresh).body["row"]["nickname"], "wanderer");
 
+    // Renewals of one token sent at the same moment to every instance all answer one new token.
+    const std::string racer = Player(client, "racer");
+    std::vector<Answer> raced(kInstances);
+    std::vector<std::thread> renewals;
+    for (int i = 0; i < kInstances; ++i) {
+        renewals.emplace_back([&, i] { raced[i] = RotatingClient(instances_, i).Post("RenewToken", json::object(), racer); });
+    }
+    for (std::thread& renewal : renewals) renewal.join();
+    for (const Answer& answer : raced) {
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        EXPECT_EQ(answer.body["token"], raced[0].body["token"]);
+    }
+
     Administer("block " + std::to_string(AccountNumbers().at("wanderer")) + " cheating");
     for (int i = 0; i < kInstances; ++i) {
         const Answer refused = client.PostTo(i, "TokenAlive", json::object(), fresh);
