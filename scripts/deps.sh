@@ -6,6 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libglm-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libcpp-httplib-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
+  postgresql-15 libpq-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev python3-glad libstb-dev fonts-nanum
   libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   clang libclang-rt-14-dev

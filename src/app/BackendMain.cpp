@@ -1,12 +1,15 @@
 // outpost-backend: serves the game-backend service over HTTP (or HTTPS), or runs one
 // administration operation on its data folder and exits.
 //
-//   outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE] [--tls-cert FILE --tls-key FILE] [LIMITS]
-//   outpost-backend set-version VERSION TYPE [--data-dir DIR]
-//   outpost-backend block ACCOUNT REASON [--data-dir DIR]
-//   outpost-backend unblock ACCOUNT [--data-dir DIR]
-//   outpost-backend boards [--data-dir DIR]
-//   outpost-backend accounts [--data-dir DIR]
+//   outpost-backend [--listen ADDR:PORT] [DATABASE] [--boards FILE] [--tls-cert FILE --tls-key FILE] [LIMITS]
+//   outpost-backend set-version VERSION TYPE [DATABASE]
+//   outpost-backend block ACCOUNT REASON [DATABASE]
+//   outpost-backend unblock ACCOUNT [DATABASE]
+//   outpost-backend boards [DATABASE]
+//   outpost-backend accounts [DATABASE]
+//
+// DATABASE is --database postgresql://… (a PostgreSQL server that any number of instances share),
+// --database sqlite:DIR or --data-dir DIR (the file DIR/backend.sqlite; the default).
 
 #include "app/ContentLocation.h"
 #include "backend/BackendHttpServer.h"
@@ -23,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -39,16 +43,22 @@ constexpr const char* kDatabaseFileName = "backend.sqlite";
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+constexpr const char* kSqlitePrefix = "sqlite:";
+constexpr const char* kPostgresPrefixes[] = {"postgresql://", "postgres://"};
+
 constexpr const char* kUsage =
-    "usage: outpost-backend [--listen ADDR:PORT] [--data-dir DIR] [--boards FILE]\n"
+    "usage: outpost-backend [--listen ADDR:PORT] [DATABASE] [--boards FILE]\n"
     "                       [--tls-cert FILE --tls-key FILE] [LIMITS]\n"
-    "       outpost-backend set-version VERSION TYPE [--data-dir DIR]\n"
-    "       outpost-backend block ACCOUNT REASON [--data-dir DIR]\n"
-    "       outpost-backend unblock ACCOUNT [--data-dir DIR]\n"
-    "       outpost-backend boards [--data-dir DIR]\n"
-    "       outpost-backend accounts [--data-dir DIR]\n"
+    "       outpost-backend set-version VERSION TYPE [DATABASE]\n"
+    "       outpost-backend block ACCOUNT REASON [DATABASE]\n"
+    "       outpost-backend unblock ACCOUNT [DATABASE]\n"
+    "       outpost-backend boards [DATABASE]\n"
+    "       outpost-backend accounts [DATABASE]\n"
+    "DATABASE: --database postgresql://... | --database sqlite:DIR | --data-dir DIR\n"
     "LIMITS: --request-timeout MS --idle-timeout MS --max-connections N --connections-per-address N\n"
     "        --max-body BYTES --workers N\n"
+    "        --address-attempts N --account-attempts N --attempt-window SECONDS\n"
+    "        --trusted-proxy ADDR (a load balancer whose X-Forwarded-For names the client; repeatable)\n"
     "--tls-cert FILE (the certificate chain, PEM) and --tls-key FILE (its private key, PEM) serve HTTPS.\n"
     "outpost-backend --help prints this.\n";
 
@@ -56,12 +66,16 @@ struct CommandLine {
     std::string host = kDefaultHost;
     int port = kDefaultPort;
     std::filesystem::path dataDir = kDefaultDataDir;
+    std::string postgresUrl;  // empty: the SQLite file in dataDir
+    bool databaseGiven = false;
     std::optional<std::filesystem::path> boardsFile;
     std::optional<std::filesystem::path> tlsCertificate;
     std::optional<std::filesystem::path> tlsKey;
     bool help = false;
     bool listenGiven = false;
     backend::HttpLimits limits;
+    backend::RateLimits rateLimits;
+    std::vector<std::string> trustedProxies;
     bool limitsGiven = false;
     std::vector<std::string> words;  // the subcommand and its arguments
 };
@@ -95,10 +109,14 @@ int64_t LimitValue(const std::string& option, const std::string& text) {
 }
 
 // Sets the limit `option` names; false when it names none.
-bool ParseLimit(const std::string& option, const std::string& text, backend::HttpLimits& limits) {
+bool ParseLimit(const std::string& option, const std::string& text, backend::HttpLimits& limits,
+                backend::RateLimits& rateLimits) {
     const auto count = [&] { return static_cast<size_t>(LimitValue(option, text)); };
     const auto milliseconds = [&] { return std::chrono::milliseconds(LimitValue(option, text)); };
-    if (option == "--request-timeout") limits.requestTimeout = milliseconds();
+    if (option == "--address-attempts") rateLimits.perAddress = LimitValue(option, text);
+    else if (option == "--account-attempts") rateLimits.perAccount = LimitValue(option, text);
+    else if (option == "--attempt-window") rateLimits.window = std::chrono::seconds(LimitValue(option, text));
+    else if (option == "--request-timeout") limits.requestTimeout = milliseconds();
     else if (option == "--idle-timeout") limits.idleTimeout = milliseconds();
     else if (option == "--max-connections") limits.maxConnections = count();
     else if (option == "--connections-per-address") limits.maxConnectionsPerAddress = count();
@@ -110,7 +128,25 @@ bool ParseLimit(const std::string& option, const std::string& text, backend::Htt
 
 bool IsLimitOption(const std::string& word) {
     backend::HttpLimits scratch;
-    return ParseLimit(word, "1", scratch);
+    backend::RateLimits rateScratch;
+    return ParseLimit(word, "1", scratch, rateScratch);
+}
+
+// --database names a PostgreSQL server by its URL, or a SQLite folder as sqlite:DIR.
+void ParseDatabase(const std::string& text, CommandLine& line) {
+    if (line.databaseGiven) throw UsageError{"give the database once, with --database or --data-dir"};
+    line.databaseGiven = true;
+    for (const char* prefix : kPostgresPrefixes) {
+        if (text.starts_with(prefix)) {
+            line.postgresUrl = text;
+            return;
+        }
+    }
+    if (text.starts_with(kSqlitePrefix) && text.size() > std::string_view(kSqlitePrefix).size()) {
+        line.dataDir = text.substr(std::string_view(kSqlitePrefix).size());
+        return;
+    }
+    throw UsageError{"--database wants postgresql://... or sqlite:DIR"};
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -122,8 +158,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.help = true;
             continue;
         }
-        const bool takesValue = word == "--listen" || word == "--data-dir" || word == "--boards" ||
-                                word == "--tls-cert" || word == "--tls-key" || isLimit;
+        const bool takesValue = word == "--listen" || word == "--data-dir" || word == "--database" ||
+                                word == "--boards" || word == "--trusted-proxy" || word == "--tls-cert" ||
+                                word == "--tls-key" || isLimit;
         if (!takesValue) {
             if (word.starts_with("--")) throw UsageError{"unknown option " + word};
             line.words.push_back(word);
@@ -132,14 +169,17 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (i + 1 >= argc) throw UsageError{word + " needs a value"};
         const std::string value = argv[++i];
         if (word == "--listen") ParseListen(value, line);
-        if (word == "--data-dir") line.dataDir = value;
+        if (word == "--data-dir") ParseDatabase(std::string(kSqlitePrefix) + value, line);
+        if (word == "--database") ParseDatabase(value, line);
+        if (word == "--trusted-proxy") line.trustedProxies.push_back(value);
         if (word == "--boards") line.boardsFile = value;
         if (word == "--tls-cert") line.tlsCertificate = value;
         if (word == "--tls-key") line.tlsKey = value;
-        if (isLimit) line.limitsGiven = ParseLimit(word, value, line.limits);
+        if (isLimit) line.limitsGiven = ParseLimit(word, value, line.limits, line.rateLimits);
     }
     const bool tlsGiven = line.tlsCertificate || line.tlsKey;
-    if (!line.words.empty() && (line.listenGiven || line.boardsFile || line.limitsGiven || tlsGiven)) {
+    if (!line.words.empty() &&
+        (line.listenGiven || line.boardsFile || line.limitsGiven || tlsGiven || !line.trustedProxies.empty())) {
         throw UsageError{"--listen, --boards, TLS and the limits are for serving, not for " + line.words.front()};
     }
     if (line.tlsCertificate.has_value() != line.tlsKey.has_value()) {
@@ -149,10 +189,20 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 backend::BackendOptions OptionsFor(const CommandLine& line) {
-    std::filesystem::create_directories(line.dataDir);
     backend::BackendOptions options;
+    if (!line.postgresUrl.empty()) {
+        options.postgresUrl = line.postgresUrl;
+        return options;
+    }
+    std::filesystem::create_directories(line.dataDir);
     options.databaseFile = line.dataDir / kDatabaseFileName;
     return options;
+}
+
+// Where the data lives, for the log: never the URL, which may carry a password.
+std::string DataPlace(const CommandLine& line) {
+    if (!line.postgresUrl.empty()) return "a PostgreSQL database";
+    return line.dataDir.string();
 }
 
 // Prints the answer of an administration operation; its exit status.
@@ -221,6 +271,8 @@ int Serve(const CommandLine& line) {
     options.boardsFile.clear();
 
     options.http = line.limits;
+    options.rateLimits = line.rateLimits;
+    options.trustedProxies = line.trustedProxies;
 
     backend::BackendHttpServer server(
         [options] { return std::make_unique<backend::BackendService>(options); },
@@ -237,7 +289,7 @@ int Serve(const CommandLine& line) {
         return kExitFailure;
     }
     std::fprintf(stderr, "outpost-backend: serving %s on %s:%d, data in %s\n", line.tlsCertificate ? "HTTPS" : "HTTP",
-                 line.host.c_str(), line.port, line.dataDir.c_str());
+                 line.host.c_str(), line.port, DataPlace(line).c_str());
 
     bool served = true;
     std::thread listener([&] {

@@ -1,7 +1,7 @@
 #include "backend/AccountStore.h"
 
-#include "backend/SqliteDatabase.h"
-#include "backend/SqliteError.h"
+#include "backend/Database.h"
+#include "backend/DatabaseError.h"
 #include "backend/UtcTime.h"
 
 namespace backend {
@@ -11,74 +11,66 @@ constexpr const char* kColumns =
     "SELECT id, login_id, password_hash, platform, nickname, in_date, blocked, block_reason, created_at "
     "FROM accounts ";
 
-AccountRecord ReadRecord(const SqliteStatement& row) {
+AccountRecord ReadRecord(const SqlRows& rows, size_t row) {
     AccountRecord record;
-    record.id = row.Int64(0);
-    record.loginId = row.OptionalText(1);
-    record.passwordHash = row.OptionalText(2);
-    record.platform = row.OptionalText(3);
-    record.nickname = row.OptionalText(4);
-    record.inDate = row.Text(5);
-    record.blocked = row.Int64(6) != 0;
-    record.blockReason = row.Text(7);
-    record.createdAt = row.Int64(8);
+    record.id = rows.Int64(row, 0);
+    record.loginId = rows.OptionalText(row, 1);
+    record.passwordHash = rows.OptionalText(row, 2);
+    record.platform = rows.OptionalText(row, 3);
+    record.nickname = rows.OptionalText(row, 4);
+    record.inDate = rows.Text(row, 5);
+    record.blocked = rows.Int64(row, 6) != 0;
+    record.blockReason = rows.Text(row, 7);
+    record.createdAt = rows.Int64(row, 8);
     return record;
+}
+
+std::optional<AccountRecord> First(const SqlRows& rows) {
+    if (rows.empty()) return std::nullopt;
+    return ReadRecord(rows, 0);
 }
 
 }  // namespace
 
-AccountStore::AccountStore(SqliteDatabase& db) : db_(db) {}
+AccountStore::AccountStore(Database& db) : db_(db) {}
 
 std::optional<int64_t> AccountStore::CreatePasswordAccount(const std::string& loginId, const std::string& passwordHash,
                                                            int64_t now) {
-    auto& insert =
-        db_.Statement("INSERT INTO accounts (login_id, password_hash, in_date, created_at) VALUES (?1, ?2, ?3, ?4)");
-    insert.Bind(1, loginId).Bind(2, passwordHash).Bind(3, UtcTime::NewInDate(now)).Bind(4, now);
     try {
-        insert.Run();
-    } catch (const SqliteError& error) {
+        return db_
+            .Query("INSERT INTO accounts (login_id, password_hash, in_date, created_at) VALUES (?1, ?2, ?3, ?4) "
+                   "RETURNING id",
+                   {loginId, passwordHash, UtcTime::NewInDate(now), now})
+            .Int64(0, 0);
+    } catch (const DatabaseError& error) {
         if (error.IsUniqueViolation()) return std::nullopt;
         throw;
     }
-    return db_.LastInsertId();
 }
 
 AccountRecord AccountStore::FindOrCreatePlatformAccount(const std::string& platform, const std::string& subject,
                                                         int64_t now) {
-    db_.Statement(
-           "INSERT INTO accounts (platform, platform_subject, in_date, created_at) VALUES (?1, ?2, ?3, ?4) "
-           "ON CONFLICT (platform, platform_subject) DO NOTHING")
-        .Bind(1, platform)
-        .Bind(2, subject)
-        .Bind(3, UtcTime::NewInDate(now))
-        .Bind(4, now)
-        .Run();
-    auto& select = db_.Statement(std::string(kColumns) + "WHERE platform = ?1 AND platform_subject = ?2");
-    select.Bind(1, platform).Bind(2, subject);
-    select.Step();
-    return ReadRecord(select);
+    db_.Execute(
+        "INSERT INTO accounts (platform, platform_subject, in_date, created_at) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (platform, platform_subject) DO NOTHING",
+        {platform, subject, UtcTime::NewInDate(now), now});
+    return ReadRecord(db_.Query(std::string(kColumns) + "WHERE platform = ?1 AND platform_subject = ?2",
+                                {platform, subject}),
+                      0);
 }
 
 std::optional<AccountRecord> AccountStore::FindByLogin(const std::string& loginId) {
-    auto& select = db_.Statement(std::string(kColumns) + "WHERE login_id = ?1");
-    select.Bind(1, loginId);
-    if (!select.Step()) return std::nullopt;
-    return ReadRecord(select);
+    return First(db_.Query(std::string(kColumns) + "WHERE login_id = ?1", {loginId}));
 }
 
 std::optional<AccountRecord> AccountStore::Find(int64_t id) {
-    auto& select = db_.Statement(std::string(kColumns) + "WHERE id = ?1");
-    select.Bind(1, id);
-    if (!select.Step()) return std::nullopt;
-    return ReadRecord(select);
+    return First(db_.Query(std::string(kColumns) + "WHERE id = ?1", {id}));
 }
 
 bool AccountStore::SetNickname(int64_t id, const std::string& nickname) {
-    auto& update = db_.Statement("UPDATE accounts SET nickname = ?1 WHERE id = ?2");
-    update.Bind(1, nickname).Bind(2, id);
     try {
-        update.Run();
-    } catch (const SqliteError& error) {
+        db_.Execute("UPDATE accounts SET nickname = ?1 WHERE id = ?2", {nickname, id});
+    } catch (const DatabaseError& error) {
         if (error.IsUniqueViolation()) return false;
         throw;
     }
@@ -86,18 +78,15 @@ bool AccountStore::SetNickname(int64_t id, const std::string& nickname) {
 }
 
 bool AccountStore::SetBlocked(int64_t id, bool blocked, const std::string& reason) {
-    db_.Statement("UPDATE accounts SET blocked = ?1, block_reason = ?2 WHERE id = ?3")
-        .Bind(1, int64_t{blocked ? 1 : 0})
-        .BindOptional(2, blocked ? std::optional<std::string>(reason) : std::nullopt)
-        .Bind(3, id)
-        .Run();
-    return db_.Changes() == 1;
+    return db_.Execute("UPDATE accounts SET blocked = ?1, block_reason = ?2 WHERE id = ?3",
+                       {int64_t{blocked ? 1 : 0}, SqlText(blocked ? std::optional<std::string>(reason) : std::nullopt),
+                        id}) == 1;
 }
 
 std::vector<AccountRecord> AccountStore::List() {
-    auto& select = db_.Statement(std::string(kColumns) + "ORDER BY id");
+    const SqlRows rows = db_.Query(std::string(kColumns) + "ORDER BY id");
     std::vector<AccountRecord> accounts;
-    while (select.Step()) accounts.push_back(ReadRecord(select));
+    for (size_t row = 0; row < rows.size(); ++row) accounts.push_back(ReadRecord(rows, row));
     return accounts;
 }
 

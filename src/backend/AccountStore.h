@@ -3,7 +3,7 @@
 // and the platform's subject), the nickname, the public "inDate", the block flag with its
 // reason and the creation time. Uniqueness of login ids, platform subjects and nicknames is left
 // to the table's UNIQUE indexes, and a clash is reported as such. Writes are meant to run inside
-// the caller's `SqliteDatabase::Write`; the store makes no decision about who may do what.
+// the caller's `Database::Write`; the store makes no decision about who may do what.
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +12,7 @@
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 struct AccountRecord {
     int64_t id = 0;
@@ -28,7 +28,7 @@ struct AccountRecord {
 
 class AccountStore {
 public:
-    explicit AccountStore(SqliteDatabase& db);
+    explicit AccountStore(Database& db);
 
     // The new account's id, or nothing when the login id is taken.
     std::optional<int64_t> CreatePasswordAccount(const std::string& loginId, const std::string& passwordHash,
@@ -44,7 +44,7 @@ public:
     std::vector<AccountRecord> List();
 
 private:
-    SqliteDatabase& db_;
+    Database& db_;
 };
 
 }  // namespace backend

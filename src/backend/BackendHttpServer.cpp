@@ -25,6 +25,10 @@ constexpr const char* kRetryAfterSeconds = "1";  // when a busy service asks the
 
 void Answer(httplib::Response& response, const BackendResponse& answer) {
     response.status = answer.status;
+    // A rate-limited request is told when to come back, in the header clients and proxies read.
+    if (answer.status == 429 && answer.body.contains("retryAfter")) {
+        response.set_header("Retry-After", answer.body["retryAfter"].dump());
+    }
     if (answer.status == 503) response.set_header("Retry-After", kRetryAfterSeconds);
     response.set_content(answer.body.dump(), kJsonType);
 }
@@ -100,7 +104,9 @@ void BackendHttpServer::Route(const ServiceOperation& operation) {
             Answer(response, *refusal);
             return;
         }
-        Answer(response, operation.call(ServiceOfThisThread(), BearerToken(request), body));
+        BackendService& service = ServiceOfThisThread();
+        service.SetClientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"));
+        Answer(response, operation.call(service, BearerToken(request), body));
     });
 }
 

@@ -1,15 +1,19 @@
 #pragma once
-// How one `BackendService` is set up: its SQLite file, the board configuration, the cost of a
-// password hash and the clock, and the limits its HTTP server keeps on the wire. Production
+// How one `BackendService` is set up: its database (a SQLite file, or a PostgreSQL server), the
+// board configuration, the cost of a password hash, the clock, the rate limits on signing up,
+// signing in and renewing, and the limits its HTTP server keeps on the wire. Production
 // keeps the defaults; tests shorten the hash and hold the clock in their hand.
 
 #include "backend/HashingQueue.h"
 #include "backend/HttpLimits.h"
 #include "backend/PasswordHasher.h"
+#include "backend/RateLimits.h"
 #include "backend/UtcTime.h"
 
 #include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace backend {
 
@@ -25,11 +29,18 @@ struct BackendOptions {
           http(limits) {}
 
     std::filesystem::path databaseFile;
+    // A libpq URL (postgresql://…); when given, the service keeps everything on that server
+    // instead of `databaseFile`, and any number of processes may serve the same database.
+    std::string postgresUrl;
     // The JSON board configuration read at start-up; empty keeps the boards already stored.
     std::filesystem::path boardsFile;
     PasswordLimits passwordLimits = PasswordLimits::Interactive();
     BackendClock clock = UtcTime::SystemNow;
     HttpLimits http;
+    RateLimits rateLimits;
+    // Addresses of the load balancers in front of the service, whose X-Forwarded-For names the
+    // client for the per-address rate limits; a header from any other peer is ignored.
+    std::vector<std::string> trustedProxies;
     // The queue the password hashes take turns in; none shares the process's one.
     HashingQueue* hashingQueue = nullptr;
 };

@@ -1,21 +1,31 @@
 #pragma once
-// Creates the service's tables on a fresh file and leaves an existing one as it is; it stamps the
-// file with the service's application id and schema version and refuses a file that another
-// program made (tables and no stamp of ours), so nothing is written into it. All tables
-// are STRICT, so a value of the wrong type is refused by SQLite itself. Times are stored as
-// milliseconds since the Unix epoch (UTC). It knows the table layout and nothing of the rules
-// that the stores apply on top of it.
+// Brings a database to the service's schema: creates the tables on an empty one, runs the
+// migrations a database of an earlier schema version lacks, and leaves a current one as it is.
+// A SQLite file keeps its version in its header (`PRAGMA user_version`, next to the service's
+// application id); a PostgreSQL database keeps it in the table `schema_version`, and instances
+// starting at once migrate one after the other under an advisory lock. It refuses a database
+// that another program made (tables and no version of ours), so nothing is written into it, and
+// one of a later version than it knows. It knows the table layout and nothing of the rules that
+// the stores apply on top of it.
 
-#include <filesystem>
+#include "backend/Database.h"
+
+#include <cstdint>
+#include <string>
 
 namespace backend {
 
-class SqliteDatabase;
-
 class BackendSchema {
 public:
-    // Throws std::runtime_error naming `file` when the file is not the service's database.
-    static void Apply(SqliteDatabase& db, const std::filesystem::path& file);
+    // 1: the first layout; 2: the boards' score ranges and the batches' idempotency records;
+    // 3: the rate-limit buckets.
+    static constexpr int64_t kVersion = 3;
+
+    // Throws std::runtime_error naming `name` (the file, or the server's database) when the
+    // database is not the service's.
+    static void Apply(Database& db, const std::string& name);
+    // The schema version the database holds now; 0 for an empty one.
+    static int64_t VersionOf(Database& db);
 };
 
 }  // namespace backend

@@ -4,8 +4,10 @@
 #include "backend/BoardConfig.h"
 #include "backend/BackendSchema.h"
 #include "backend/NicknameRules.h"
+#include "backend/PostgresDatabase.h"
 #include "backend/RequestReader.h"
 #include "backend/RowValueCodec.h"
+#include "backend/SqliteDatabase.h"
 
 #include <sodium.h>
 
@@ -26,10 +28,18 @@ constexpr size_t kMaxBoardIdBytes = 64;         // bytes of a board id read befo
 constexpr size_t kMaxNicknameBytes = 256;       // bytes read before the nickname rules apply
 constexpr size_t kMaxVersionTypeBytes = 8;      // bytes of a version's "type"
 constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five digits and three dots
+constexpr int64_t kThrottlesPerSweep = 256;     // counted attempts between two sweeps of ended buckets
+constexpr int64_t kMsPerSecond = 1000;
+constexpr size_t kMaxAddressBytes = 64;         // bytes of a forwarded client address taken as one
 
-std::unique_ptr<SqliteDatabase> OpenDatabase(const std::filesystem::path& file) {
-    auto db = std::make_unique<SqliteDatabase>(file);
-    BackendSchema::Apply(*db, file);
+std::unique_ptr<Database> OpenDatabase(const BackendOptions& options) {
+    if (!options.postgresUrl.empty()) {
+        auto db = std::make_unique<PostgresDatabase>(options.postgresUrl);
+        BackendSchema::Apply(*db, "the PostgreSQL database");
+        return db;
+    }
+    auto db = std::make_unique<SqliteDatabase>(options.databaseFile);
+    BackendSchema::Apply(*db, options.databaseFile.string());
     return db;
 }
 
@@ -83,7 +93,7 @@ nlohmann::json RankingRowBody(const RankingRow& row) {
 
 BackendService::BackendService(BackendOptions options)
     : options_(std::move(options)),
-      db_(OpenDatabase(options_.databaseFile)),
+      db_(OpenDatabase(options_)),
       hasher_(options_.passwordLimits,
               options_.hashingQueue != nullptr ? *options_.hashingQueue : HashingQueue::Shared()),
       accounts_(*db_),
@@ -92,6 +102,7 @@ BackendService::BackendService(BackendOptions options)
       rankings_(*db_),
       boards_(*db_),
       versions_(*db_),
+      rateLimits_(*db_),
       idempotency_(*db_) {
     if (!options_.boardsFile.empty()) {
         const std::vector<Board> boards = BoardConfig::Load(options_.boardsFile);
@@ -104,6 +115,19 @@ BackendService::BackendService(BackendOptions options)
             entry->second.second = std::min(entry->second.second, board.maxScore);
         }
     }
+}
+
+void BackendService::SetClientAddress(std::string peer, std::string_view forwardedFor) {
+    clientAddress_ = std::move(peer);
+    const std::vector<std::string>& proxies = options_.trustedProxies;
+    if (forwardedFor.empty() || std::find(proxies.begin(), proxies.end(), clientAddress_) == proxies.end()) return;
+    // The proxy appends the address its connection came from; the entries before it are
+    // whatever the client itself sent, so only the last one is believed.
+    const size_t comma = forwardedFor.rfind(',');
+    std::string_view last = comma == std::string_view::npos ? forwardedFor : forwardedFor.substr(comma + 1);
+    while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    if (!last.empty() && last.size() <= kMaxAddressBytes) clientAddress_ = std::string(last);
 }
 
 void BackendService::AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier) {
@@ -171,6 +195,7 @@ std::string BackendService::BoardColumn(const std::string& boardId) {
 }
 
 void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now) {
+    std::vector<std::pair<std::string, int64_t>> scores;
     for (const auto& [name, value] : values.items()) {
         const auto range = rankedColumns_.find(name);
         if (range == rankedColumns_.end()) continue;
@@ -184,7 +209,34 @@ void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& val
             throw BackendRefusal::BadRequest("ranked column '" + name + "' takes scores from " +
                                              std::to_string(least) + " to " + std::to_string(greatest));
         }
-        rankings_.Record(name, accountId, score, now);
+        scores.emplace_back(name, score);
+    }
+    rankings_.Record(accountId, scores, now);
+}
+
+void BackendService::Throttle(const char* operation, const std::optional<std::string>& account, int64_t now) {
+    const RateLimits& limits = options_.rateLimits;
+    const int64_t windowMs = limits.window.count();
+    const int64_t waitMs = db_->Write([&] {
+        int64_t longestWait = 0;
+        const auto count = [&](const std::string& bucket, int64_t limit) {
+            const BucketCount counted = rateLimits_.Count(bucket, windowMs, now);
+            if (counted.attempts > limit) longestWait = std::max(longestWait, counted.windowEnds - now);
+        };
+        if (!clientAddress_.empty()) count(std::string(operation) + "|address|" + clientAddress_, limits.perAddress);
+        if (account) count(std::string(operation) + "|account|" + *account, limits.perAccount);
+        return longestWait;
+    });
+    if (++throttledSinceSweep_ >= kThrottlesPerSweep) {
+        throttledSinceSweep_ = 0;
+        db_->Write([&] { rateLimits_.ForgetEnded(windowMs, now); });
+    }
+    if (waitMs > 0) {
+        const int64_t seconds = std::max<int64_t>(1, (waitMs + kMsPerSecond - 1) / kMsPerSecond);
+        BackendResponse answer = BackendResponse::Error(429, "too many requests",
+                                                        "try again in " + std::to_string(seconds) + " seconds");
+        answer.body["retryAfter"] = seconds;
+        throw BackendRefusal(std::move(answer));
     }
 }
 
@@ -221,8 +273,9 @@ BackendResponse BackendService::SignUpWithPassword(const nlohmann::json& request
         const std::string password = reader.String("password", kMinPasswordBytes, kMaxPasswordBytes);
         reader.Finish();
         if (!IsLoginIdText(id)) throw BackendRefusal::BadRequest("field 'id' must be printable ASCII without blanks");
-        const std::string hash = hasher_.Hash(password);
         const int64_t now = options_.clock();
+        Throttle("SignUpWithPassword", id, now);
+        const std::string hash = hasher_.Hash(password);
         return db_->Write([&] {
             const auto account = accounts_.CreatePasswordAccount(id, hash, now);
             if (!account) throw Refusal(409, "id taken");
@@ -237,7 +290,12 @@ BackendResponse BackendService::SignInWithPassword(const nlohmann::json& request
         const std::string id = reader.String("id", 1, kMaxLoginIdBytes);
         const std::string password = reader.String("password", kMinPasswordBytes, kMaxPasswordBytes);
         reader.Finish();
-        const auto account = db_->Read([&] { return accounts_.FindByLogin(id); });
+        // No account has an id that sign-up refuses, so such an id is not looked up: it is
+        // answered as unknown.
+        const bool possible = IsLoginIdText(id);
+        Throttle("SignInWithPassword", possible ? std::optional<std::string>(id) : std::nullopt, options_.clock());
+        const auto account =
+            possible ? db_->Read([&] { return accounts_.FindByLogin(id); }) : std::optional<AccountRecord>();
         // An unknown id and a wrong password answer alike and cost the same hash, so sign-in
         // tells neither by its answer nor by its time which ids exist.
         const bool verified = account && account->passwordHash ? hasher_.Verify(*account->passwordHash, password)
@@ -257,9 +315,11 @@ BackendResponse BackendService::SignInWithPlatformToken(const nlohmann::json& re
         reader.Finish();
         const auto verifier = verifiers_.find(label);
         if (verifier == verifiers_.end()) throw BackendRefusal::BadRequest("unknown platform label '" + label + "'");
+        Throttle("SignInWithPlatformToken", std::nullopt, options_.clock());
         const auto subject = verifier->second->Verify(token);
         if (!subject) throw Refusal(401, "platform token refused");
         const int64_t now = options_.clock();
+        Throttle("SignInWithPlatformToken", label + ":" + *subject, now);
         return db_->Write([&] {
             const AccountRecord account = accounts_.FindOrCreatePlatformAccount(label, *subject, now);
             if (account.blocked) throw Refusal(403, account.blockReason);
@@ -279,6 +339,8 @@ BackendResponse BackendService::TokenAlive(std::string_view token) {
 BackendResponse BackendService::RenewToken(std::string_view token) {
     return Guarded([&] {
         const int64_t now = options_.clock();
+        const auto known = db_->Read([&] { return sessions_.Find(token); });
+        Throttle("RenewToken", known ? std::optional<std::string>(std::to_string(known->accountId)) : std::nullopt, now);
         return db_->Write([&] {
             const auto session = sessions_.Find(token);
             if (!session) throw Refusal(401, "invalid token");

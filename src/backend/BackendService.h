@@ -5,19 +5,21 @@
 // checks input, authorises every signed-in request against the token's account, and composes
 // the stores inside one transaction per request. It does no networking (the HTTP server and the
 // embedded client wrap it) and is used by one thread; threads each open their own service on
-// the same file. Administration operations are for the operator's command line, not the wire.
+// the same database (a SQLite file, or a PostgreSQL database that several processes share, so
+// everything a request depends on, sessions included, lives in the database). Administration operations are for the operator's command line, not the wire.
 
 #include "backend/AccountStore.h"
 #include "backend/BackendOptions.h"
 #include "backend/BackendResponse.h"
 #include "backend/BoardStore.h"
+#include "backend/Database.h"
 #include "backend/IdempotencyStore.h"
 #include "backend/PasswordHasher.h"
 #include "backend/PlatformTokenVerifier.h"
 #include "backend/RankingStore.h"
+#include "backend/RateLimitStore.h"
 #include "backend/RowStore.h"
 #include "backend/SessionStore.h"
-#include "backend/SqliteDatabase.h"
 #include "backend/VersionStore.h"
 
 #include <nlohmann/json.hpp>
@@ -48,6 +50,11 @@ public:
     static constexpr size_t kMaxIdempotencyKeyBytes = 64;   // bytes of a batch's idempotency key
 
     explicit BackendService(BackendOptions options);
+
+    // The client address of the requests that follow, for the per-address rate limits: the
+    // connection's peer, or, when the peer is one of `BackendOptions::trustedProxies`, the last
+    // address of its X-Forwarded-For header. Empty (the embedded client's) counts no address.
+    void SetClientAddress(std::string peer, std::string_view forwardedFor = {});
 
     // Makes `verifier` judge the platform tokens signed in with `label` (the game uses "GPGS").
     void AddPlatformVerifier(const std::string& label, std::unique_ptr<PlatformTokenVerifier> verifier);
@@ -110,11 +117,15 @@ private:
     std::string BoardColumn(const std::string& boardId);
     // Records the ranked columns among `values`; a ranked column must hold an integer.
     void RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now);
+    // Counts this attempt of `operation` for the caller's address and for `account` (when
+    // given) in their own transaction, kept whatever the request's answer; refuses with 429 and
+    // the seconds to wait when either is past its limit.
+    void Throttle(const char* operation, const std::optional<std::string>& account, int64_t now);
     // Merges `values` into `columns`, refusing a row that grows past the row limits.
     static nlohmann::json Merged(nlohmann::json columns, const nlohmann::json& values);
 
     BackendOptions options_;
-    std::unique_ptr<SqliteDatabase> db_;
+    std::unique_ptr<Database> db_;
     PasswordHasher hasher_;
     AccountStore accounts_;
     SessionStore sessions_;
@@ -122,6 +133,9 @@ private:
     RankingStore rankings_;
     BoardStore boards_;
     VersionStore versions_;
+    RateLimitStore rateLimits_;
+    std::string clientAddress_;
+    int64_t throttledSinceSweep_ = 0;
     IdempotencyStore idempotency_;
     std::map<std::string, std::unique_ptr<PlatformTokenVerifier>> verifiers_;
     // The ranked columns and the scores their boards take, read once at start: boards change

@@ -1,35 +1,32 @@
 #include "backend/BoardStore.h"
 
-#include "backend/SqliteDatabase.h"
+#include "backend/Database.h"
 
 namespace backend {
 
-BoardStore::BoardStore(SqliteDatabase& db) : db_(db) {}
+BoardStore::BoardStore(Database& db) : db_(db) {}
 
 void BoardStore::ReplaceAll(const std::vector<Board>& boards) {
-    db_.Statement("DELETE FROM boards").Run();
+    db_.Execute("DELETE FROM boards");
     for (const Board& board : boards) {
-        db_.Statement("INSERT INTO boards (board_id, column_name, min_score, max_score) VALUES (?1, ?2, ?3, ?4)")
-            .Bind(1, board.id)
-            .Bind(2, board.column)
-            .Bind(3, board.minScore)
-            .Bind(4, board.maxScore)
-            .Run();
+        db_.Execute("INSERT INTO boards (board_id, column_name, min_score, max_score) VALUES (?1, ?2, ?3, ?4)",
+                    {board.id, board.column, board.minScore, board.maxScore});
     }
 }
 
 std::vector<Board> BoardStore::All() {
-    auto& select = db_.Statement("SELECT board_id, column_name, min_score, max_score FROM boards ORDER BY board_id");
+    const SqlRows rows = db_.Query("SELECT board_id, column_name, min_score, max_score FROM boards ORDER BY board_id");
     std::vector<Board> boards;
-    while (select.Step()) boards.push_back({select.Text(0), select.Text(1), select.Int64(2), select.Int64(3)});
+    for (size_t row = 0; row < rows.size(); ++row) {
+        boards.push_back({rows.Text(row, 0), rows.Text(row, 1), rows.Int64(row, 2), rows.Int64(row, 3)});
+    }
     return boards;
 }
 
 std::optional<std::string> BoardStore::ColumnOf(const std::string& boardId) {
-    auto& select = db_.Statement("SELECT column_name FROM boards WHERE board_id = ?1");
-    select.Bind(1, boardId);
-    if (!select.Step()) return std::nullopt;
-    return select.Text(0);
+    const SqlRows rows = db_.Query("SELECT column_name FROM boards WHERE board_id = ?1", {boardId});
+    if (rows.empty()) return std::nullopt;
+    return rows.Text(0, 0);
 }
 
 }  // namespace backend

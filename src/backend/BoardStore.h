@@ -11,18 +11,18 @@
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 class BoardStore {
 public:
-    explicit BoardStore(SqliteDatabase& db);
+    explicit BoardStore(Database& db);
 
     void ReplaceAll(const std::vector<Board>& boards);
     std::vector<Board> All();
     std::optional<std::string> ColumnOf(const std::string& boardId);
 
 private:
-    SqliteDatabase& db_;
+    Database& db_;
 };
 
 }  // namespace backend

@@ -13,7 +13,7 @@
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 struct IdempotencyRecord {
     std::vector<unsigned char> fingerprint;  // of the request that was answered
@@ -24,7 +24,7 @@ class IdempotencyStore {
 public:
     static constexpr int64_t kRetentionMs = 24LL * 60 * 60 * 1000;  // a record answers repeats for 24 hours
 
-    explicit IdempotencyStore(SqliteDatabase& db);
+    explicit IdempotencyStore(Database& db);
 
     // The record of `key` for the account, unless it is older than the retention.
     std::optional<IdempotencyRecord> Find(int64_t accountId, const std::string& key, int64_t now);
@@ -33,7 +33,7 @@ public:
     void Prune(int64_t now);
 
 private:
-    SqliteDatabase& db_;
+    Database& db_;
 };
 
 }  // namespace backend

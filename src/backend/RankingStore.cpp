@@ -1,6 +1,6 @@
 #include "backend/RankingStore.h"
 
-#include "backend/SqliteDatabase.h"
+#include "backend/Database.h"
 
 #include <string>
 
@@ -15,46 +15,55 @@ constexpr const char* kListed =
 
 }  // namespace
 
-RankingStore::RankingStore(SqliteDatabase& db) : db_(db) {}
+RankingStore::RankingStore(Database& db) : db_(db) {}
 
-void RankingStore::Record(const std::string& column, int64_t accountId, int64_t score, int64_t now) {
-    // The SET expressions read the row as it was, so reached_at changes only with the score.
-    db_.Statement(
-           "INSERT INTO ranking_entries (column_name, account_id, score, reached_at) VALUES (?1, ?2, ?3, ?4) "
-           "ON CONFLICT (column_name, account_id) DO UPDATE SET "
-           "reached_at = CASE WHEN score = excluded.score THEN reached_at ELSE excluded.reached_at END, "
-           "score = excluded.score")
-        .Bind(1, column)
-        .Bind(2, accountId)
-        .Bind(3, score)
-        .Bind(4, now)
-        .Run();
+void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::string, int64_t>>& scores,
+                          int64_t now) {
+    if (scores.empty()) return;
+    // One row of values per column: the account ?1 and the time ?2 are shared, each column and
+    // score bound after them. The SET expressions read the entry as it was, so reached_at
+    // changes only with the score.
+    std::string sql = "INSERT INTO ranking_entries (column_name, account_id, score, reached_at) VALUES ";
+    std::vector<SqlValue> parameters = {accountId, now};
+    for (const auto& [column, score] : scores) {
+        if (parameters.size() > 2) sql += ", ";
+        sql += "(?" + std::to_string(parameters.size() + 1) + ", ?1, ?" + std::to_string(parameters.size() + 2) +
+               ", ?2)";
+        parameters.emplace_back(column);
+        parameters.emplace_back(score);
+    }
+    sql +=
+        " ON CONFLICT (column_name, account_id) DO UPDATE SET "
+        "reached_at = CASE WHEN ranking_entries.score = excluded.score THEN ranking_entries.reached_at "
+        "ELSE excluded.reached_at END, "
+        "score = excluded.score";
+    db_.Execute(sql, parameters);
 }
 
 std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t limit, int64_t offset) {
-    auto& select = db_.Statement(std::string("SELECT a.nickname, r.score ") + kListed +
-                                 "ORDER BY r.score DESC, r.reached_at, r.account_id LIMIT ?2 OFFSET ?3");
-    select.Bind(1, column).Bind(2, limit).Bind(3, offset);
+    const SqlRows found = db_.Query(std::string("SELECT a.nickname, r.score ") + kListed +
+                                        "ORDER BY r.score DESC, r.reached_at, r.account_id LIMIT ?2 OFFSET ?3",
+                                    {column, limit, offset});
     std::vector<RankingRow> rows;
-    while (select.Step()) {
-        rows.push_back({select.Text(0), offset + static_cast<int64_t>(rows.size()) + 1, select.Int64(1)});
+    for (size_t row = 0; row < found.size(); ++row) {
+        rows.push_back({found.Text(row, 0), offset + static_cast<int64_t>(row) + 1, found.Int64(row, 1)});
     }
     return rows;
 }
 
 std::optional<RankingRow> RankingStore::OwnRank(const std::string& column, int64_t accountId) {
-    auto& own = db_.Statement(std::string("SELECT a.nickname, r.score, r.reached_at ") + kListed +
-                              "AND r.account_id = ?2");
-    own.Bind(1, column).Bind(2, accountId);
-    if (!own.Step()) return std::nullopt;
-    RankingRow row{own.Text(0), 0, own.Int64(1)};
-    const int64_t reachedAt = own.Int64(2);
-    auto& ahead = db_.Statement(
-        std::string("SELECT COUNT(*) ") + kListed +
-        "AND (r.score > ?2 OR (r.score = ?2 AND (r.reached_at < ?3 OR (r.reached_at = ?3 AND r.account_id < ?4))))");
-    ahead.Bind(1, column).Bind(2, row.score).Bind(3, reachedAt).Bind(4, accountId);
-    ahead.Step();
-    row.rank = ahead.Int64(0) + 1;
+    const SqlRows own = db_.Query(std::string("SELECT a.nickname, r.score, r.reached_at ") + kListed +
+                                      "AND r.account_id = ?2",
+                                  {column, accountId});
+    if (own.empty()) return std::nullopt;
+    RankingRow row{own.Text(0, 0), 0, own.Int64(0, 1)};
+    const int64_t reachedAt = own.Int64(0, 2);
+    // Two ranges of the board's index: the higher scores, and the earlier entries of this score.
+    const SqlRows ahead = db_.Query(
+        std::string("SELECT (SELECT COUNT(*) ") + kListed + "AND r.score > ?2) + (SELECT COUNT(*) " + kListed +
+            "AND r.score = ?2 AND (r.reached_at < ?3 OR (r.reached_at = ?3 AND r.account_id < ?4)))",
+        {column, row.score, reachedAt, accountId});
+    row.rank = ahead.Int64(0, 0) + 1;
     return row;
 }
 

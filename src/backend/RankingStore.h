@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 struct RankingRow {
     std::string nickname;
@@ -22,16 +23,17 @@ struct RankingRow {
 
 class RankingStore {
 public:
-    explicit RankingStore(SqliteDatabase& db);
+    explicit RankingStore(Database& db);
 
-    // Sets the account's score; writing the score it already has keeps the earlier time.
-    void Record(const std::string& column, int64_t accountId, int64_t score, int64_t now);
+    // Sets the account's score in each column, in one statement; writing the score it already
+    // has keeps the earlier time.
+    void Record(int64_t accountId, const std::vector<std::pair<std::string, int64_t>>& scores, int64_t now);
     std::vector<RankingRow> Page(const std::string& column, int64_t limit, int64_t offset);
     // The account's place: 1 + the entries strictly ahead of it; nothing when it is not listed.
     std::optional<RankingRow> OwnRank(const std::string& column, int64_t accountId);
 
 private:
-    SqliteDatabase& db_;
+    Database& db_;
 };
 
 }  // namespace backend

@@ -13,7 +13,7 @@
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 struct RowRecord {
     std::string inDate;
@@ -24,7 +24,7 @@ struct RowRecord {
 
 class RowStore {
 public:
-    explicit RowStore(SqliteDatabase& db);
+    explicit RowStore(Database& db);
 
     std::vector<RowRecord> ReadOwn(int64_t accountId);
     std::optional<RowRecord> FindOwn(int64_t accountId, const std::string& inDate);
@@ -34,7 +34,7 @@ public:
     bool Replace(int64_t accountId, const std::string& inDate, const nlohmann::json& columns, int64_t now);
 
 private:
-    SqliteDatabase& db_;
+    Database& db_;
 };
 
 }  // namespace backend

@@ -1,6 +1,6 @@
 #include "backend/SessionStore.h"
 
-#include "backend/SqliteDatabase.h"
+#include "backend/Database.h"
 
 #include <sodium.h>
 
@@ -21,8 +21,8 @@ std::string Base64Url(const unsigned char* bytes, size_t size) {
     return text.data();
 }
 
-std::vector<unsigned char> TokenHash(std::string_view token) {
-    std::vector<unsigned char> hash(crypto_generichash_BYTES);
+SqlBlob TokenHash(std::string_view token) {
+    SqlBlob hash(crypto_generichash_BYTES);
     crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(token.data()), token.size(),
                        nullptr, 0);
     return hash;
@@ -30,35 +30,30 @@ std::vector<unsigned char> TokenHash(std::string_view token) {
 
 }  // namespace
 
-SessionStore::SessionStore(SqliteDatabase& db) : db_(db) {
+SessionStore::SessionStore(Database& db) : db_(db) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
     secret_ = db_.Write([&] {
-        std::vector<unsigned char> fresh(kSecretBytes);
+        SqlBlob fresh(kSecretBytes);
         randombytes_buf(fresh.data(), fresh.size());
-        db_.Statement("INSERT OR IGNORE INTO service_secret (id, secret) VALUES (1, ?1)").BindBlob(1, fresh).Run();
-        auto& select = db_.Statement("SELECT hex(secret) FROM service_secret WHERE id = 1");
-        select.Step();
-        const std::string hex = select.Text(0);
-        std::vector<unsigned char> stored(kSecretBytes);
-        sodium_hex2bin(stored.data(), stored.size(), hex.c_str(), hex.size(), nullptr, nullptr, nullptr);
+        db_.Execute("INSERT INTO service_secret (id, secret) VALUES (1, ?1) ON CONFLICT (id) DO NOTHING", {fresh});
+        SqlBlob stored = db_.Query("SELECT secret FROM service_secret WHERE id = 1").Blob(0, 0);
+        if (stored.size() != kSecretBytes) throw std::runtime_error("the service's secret key is damaged");
         return stored;
     });
 }
 
 void SessionStore::Insert(const std::string& token, int64_t accountId, int64_t now) {
-    db_.Statement("INSERT INTO sessions (token_hash, account_id, expires_at, renewable_until) VALUES (?1, ?2, ?3, ?4)")
-        .BindBlob(1, TokenHash(token))
-        .Bind(2, accountId)
-        .Bind(3, now + kTokenLifetimeMs)
-        .Bind(4, now + kRenewalLifetimeMs)
-        .Run();
+    // A renewal racing this one on another connection inserts the same successor; PostgreSQL then
+    // fails this transaction as a lost race (it is run again and finds the renewal done), where
+    // a plain insert would fail it as a clash.
+    db_.Execute(
+        "INSERT INTO sessions (token_hash, account_id, expires_at, renewable_until) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (token_hash) DO NOTHING",
+        {TokenHash(token), accountId, now + kTokenLifetimeMs, now + kRenewalLifetimeMs});
 }
 
 IssuedToken SessionStore::Issue(int64_t accountId, int64_t now) {
-    db_.Statement("DELETE FROM sessions WHERE account_id = ?1 AND renewable_until < ?2")
-        .Bind(1, accountId)
-        .Bind(2, now)
-        .Run();
+    db_.Execute("DELETE FROM sessions WHERE account_id = ?1 AND renewable_until < ?2", {accountId, now});
     std::array<unsigned char, kTokenBytes> bytes{};
     randombytes_buf(bytes.data(), bytes.size());
     const std::string token = Base64Url(bytes.data(), bytes.size());
@@ -68,13 +63,11 @@ IssuedToken SessionStore::Issue(int64_t accountId, int64_t now) {
 
 std::optional<SessionRecord> SessionStore::Find(std::string_view token) {
     if (token.size() != kTokenTextBytes) return std::nullopt;
-    auto& select =
-        db_.Statement("SELECT account_id, expires_at, renewable_until, renewed_at FROM sessions WHERE token_hash = ?1");
-    select.BindBlob(1, TokenHash(token));
-    if (!select.Step()) return std::nullopt;
-    SessionRecord record{select.Int64(0), select.Int64(1), select.Int64(2), std::nullopt};
-    if (!select.IsNull(3)) record.renewedAt = select.Int64(3);
-    return record;
+    const SqlRows rows = db_.Query(
+        "SELECT account_id, expires_at, renewable_until, renewed_at FROM sessions WHERE token_hash = ?1",
+        {TokenHash(token)});
+    if (rows.empty()) return std::nullopt;
+    return SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.OptionalInt64(0, 3)};
 }
 
 std::optional<IssuedToken> SessionStore::Renew(std::string_view token, const SessionRecord& session, int64_t now) {
@@ -87,12 +80,8 @@ std::optional<IssuedToken> SessionStore::Renew(std::string_view token, const Ses
     }
     if (now > session.renewableUntil) return std::nullopt;
     Insert(successor, session.accountId, now);
-    db_.Statement("UPDATE sessions SET renewed_at = ?1, expires_at = ?2, renewable_until = ?3 WHERE token_hash = ?4")
-        .Bind(1, now)
-        .Bind(2, std::min(session.expiresAt, now + kRenewalGraceMs))
-        .Bind(3, now + kRenewalGraceMs)
-        .BindBlob(4, TokenHash(token))
-        .Run();
+    db_.Execute("UPDATE sessions SET renewed_at = ?1, expires_at = ?2, renewable_until = ?3 WHERE token_hash = ?4",
+                {now, std::min(session.expiresAt, now + kRenewalGraceMs), now + kRenewalGraceMs, TokenHash(token)});
     return IssuedToken{successor, now + kTokenLifetimeMs, now + kRenewalLifetimeMs};
 }
 

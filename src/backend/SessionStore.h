@@ -14,7 +14,7 @@
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 struct IssuedToken {
     std::string token;
@@ -36,7 +36,7 @@ public:
     static constexpr int64_t kRenewalGraceMs = 30LL * 1000;                    // a renewed token stays good 30 seconds
 
     // Loads the service's secret key, creating it on a fresh file. Runs its own transaction.
-    explicit SessionStore(SqliteDatabase& db);
+    explicit SessionStore(Database& db);
 
     IssuedToken Issue(int64_t accountId, int64_t now);
     // The session of this token, lapsed or not; nothing for a token the service never issued.
@@ -48,7 +48,7 @@ private:
     std::string Successor(std::string_view token) const;
     void Insert(const std::string& token, int64_t accountId, int64_t now);
 
-    SqliteDatabase& db_;
+    Database& db_;
     std::vector<unsigned char> secret_;
 };
 

@@ -1,6 +1,6 @@
 #include "backend/SqliteDatabase.h"
 
-#include "backend/SqliteError.h"
+#include "backend/DatabaseError.h"
 
 #include <sqlite3.h>
 
@@ -31,19 +31,22 @@ std::shared_ptr<std::mutex> WritersOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : writers_(WritersOf(file)) {
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : file_(file), writers_(WritersOf(file)) {
     const int rc = sqlite3_open_v2(file.string().c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw SqliteError(rc, "cannot open " + file.string() + ": " + message);
+        throw DatabaseError(DatabaseError::Kind::Other, "cannot open " + file.string() + ": " + message);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
-    Exec("PRAGMA foreign_keys=ON");
+    // Switching a fresh file to the write-ahead log takes its lock without waiting on the busy
+    // timeout, so this process's connections opening the same fresh file at once take turns.
+    const std::lock_guard<std::mutex> queued(*writers_);
+    ExecuteScript("PRAGMA journal_mode=WAL");
+    ExecuteScript("PRAGMA synchronous=FULL");
+    ExecuteScript("PRAGMA foreign_keys=ON");
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -51,31 +54,54 @@ SqliteDatabase::~SqliteDatabase() {
     sqlite3_close(db_);
 }
 
-SqliteStatement& SqliteDatabase::Statement(std::string_view sql) {
+SqliteStatement& SqliteDatabase::Prepared(std::string_view sql, const std::vector<SqlValue>& parameters) {
     auto found = statements_.find(std::string(sql));
     if (found == statements_.end()) {
         found = statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(db_, sql)).first;
     }
-    found->second->Reset();
-    return *found->second;
+    SqliteStatement& statement = *found->second;
+    statement.Reset();
+    for (size_t i = 0; i < parameters.size(); ++i) statement.Bind(static_cast<int>(i) + 1, parameters[i]);
+    return statement;
 }
 
-void SqliteDatabase::Exec(const std::string& sql) {
+SqlRows SqliteDatabase::Query(std::string_view sql, const std::vector<SqlValue>& parameters) {
+    SqliteStatement& statement = Prepared(sql, parameters);
+    SqlRows rows(statement.ColumnCount());
+    while (statement.Step()) rows.Append(statement.Cells());
+    return rows;
+}
+
+int64_t SqliteDatabase::Execute(std::string_view sql, const std::vector<SqlValue>& parameters) {
+    Prepared(sql, parameters).Run();
+    return sqlite3_changes(db_);
+}
+
+void SqliteDatabase::ExecuteScript(const std::string& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error != nullptr ? error : "unknown error";
         sqlite3_free(error);
-        throw SqliteError(sqlite3_extended_errcode(db_), message);
+        throw SqliteStatement::ErrorOf(sqlite3_extended_errcode(db_), message);
+    }
+}
+
+void SqliteDatabase::RunTransaction(Access access, const std::function<void()>& work) {
+    std::unique_lock<std::mutex> queued(*writers_, std::defer_lock);
+    if (access == Access::Write) queued.lock();
+    ExecuteScript(access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+        work();
+        Finish("COMMIT");
+    } catch (...) {
+        Finish("ROLLBACK");
+        throw;
     }
 }
 
 void SqliteDatabase::Finish(const std::string& end) {
     for (auto& [sql, statement] : statements_) statement->Reset();
-    Exec(end);
+    ExecuteScript(end);
 }
-
-int SqliteDatabase::Changes() const { return sqlite3_changes(db_); }
-
-int64_t SqliteDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 }  // namespace backend

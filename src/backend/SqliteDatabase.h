@@ -1,14 +1,15 @@
 #pragma once
-// One connection to the service's SQLite file, set up for a server: write-ahead log, a busy
-// timeout, foreign keys on, full sync so an answered write survives a power loss. It hands out
-// cached prepared statements and runs work inside transactions; every write goes through
-// `Write`, which begins IMMEDIATE so concurrent writers queue on the lock instead of failing
-// half-way. Statements are used only inside `Write` or `Read`. A connection belongs to one
-// thread; several connections may share the file. The connections of one process to one file
-// also queue their writes on a shared mutex: SQLite's own busy wait polls with growing sleeps,
-// so under eight writers an unlucky one kept losing the lock past the busy timeout, and its
-// save failed.
+// The service's storage on one SQLite file, set up for a server: write-ahead log, a busy
+// timeout, foreign keys on, full sync so an answered write survives a power loss. It prepares
+// each statement once per connection and runs work inside transactions; every write begins
+// IMMEDIATE so concurrent writers queue on the lock instead of failing half-way. A connection
+// belongs to one thread; several connections may share the file. The connections of one process
+// to one file also queue their writes on a shared mutex: SQLite's own busy wait polls with
+// growing sleeps, so under eight writers an unlucky one kept losing the lock past the busy
+// timeout, and its save failed. Several processes on one file are not its business: a service
+// that runs as several instances uses `PostgresDatabase`.
 
+#include "backend/Database.h"
 #include "backend/SqliteStatement.h"
 
 #include <filesystem>
@@ -16,62 +17,36 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 
 struct sqlite3;
 
 namespace backend {
 
-class SqliteDatabase {
+class SqliteDatabase : public Database {
 public:
     explicit SqliteDatabase(const std::filesystem::path& file);
-    ~SqliteDatabase();
+    ~SqliteDatabase() override;
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-    // A prepared statement for this SQL text, prepared once per connection and rewound here.
-    SqliteStatement& Statement(std::string_view sql);
-    // Runs SQL without parameters (schema, transaction control).
-    void Exec(const std::string& sql);
-    // Rows changed by the last INSERT, UPDATE or DELETE.
-    int Changes() const;
-    int64_t LastInsertId() const;
+    Dialect dialect() const override { return Dialect::Sqlite; }
+    SqlRows Query(std::string_view sql, const std::vector<SqlValue>& parameters = {}) override;
+    int64_t Execute(std::string_view sql, const std::vector<SqlValue>& parameters = {}) override;
+    void ExecuteScript(const std::string& sql) override;
 
-    // Runs `work` inside BEGIN IMMEDIATE ... COMMIT; an exception rolls everything back.
-    template <typename Work>
-    auto Write(Work&& work) {
-        const std::lock_guard<std::mutex> queued(*writers_);
-        return InTransaction("BEGIN IMMEDIATE", std::forward<Work>(work));
-    }
-    // Runs `work` inside one read transaction, so several reads see the same state.
-    template <typename Work>
-    auto Read(Work&& work) {
-        return InTransaction("BEGIN", std::forward<Work>(work));
-    }
+    const std::filesystem::path& file() const { return file_; }
+
+protected:
+    void RunTransaction(Access access, const std::function<void()>& work) override;
 
 private:
-    template <typename Work>
-    auto InTransaction(const std::string& begin, Work&& work) {
-        Exec(begin);
-        try {
-            if constexpr (std::is_void_v<decltype(work())>) {
-                work();
-                Finish("COMMIT");
-            } else {
-                auto result = work();
-                Finish("COMMIT");
-                return result;
-            }
-        } catch (...) {
-            Finish("ROLLBACK");
-            throw;
-        }
-    }
-
+    // The cached statement for this SQL text, rewound and bound to `parameters`.
+    SqliteStatement& Prepared(std::string_view sql, const std::vector<SqlValue>& parameters);
     // Rewinds every cached statement, so none holds the file past the transaction's end.
     void Finish(const std::string& end);
 
+    std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     std::shared_ptr<std::mutex> writers_;  // shared by this process's connections to the file
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;

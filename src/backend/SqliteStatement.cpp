@@ -1,17 +1,20 @@
 #include "backend/SqliteStatement.h"
 
-#include "backend/SqliteError.h"
-
 #include <sqlite3.h>
 
 namespace backend {
 namespace {
 
 void Check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK) throw SqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) throw SqliteStatement::ErrorOf(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
 }  // namespace
+
+DatabaseError SqliteStatement::ErrorOf(int code, const std::string& message) {
+    const bool unique = code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY;
+    return DatabaseError(unique ? DatabaseError::Kind::UniqueViolation : DatabaseError::Kind::Other, message);
+}
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
     Check(db_, sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr));
@@ -19,28 +22,16 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
-SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
-    Check(db_, sqlite3_bind_int64(stmt_, index, value));
-    return *this;
-}
-
-SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
-    Check(db_, sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-    return *this;
-}
-
-SqliteStatement& SqliteStatement::BindOptional(int index, const std::optional<std::string>& text) {
-    return text ? Bind(index, std::string_view(*text)) : BindNull(index);
-}
-
-SqliteStatement& SqliteStatement::BindBlob(int index, const std::vector<unsigned char>& bytes) {
-    Check(db_, sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
-    return *this;
-}
-
-SqliteStatement& SqliteStatement::BindNull(int index) {
-    Check(db_, sqlite3_bind_null(stmt_, index));
-    return *this;
+void SqliteStatement::Bind(int index, const SqlValue& value) {
+    if (const auto* number = std::get_if<int64_t>(&value)) {
+        Check(db_, sqlite3_bind_int64(stmt_, index, *number));
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        Check(db_, sqlite3_bind_text(stmt_, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT));
+    } else if (const auto* bytes = std::get_if<SqlBlob>(&value)) {
+        Check(db_, sqlite3_bind_blob(stmt_, index, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT));
+    } else {
+        Check(db_, sqlite3_bind_null(stmt_, index));
+    }
 }
 
 bool SqliteStatement::Step() {
@@ -50,7 +41,7 @@ bool SqliteStatement::Step() {
     const int code = sqlite3_extended_errcode(db_);
     const std::string message = sqlite3_errmsg(db_);
     sqlite3_reset(stmt_);
-    throw SqliteError(code, message);
+    throw ErrorOf(code, message);
 }
 
 void SqliteStatement::Run() {
@@ -63,19 +54,29 @@ void SqliteStatement::Reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int64_t SqliteStatement::Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+int SqliteStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
 
-std::string SqliteStatement::Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    if (text == nullptr) return {};
-    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+std::vector<SqlValue> SqliteStatement::Cells() const {
+    std::vector<SqlValue> cells;
+    const int columns = ColumnCount();
+    cells.reserve(static_cast<size_t>(columns));
+    for (int column = 0; column < columns; ++column) {
+        switch (sqlite3_column_type(stmt_, column)) {
+            case SQLITE_INTEGER: cells.emplace_back(int64_t{sqlite3_column_int64(stmt_, column)}); break;
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, column));
+                cells.emplace_back(SqlBlob(bytes, bytes + sqlite3_column_bytes(stmt_, column)));
+                break;
+            }
+            case SQLITE_NULL: cells.emplace_back(std::monostate{}); break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+                cells.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))));
+                break;
+            }
+        }
+    }
+    return cells;
 }
-
-std::optional<std::string> SqliteStatement::OptionalText(int column) const {
-    if (IsNull(column)) return std::nullopt;
-    return Text(column);
-}
-
-bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 }  // namespace backend

@@ -1,10 +1,11 @@
 #pragma once
-// One prepared SQLite statement: bind parameters by position (1-based), step through result rows
-// and read columns. Every value reaches SQL through a bind, never through the statement's text.
-// It owns the sqlite3_stmt; the connection (`SqliteDatabase`) must outlive it.
+// One prepared SQLite statement of a `SqliteDatabase`: bind parameters by position (1-based),
+// step through result rows and read each row's cells. Every value reaches SQL through a bind,
+// never through the statement's text. It owns the sqlite3_stmt; the connection must outlive it.
 
-#include <cstdint>
-#include <optional>
+#include "backend/DatabaseError.h"
+#include "backend/SqlRows.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,23 +22,20 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    SqliteStatement& Bind(int index, int64_t value);
-    SqliteStatement& Bind(int index, std::string_view text);
-    SqliteStatement& BindOptional(int index, const std::optional<std::string>& text);
-    SqliteStatement& BindBlob(int index, const std::vector<unsigned char>& bytes);
-    SqliteStatement& BindNull(int index);
+    // The error for an extended SQLite result code: unique-key clashes are told apart.
+    static DatabaseError ErrorOf(int code, const std::string& message);
 
-    // Steps once; true while a result row is available. Throws SqliteError on failure.
+    void Bind(int index, const SqlValue& value);
+    // Steps once; true while a result row is available. Throws DatabaseError on failure.
     bool Step();
     // Steps to completion, for statements that return no rows.
     void Run();
     // Clears bindings and rewinds, ready for the next use.
     void Reset();
 
-    int64_t Int64(int column) const;
-    std::string Text(int column) const;
-    std::optional<std::string> OptionalText(int column) const;
-    bool IsNull(int column) const;
+    int ColumnCount() const;
+    // The cells of the current row: integers, texts, bytes or nulls as stored.
+    std::vector<SqlValue> Cells() const;
 
 private:
     sqlite3* db_;

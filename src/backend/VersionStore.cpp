@@ -1,22 +1,18 @@
 #include "backend/VersionStore.h"
 
-#include "backend/SqliteDatabase.h"
+#include "backend/Database.h"
 
 namespace backend {
 
-VersionStore::VersionStore(SqliteDatabase& db) : db_(db) {}
+VersionStore::VersionStore(Database& db) : db_(db) {}
 
 LatestVersion VersionStore::Read() {
-    auto& select = db_.Statement("SELECT version, type FROM latest_version WHERE id = 1");
-    select.Step();
-    return {select.Text(0), select.Text(1)};
+    const SqlRows rows = db_.Query("SELECT version, type FROM latest_version WHERE id = 1");
+    return {rows.Text(0, 0), rows.Text(0, 1)};
 }
 
 void VersionStore::Set(const LatestVersion& latest) {
-    db_.Statement("UPDATE latest_version SET version = ?1, type = ?2 WHERE id = 1")
-        .Bind(1, latest.version)
-        .Bind(2, latest.type)
-        .Run();
+    db_.Execute("UPDATE latest_version SET version = ?1, type = ?2 WHERE id = 1", {latest.version, latest.type});
 }
 
 }  // namespace backend

@@ -8,7 +8,7 @@
 
 namespace backend {
 
-class SqliteDatabase;
+class Database;
 
 struct LatestVersion {
     std::string version;
@@ -17,13 +17,13 @@ struct LatestVersion {
 
 class VersionStore {
 public:
-    explicit VersionStore(SqliteDatabase& db);
+    explicit VersionStore(Database& db);
 
     LatestVersion Read();
     void Set(const LatestVersion& latest);
 
 private:
-    SqliteDatabase& db_;
+    Database& db_;
 };
 
 }  // namespace backend

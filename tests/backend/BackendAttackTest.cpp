@@ -32,8 +32,8 @@ std::string StoredState(const std::filesystem::path& file) {
                  "SELECT json_array(in_date, account_id, columns, updated_at) FROM character_rows ORDER BY 1",
                  "SELECT json_array(column_name, account_id, score, reached_at) FROM ranking_entries ORDER BY 1",
              }) {
-            auto& select = db.Statement(sql);
-            while (select.Step()) state += select.Text(0) + "\n";
+            const backend::SqlRows rows = db.Query(sql);
+            for (size_t row = 0; row < rows.size(); ++row) state += rows.Text(row, 0) + "\n";
         }
     });
     return state;

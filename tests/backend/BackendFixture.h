@@ -1,9 +1,12 @@
 #pragma once
-// A backend service on a fresh file in a temporary folder, with the cheapest password hash, a
-// clock the test moves by hand, two boards (a 64-bit and a 32-bit one) and a scripted "GPGS" verifier. Helpers sign players
-// up and give them nicknames.
+// A backend service on a fresh database of either storage (a SQLite file in a temporary folder,
+// or a schema of its own on the tests' PostgreSQL server), with the cheapest password hash, a
+// clock the test moves by hand, two boards (a 64-bit and a 32-bit one) and a scripted "GPGS"
+// verifier. Helpers sign players up and give them nicknames. Suites built on it run once per
+// storage.
 
 #include "backend/BackendService.h"
+#include "support/PostgresCluster.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace backend_testing {
@@ -52,10 +56,50 @@ inline backend::BackendOptions TestOptions(const std::filesystem::path& dir) {
     return options;
 }
 
-class BackendFixture : public ::testing::Test {
-protected:
-    BackendFixture() {
+enum class Storage { Sqlite, Postgres };
+
+inline void PrintTo(Storage storage, std::ostream* out) {
+    *out << (storage == Storage::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+inline std::string StorageName(const ::testing::TestParamInfo<Storage>& info) {
+    return info.param == Storage::Sqlite ? "Sqlite" : "Postgres";
+}
+
+inline auto EveryStorage() { return ::testing::Values(Storage::Sqlite, Storage::Postgres); }
+
+// A fresh database of one storage for one test: the options of services on it, as many as the
+// test opens. The PostgreSQL schema is dropped when the test ends.
+class TestStorage {
+public:
+    explicit TestStorage(Storage storage) : storage_(storage) {
+        if (storage_ == Storage::Postgres) schema_ = testing_support::PostgresCluster::Shared().CreateSchema();
+    }
+    ~TestStorage() {
+        if (!schema_.empty()) testing_support::PostgresCluster::Shared().DropSchema(schema_);
+    }
+    TestStorage(const TestStorage&) = delete;
+    TestStorage& operator=(const TestStorage&) = delete;
+
+    backend::BackendOptions Options() const {
         backend::BackendOptions options = TestOptions(dir_.path());
+        if (storage_ == Storage::Postgres) options.postgresUrl = testing_support::PostgresCluster::Shared().UrlOf(schema_);
+        return options;
+    }
+    Storage storage() const { return storage_; }
+    const std::filesystem::path& dir() const { return dir_.path(); }
+    const std::string& schema() const { return schema_; }
+
+private:
+    Storage storage_;
+    testing_support::TempDir dir_;
+    std::string schema_;
+};
+
+class BackendFixture : public ::testing::TestWithParam<Storage> {
+protected:
+    BackendFixture() : storage_(GetParam()) {
+        backend::BackendOptions options = storage_.Options();
         options.clock = [this] { return now_; };
         service_ = std::make_unique<backend::BackendService>(options);
         service_->AddPlatformVerifier(
@@ -91,8 +135,9 @@ protected:
 
     int64_t now_ = kStartTime;
 
+    TestStorage storage_;
+
 private:
-    testing_support::TempDir dir_;
     std::unique_ptr<backend::BackendService> service_;
 };
 

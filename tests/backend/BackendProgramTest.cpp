@@ -105,11 +105,34 @@ TEST(BackendProgramTest, ADatabaseOfAnotherProgramIsRefusedWithItsName) {
     const auto data = dir.path() / "data";
     std::filesystem::create_directories(data);
     const std::string file = (data / "backend.sqlite").string();
-    backend::SqliteDatabase(file).Exec("CREATE TABLE notes (body TEXT)");
+    backend::SqliteDatabase(file).ExecuteScript("CREATE TABLE notes (body TEXT)");
 
     const testing_support::ProgramOutput run = RunProgram(OUTPOST_BACKEND_BINARY, "accounts --data-dir " + data.string());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(file + " is not an outpost-backend database"), std::string::npos) << run.err;
+}
+
+TEST(BackendProgramTest, TheDatabaseIsAFolderOrAPostgresqlUrlAndNamedOnce) {
+    testing_support::TempDir dir;
+    const std::string folder = (dir.path() / "data").string();
+    const testing_support::ProgramOutput sqlite = RunProgram(OUTPOST_BACKEND_BINARY, "accounts --database sqlite:" + folder);
+    EXPECT_EQ(sqlite.status, 0) << sqlite.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "backend.sqlite"));
+
+    for (const std::string& arguments : {
+             std::string("accounts --database mysql://somewhere"),
+             std::string("accounts --database sqlite:"),
+             "accounts --database sqlite:" + folder + " --data-dir " + folder,
+             std::string("accounts --address-attempts 5"),
+             std::string("--account-attempts 0"),
+         }) {
+        const testing_support::ProgramOutput run = RunProgram(OUTPOST_BACKEND_BINARY, arguments);
+        EXPECT_EQ(run.status, 2) << arguments << ": " << run.err;
+    }
+    const testing_support::ProgramOutput unreachable =
+        RunProgram(OUTPOST_BACKEND_BINARY, "accounts --database postgresql:///none?host=" + folder + "\\&port=1");
+    EXPECT_EQ(unreachable.status, 1);
+    EXPECT_NE(unreachable.err.find("cannot connect to PostgreSQL"), std::string::npos) << unreachable.err;
 }
 
 TEST(BackendProgramTest, HelpPrintsTheUsageAndHalfATlsPairIsAUsageError) {

@@ -1,61 +1,166 @@
 #include "BackendFixture.h"
 
 #include "backend/BackendSchema.h"
+#include "backend/PostgresDatabase.h"
 #include "backend/SqliteDatabase.h"
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
+using backend::BackendSchema;
+using backend_testing::Storage;
+using backend_testing::TestStorage;
+
+class BackendSchemaTest : public ::testing::TestWithParam<Storage> {
+protected:
+    // A connection of the storage's own, beside the service's, for writing what the test needs.
+    std::unique_ptr<backend::Database> OpenRaw() const {
+        const backend::BackendOptions options = storage_.Options();
+        if (GetParam() == Storage::Postgres) return std::make_unique<backend::PostgresDatabase>(options.postgresUrl);
+        return std::make_unique<backend::SqliteDatabase>(options.databaseFile);
+    }
+    // Sets the stored schema version by hand, as an older or a later service would have left it.
+    void StampVersion(backend::Database& db, int64_t version) const {
+        if (GetParam() == Storage::Postgres) {
+            db.Write([&] { db.Execute("UPDATE schema_version SET version = ?1", {version}); });
+        } else {
+            db.ExecuteScript("PRAGMA user_version = " + std::to_string(version));
+        }
+    }
+    std::string SignUp(const std::string& id) const {
+        backend::BackendService service(storage_.Options());
+        return service.SignUpWithPassword({{"id", id}, {"password", "password1"}}).body.value("token", "");
+    }
+
+    TestStorage storage_{GetParam()};
+};
+
+TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts) {
+    const std::string token = SignUp("veteran");
+    {
+        // The first layout had no score ranges, batch records or rate-limit buckets.
+        const auto db = OpenRaw();
+        db->Write([&] {
+            db->ExecuteScript("DROP TABLE rate_limits");
+            db->ExecuteScript("DROP TABLE idempotency_records");
+            db->ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
+            db->ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
+        });
+        StampVersion(*db, 1);
+        EXPECT_EQ(BackendSchema::VersionOf(*db), 1);
+    }
+    // The stored boards are kept, as an instance started without a boards file keeps them.
+    backend::BackendOptions options = storage_.Options();
+    options.boardsFile.clear();
+    backend::BackendService reopened(options);
+    EXPECT_EQ(reopened.TokenAlive(token).status, 200);
+    EXPECT_EQ(reopened.SignInWithPassword({{"id", "veteran"}, {"password", "password1"}}).status, 200);
+    const auto db = OpenRaw();
+    EXPECT_EQ(BackendSchema::VersionOf(*db), BackendSchema::kVersion);
+    EXPECT_NO_THROW(db->Read([&] { db->Query("SELECT bucket, window_start, attempts FROM rate_limits"); }));
+    EXPECT_NO_THROW(db->Read([&] { db->Query("SELECT account_id, idempotency_key FROM idempotency_records"); }));
+    // Boards of the first layout take the 32-bit range.
+    const backend::SqlRows ranges =
+        db->Read([&] { return db->Query("SELECT min_score, max_score FROM boards ORDER BY board_id"); });
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges.Int64(0, 0), -2147483648LL);
+    EXPECT_EQ(ranges.Int64(0, 1), 2147483647LL);
+}
+
+TEST_P(BackendSchemaTest, ALaterSchemaAndAnotherProgramsTablesAreRefusedAndLeftAlone) {
+    SignUp("first");
+    {
+        const auto db = OpenRaw();
+        StampVersion(*db, BackendSchema::kVersion + 1);
+        try {
+            backend::BackendService service(storage_.Options());
+            FAIL() << "a later schema was taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("later outpost-backend"), std::string::npos) << error.what();
+        }
+    }
+
+    TestStorage theirs(GetParam());
+    const backend::BackendOptions options = theirs.Options();
+    std::unique_ptr<backend::Database> db;
+    if (GetParam() == Storage::Postgres) {
+        db = std::make_unique<backend::PostgresDatabase>(options.postgresUrl);
+    } else {
+        db = std::make_unique<backend::SqliteDatabase>(options.databaseFile);
+    }
+    db->Write([&] { db->ExecuteScript("CREATE TABLE notes (body TEXT)"); });
+    try {
+        backend::BackendService service(options);
+        FAIL() << "a foreign database was taken";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("is not an outpost-backend database"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(BackendSchema::VersionOf(*db), 0);
+}
+
+TEST_P(BackendSchemaTest, InstancesStartingAtOnceOnAnEmptyDatabaseAllStart) {
+    constexpr int kInstances = 4;
+    std::vector<std::thread> starts;
+    std::vector<std::string> failures(kInstances);
+    for (int i = 0; i < kInstances; ++i) {
+        starts.emplace_back([&, i] {
+            try {
+                backend::BackendService service(storage_.Options());
+                if (service.ReadLatestVersion().status != 200) failures[i] = "no version";
+            } catch (const std::exception& error) {
+                failures[i] = error.what();
+            }
+        });
+    }
+    for (std::thread& start : starts) start.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+    EXPECT_EQ(BackendSchema::VersionOf(*OpenRaw()), BackendSchema::kVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, BackendSchemaTest, backend_testing::EveryStorage(), backend_testing::StorageName);
+
 std::vector<std::string> Tables(backend::SqliteDatabase& db) {
     std::vector<std::string> names;
     db.Read([&] {
-        auto& select = db.Statement("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
-        while (select.Step()) names.push_back(select.Text(0));
+        const backend::SqlRows rows = db.Query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+        for (size_t row = 0; row < rows.size(); ++row) names.push_back(rows.Text(row, 0));
     });
     return names;
 }
 
-TEST(BackendSchemaTest, AnotherProgramsDatabaseIsRefusedAndGetsNoTablesOfOurs) {
+TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTheStampIsTaken) {
     testing_support::TempDir dir;
-    const auto file = dir.path() / "theirs.sqlite";
-    backend::SqliteDatabase(file).Exec("CREATE TABLE notes (body TEXT)");
+    const auto foreign = dir.path() / "theirs.sqlite";
+    backend::SqliteDatabase(foreign).ExecuteScript("CREATE TABLE notes (body TEXT)");
+    backend::SqliteDatabase theirs(foreign);
+    EXPECT_THROW(BackendSchema::Apply(theirs, foreign.string()), std::runtime_error);
+    EXPECT_EQ(Tables(theirs), std::vector<std::string>{"notes"});
 
-    backend::SqliteDatabase db(file);
-    try {
-        backend::BackendSchema::Apply(db, file);
-        FAIL() << "a foreign database was taken";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(file.string() + " is not an outpost-backend database"),
-                  std::string::npos)
-            << error.what();
-    }
-    EXPECT_EQ(Tables(db), std::vector<std::string>{"notes"});
-}
-
-TEST(BackendSchemaTest, AFreshFileAndOneOfOursFromBeforeTheStampAreTaken) {
-    testing_support::TempDir dir;
-    const auto file = dir.path() / "backend.sqlite";
-    backend::BackendOptions options = backend_testing::TestOptions(dir.path());
+    const backend::BackendOptions options = backend_testing::TestOptions(dir.path());
     std::string token;
     {
         backend::BackendService service(options);
         token = service.SignUpWithPassword({{"id", "veteran"}, {"password", "password1"}}).body.value("token", "");
     }
     {
-        // A file written before the stamp existed: our tables, header fields zero.
-        backend::SqliteDatabase db(file);
-        db.Exec("PRAGMA application_id = 0");
-        db.Exec("PRAGMA user_version = 0");
+        // A file written before the stamp existed: the first layout, header fields zero.
+        backend::SqliteDatabase db(options.databaseFile);
+        db.ExecuteScript("DROP TABLE rate_limits");
+        db.ExecuteScript("DROP TABLE idempotency_records");
+        db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
+        db.ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
+        db.ExecuteScript("PRAGMA application_id = 0");
+        db.ExecuteScript("PRAGMA user_version = 0");
     }
     backend::BackendService reopened(options);
     EXPECT_EQ(reopened.TokenAlive(token).status, 200);
-    backend::SqliteDatabase db(file);
-    EXPECT_NO_THROW(backend::BackendSchema::Apply(db, file));
-    db.Exec("PRAGMA user_version = 99");
-    EXPECT_THROW(backend::BackendSchema::Apply(db, file), std::runtime_error);
+    backend::SqliteDatabase db(options.databaseFile);
+    EXPECT_EQ(BackendSchema::VersionOf(db), BackendSchema::kVersion);
 }
 
 }  // namespace
@@ -64,18 +169,19 @@ namespace {
 
 // A file of the first layout has boards without score ranges and no batch records: it opens with
 // the 32-bit range on every board it already has.
-TEST(BackendSchemaTest, AFileOfTheFirstLayoutGetsScoreRangesAndTheBatchRecords) {
+TEST(SqliteSchemaTest, AFileOfTheFirstLayoutGetsScoreRangesAndTheBatchRecords) {
     testing_support::TempDir dir;
     backend::BackendOptions options = backend_testing::TestOptions(dir.path());
     const auto file = options.databaseFile;
     { backend::BackendService service(options); }
     {
         backend::SqliteDatabase db(file);
-        db.Exec("DROP TABLE idempotency_records");
-        db.Exec("ALTER TABLE boards DROP COLUMN min_score");
-        db.Exec("ALTER TABLE boards DROP COLUMN max_score");
-        db.Exec("UPDATE boards SET column_name = 'Exp'");
-        db.Exec("PRAGMA user_version = 1");
+        db.ExecuteScript("DROP TABLE idempotency_records");
+        db.ExecuteScript("DROP TABLE rate_limits");
+        db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
+        db.ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
+        db.ExecuteScript("UPDATE boards SET column_name = 'Exp'");
+        db.ExecuteScript("PRAGMA user_version = 1");
     }
     options.boardsFile.clear();
     backend::BackendService reopened(options);

@@ -11,7 +11,7 @@ using nlohmann::json;
 
 class BackendServiceTest : public BackendFixture {};
 
-TEST_F(BackendServiceTest, PasswordAccountsSignUpSignInAndRefuseBadCredentials) {
+TEST_P(BackendServiceTest, PasswordAccountsSignUpSignInAndRefuseBadCredentials) {
     const std::string first = SignUp("dev-account", "correct horse");
     EXPECT_EQ(first.size(), 43u);
 
@@ -25,7 +25,7 @@ TEST_F(BackendServiceTest, PasswordAccountsSignUpSignInAndRefuseBadCredentials) 
     EXPECT_EQ(service().SignUpWithPassword({{"id", "dev-account"}, {"password", "another one"}}).status, 409);
 }
 
-TEST_F(BackendServiceTest, BlockedAccountIsRefusedWithItsReasonUntilUnblocked) {
+TEST_P(BackendServiceTest, BlockedAccountIsRefusedWithItsReasonUntilUnblocked) {
     const std::string token = SignUp("cheater");
     const int64_t account = service().ListAccounts().body["accounts"][0]["account"];
     ASSERT_EQ(service().BlockAccount({{"account", account}, {"reason", "비정상 플레이"}}).status, 200);
@@ -43,7 +43,7 @@ TEST_F(BackendServiceTest, BlockedAccountIsRefusedWithItsReasonUntilUnblocked) {
     EXPECT_EQ(service().BlockAccount({{"account", account + 100}, {"reason", "x"}}).status, 404);
 }
 
-TEST_F(BackendServiceTest, PlatformSignInBindsOneAccountPerSubject) {
+TEST_P(BackendServiceTest, PlatformSignInBindsOneAccountPerSubject) {
     const json request = {{"label", "GPGS"}, {"token", "google-token-1"}};
     const auto first = service().SignInWithPlatformToken(request);
     const auto second = service().SignInWithPlatformToken(request);
@@ -63,7 +63,7 @@ TEST_F(BackendServiceTest, PlatformSignInBindsOneAccountPerSubject) {
     EXPECT_EQ(blocked.body["error"], "환불 악용");
 }
 
-TEST_F(BackendServiceTest, AccountShowsNullNicknameUntilRegistered) {
+TEST_P(BackendServiceTest, AccountShowsNullNicknameUntilRegistered) {
     const std::string token = SignUp("newcomer");
     const auto before = service().ReadAccount(token);
     ASSERT_EQ(before.status, 200);
@@ -74,7 +74,7 @@ TEST_F(BackendServiceTest, AccountShowsNullNicknameUntilRegistered) {
     EXPECT_EQ(service().ReadAccount(token).body["row"]["nickname"], "용사Kim7");
 }
 
-TEST_F(BackendServiceTest, NicknameTakenTooLongOrBlankIsRefused) {
+TEST_P(BackendServiceTest, NicknameTakenTooLongOrBlankIsRefused) {
     Player("Kim");
     const std::string token = SignUp("second");
     struct Case {
@@ -102,7 +102,7 @@ TEST_F(BackendServiceTest, NicknameTakenTooLongOrBlankIsRefused) {
     EXPECT_EQ(service().RegisterNickname(token, {{"nickname", std::string(20, 'a')}}).status, 200);
 }
 
-TEST_F(BackendServiceTest, RowsAreOwnedByTheirAccount) {
+TEST_P(BackendServiceTest, RowsAreOwnedByTheirAccount) {
     const std::string alice = Player("Alice");
     const std::string bob = Player("Bob");
     const std::string aliceRow = InsertRow(alice, {{"Gold", "100"}});
@@ -128,7 +128,7 @@ TEST_F(BackendServiceTest, RowsAreOwnedByTheirAccount) {
     EXPECT_EQ(bobRows[0]["inDate"], json({{"S", bobRow}}));
 }
 
-TEST_F(BackendServiceTest, OneRowPerAccountAndUpdatesKeepUnsentColumns) {
+TEST_P(BackendServiceTest, OneRowPerAccountAndUpdatesKeepUnsentColumns) {
     const std::string token = Player("Saver");
     const std::string row = InsertRow(token, {{"Gold", "10"}, {"Level", 3}});
     EXPECT_EQ(service().InsertOwnRow(token, {{"table", "character"}, {"values", {{"Gold", "1"}}}}).status, 409);
@@ -146,7 +146,7 @@ TEST_F(BackendServiceTest, OneRowPerAccountAndUpdatesKeepUnsentColumns) {
     EXPECT_EQ(service().ReadOwnRows(token, {{"table", "inventory"}}).status, 404);
 }
 
-TEST_F(BackendServiceTest, MalformedRequestsAnswer400AndStoreNothing) {
+TEST_P(BackendServiceTest, MalformedRequestsAnswer400AndStoreNothing) {
     const std::string token = Player("Careful");
     const std::string row = InsertRow(token, {{"Gold", "1"}});
     struct Case {
@@ -199,7 +199,7 @@ TEST_F(BackendServiceTest, MalformedRequestsAnswer400AndStoreNothing) {
     for (const Case& c : rankings) EXPECT_EQ(service().ReadRankingPage(token, c.request).status, 400) << c.name;
 }
 
-TEST_F(BackendServiceTest, ServerTimeVersionAndReadiness) {
+TEST_P(BackendServiceTest, ServerTimeVersionAndReadiness) {
     now_ = kStartTime + 123;
     EXPECT_EQ(service().ReadServerTime().body["utcTime"], "2024-05-01T12:00:00.123Z");
     EXPECT_EQ(service().Start().body["ready"], true);
@@ -214,12 +214,14 @@ TEST_F(BackendServiceTest, ServerTimeVersionAndReadiness) {
     EXPECT_EQ(service().ListBoards().body["boards"].size(), 2u);
 }
 
-TEST_F(BackendServiceTest, SignedInOperationsRefuseUnknownTokens) {
+TEST_P(BackendServiceTest, SignedInOperationsRefuseUnknownTokens) {
     const std::string stranger(43, 'A');
     EXPECT_EQ(service().ReadAccount(stranger).status, 401);
     EXPECT_EQ(service().ReadOwnRows("", {{"table", "character"}}).status, 401);
     EXPECT_EQ(service().InsertOwnRow("short", {{"table", "character"}, {"values", json::object()}}).status, 401);
     EXPECT_EQ(service().RenewToken(stranger).status, 401);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, BackendServiceTest, backend_testing::EveryStorage(), backend_testing::StorageName);
 
 }  // namespace

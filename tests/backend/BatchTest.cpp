@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(BatchTest, ACloudSaveInsertsTheRowAndWritesItsRankingColumnsInOneRequest) {
+TEST_P(BatchTest, ACloudSaveInsertsTheRowAndWritesItsRankingColumnsInOneRequest) {
     const std::string token = Player("Kim");
     const auto answer = Batch(token, "save-1",
                               {Insert({{"Gold", "1.5e+20"}, {"Level", 12}}), Ranking("Exp", 4200, AnswerOf(0)),
@@ -62,7 +62,7 @@ TEST_F(BatchTest, ACloudSaveInsertsTheRowAndWritesItsRankingColumnsInOneRequest)
     EXPECT_EQ(OwnRank(token, kLevelBoard), "5000");
 }
 
-TEST_F(BatchTest, AFailingOperationStoresNothingAndIsNamed) {
+TEST_P(BatchTest, AFailingOperationStoresNothingAndIsNamed) {
     const std::string token = Player("Kim");
     const std::string inDate = InsertRow(token, {{"Level", 1}});
     service().SetRankingColumn(token, {{"table", "character"}, {"column", "Exp"}, {"value", 100}, {"inDate", inDate}});
@@ -109,7 +109,7 @@ TEST_F(BatchTest, AFailingOperationStoresNothingAndIsNamed) {
     EXPECT_EQ(Batch("not-a-token", "k", {Update(inDate, json::object())}).status, 401);
 }
 
-TEST_F(BatchTest, ARepeatedKeyAnswersTheFirstAnswerAndAppliesNothingTwice) {
+TEST_P(BatchTest, ARepeatedKeyAnswersTheFirstAnswerAndAppliesNothingTwice) {
     const std::string token = Player("Kim");
     const json save = {Insert({{"Level", 5}}), Ranking("Exp", 300, AnswerOf(0))};
     const auto first = Batch(token, "retry-me", save);
@@ -141,6 +141,8 @@ TEST_F(BatchTest, ARepeatedKeyAnswersTheFirstAnswerAndAppliesNothingTwice) {
     EXPECT_EQ(late.body["failedIndex"], 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Storages, BatchTest, backend_testing::EveryStorage(), backend_testing::StorageName);
+
 }  // namespace
 
 namespace {
@@ -151,7 +153,7 @@ class ScoreRangeTest : public BackendFixture {};
 
 // One score past 2^31 - 1 on a board the game reads as 32-bit used to empty the board's first
 // page for every player; the board's range keeps it out, however it is written.
-TEST_F(ScoreRangeTest, AScoreOutsideItsBoardsRangeIsRefusedAndNothingIsStored) {
+TEST_P(ScoreRangeTest, AScoreOutsideItsBoardsRangeIsRefusedAndNothingIsStored) {
     const std::string token = Player("Kim");
     const std::string inDate = InsertRow(token, {{"BestStage", 7}});
     const auto set = [&](const std::string& column, int64_t value) {
@@ -183,5 +185,7 @@ TEST_F(ScoreRangeTest, AScoreOutsideItsBoardsRangeIsRefusedAndNothingIsStored) {
     EXPECT_EQ(page.body["rows"][0]["score"]["N"], "2147483647");
     EXPECT_EQ(OwnRows(token)[0]["BestStage"]["N"], "2147483647");
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, ScoreRangeTest, backend_testing::EveryStorage(), backend_testing::StorageName);
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(RankingStoreTest, ScoresRankDescendingAndTiesGoToTheEarlierWrite) {
+TEST_P(RankingStoreTest, ScoresRankDescendingAndTiesGoToTheEarlierWrite) {
     const Entry late = Ranked("Late", 0);
     now_ += 1000;
     const Entry high = Ranked("High", 900);
@@ -66,13 +66,13 @@ TEST_F(RankingStoreTest, ScoresRankDescendingAndTiesGoToTheEarlierWrite) {
     EXPECT_EQ(OwnRows(late.token)[0]["Exp"], json({{"N", "500"}}));
 }
 
-TEST_F(RankingStoreTest, EqualScoresWrittenAtOnceGoToTheOlderAccount) {
+TEST_P(RankingStoreTest, EqualScoresWrittenAtOnceGoToTheOlderAccount) {
     const Entry first = Ranked("First", 7);
     const Entry second = Ranked("Second", 7);
     EXPECT_EQ(Names(Page(second.token, 10, 0)), (std::vector<std::string>{"First", "Second"}));
 }
 
-TEST_F(RankingStoreTest, PagesConcatenateToTheFullListAndOwnRankIsThePosition) {
+TEST_P(RankingStoreTest, PagesConcatenateToTheFullListAndOwnRankIsThePosition) {
     const std::vector<int64_t> scores = {40, 10, 40, 90, 0, 25, 90, 10, 60, 33, 40};
     std::vector<Entry> entries;
     for (size_t i = 0; i < scores.size(); ++i) {
@@ -101,7 +101,7 @@ TEST_F(RankingStoreTest, PagesConcatenateToTheFullListAndOwnRankIsThePosition) {
     }
 }
 
-TEST_F(RankingStoreTest, BoardsListOnlyNamedUnblockedPlayersWithScores) {
+TEST_P(RankingStoreTest, BoardsListOnlyNamedUnblockedPlayersWithScores) {
     const Entry ranked = Ranked("Ranked", 3);
     const Entry blocked = Ranked("Blocked", 99);
     const std::string nameless = SignUp("nameless");
@@ -131,5 +131,7 @@ TEST_F(RankingStoreTest, BoardsListOnlyNamedUnblockedPlayersWithScores) {
                   .status,
               400);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, RankingStoreTest, backend_testing::EveryStorage(), backend_testing::StorageName);
 
 }  // namespace

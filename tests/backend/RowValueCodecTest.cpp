@@ -47,7 +47,7 @@ TEST(RowValueCodecTest, ColumnNamesAreShortIdentifiersOutsideTheServiceColumns) 
 
 class RowValueRoundTripTest : public BackendFixture {};
 
-TEST_F(RowValueRoundTripTest, SavedValuesComeBackWithTheirTagsAndNumbers) {
+TEST_P(RowValueRoundTripTest, SavedValuesComeBackWithTheirTagsAndNumbers) {
     const std::string token = Player("Roundtrip");
     const double big = 1.5e20;
     InsertRow(
@@ -62,7 +62,7 @@ TEST_F(RowValueRoundTripTest, SavedValuesComeBackWithTheirTagsAndNumbers) {
     EXPECT_EQ(row["Nickname2"], json({{"S", "닉네임"}}));
 }
 
-TEST_F(RowValueRoundTripTest, ARefusedLongColumnNameIsCutAtACharacterBoundary) {
+TEST_P(RowValueRoundTripTest, ARefusedLongColumnNameIsCutAtACharacterBoundary) {
     const std::string token = Player("Cutter");
     // The allowed length ends inside the three bytes of "가".
     const std::string kept(RowValueCodec::kMaxColumnNameBytes - 1, 'a');
@@ -72,5 +72,7 @@ TEST_F(RowValueRoundTripTest, ARefusedLongColumnNameIsCutAtACharacterBoundary) {
     EXPECT_NO_THROW(answer.body.dump());
     EXPECT_TRUE(OwnRows(token).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, RowValueRoundTripTest, backend_testing::EveryStorage(), backend_testing::StorageName);
 
 }  // namespace

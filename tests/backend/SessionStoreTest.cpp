@@ -9,7 +9,7 @@ using backend_testing::BackendFixture;
 
 class SessionStoreTest : public BackendFixture {};
 
-TEST_F(SessionStoreTest, TokenLapsesAtItsExpiryAndRenewsIntoAWorkingToken) {
+TEST_P(SessionStoreTest, TokenLapsesAtItsExpiryAndRenewsIntoAWorkingToken) {
     const std::string token = SignUp("sleeper");
     now_ += SessionStore::kTokenLifetimeMs - 1;
     EXPECT_EQ(service().TokenAlive(token).status, 200);
@@ -26,7 +26,7 @@ TEST_F(SessionStoreTest, TokenLapsesAtItsExpiryAndRenewsIntoAWorkingToken) {
     EXPECT_EQ(service().TokenAlive(token).status, 401);
 }
 
-TEST_F(SessionStoreTest, RepeatedRenewalWithinTheGraceAnswersTheSameToken) {
+TEST_P(SessionStoreTest, RepeatedRenewalWithinTheGraceAnswersTheSameToken) {
     const std::string token = SignUp("racer");
     const auto first = service().RenewToken(token);
     ASSERT_EQ(first.status, 200);
@@ -44,10 +44,12 @@ TEST_F(SessionStoreTest, RepeatedRenewalWithinTheGraceAnswersTheSameToken) {
     EXPECT_EQ(service().TokenAlive(first.body["token"].get<std::string>()).status, 200);
 }
 
-TEST_F(SessionStoreTest, RenewalEndsAtTheRenewalLimit) {
+TEST_P(SessionStoreTest, RenewalEndsAtTheRenewalLimit) {
     const std::string token = SignUp("absent");
     now_ += SessionStore::kRenewalLifetimeMs + 1;
     EXPECT_EQ(service().RenewToken(token).status, 401);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storages, SessionStoreTest, backend_testing::EveryStorage(), backend_testing::StorageName);
 
 }  // namespace

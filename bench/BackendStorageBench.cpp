@@ -1,0 +1,394 @@
+// The service's storages under load. Each concurrent run first measures a bare commit loop of
+// its storage (one UPDATE per transaction through the storage interface, as many threads as the
+// service has workers, the same durability: SQLite WAL with full sync, PostgreSQL with fsync and
+// synchronous commit on), then 200 players saving their character row as fast as they can for
+// a fixed time through HTTP: one instance on SQLite, three instances on one PostgreSQL database
+// with each player's requests going to the next instance in turn. One save is one UpdateOwnRow
+// of a 60-column row whose ranked columns are recorded in the same transaction. Reported: saves
+// per second and their ratio to the bare commits, p50 and p99 latency, answers of 5xx, and lost
+// writes (a player's last answered value not read back). The rank bench fills a PostgreSQL board
+// with 1,000,000 entries and times own ranks and 10-row pages through the service. PostgreSQL
+// runs in a throwaway cluster of scripts/postgres-cluster, started with --durable.
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/BackendHttpServer.h"
+#include "backend/BackendService.h"
+#include "backend/PostgresDatabase.h"
+#include "backend/SqliteDatabase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+constexpr int kPlayers = 200;                            // players saving at once
+constexpr auto kSaveRun = std::chrono::seconds(10);      // how long they keep saving
+constexpr auto kBareRun = std::chrono::seconds(5);       // how long the bare commit loop runs
+constexpr int kCharacterColumns = 60;                    // columns of the character row
+constexpr int kPostgresInstances = 3;                    // service processes on one database
+constexpr size_t kWorkersPerInstance = 8;                // the service's default worker threads
+constexpr size_t kConnectionsPerAddress = 256;           // every bench player shares the loopback address
+constexpr time_t kClientTimeoutSeconds = 30;             // a request's read timeout
+constexpr int kBoardEntries = 1000000;                   // entries on the big board
+constexpr int kRankedPlayers = 50;                       // signed-in players among them
+constexpr int kRankSamples = 200;                        // own ranks and pages timed each
+constexpr int64_t kMaxScore = 10000000;                  // scores drawn from 0 to this
+constexpr int64_t kMaxRankingOffset = 10000;             // the deepest page the service serves
+const char* const kBoardsFile = OUTPOST_CONTENT_DIR "/backend-boards.json";
+const char* const kLevelBoard = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";  // ranks "Exp"
+const char* const kRankedColumns[] = {"Exp", "BestStage", "BestUnknownStage", "TextbookCount", "BestBaseDefense"};
+
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+double Percentile(std::vector<double>& samples, double share) {
+    if (samples.empty()) return 0.0;
+    std::sort(samples.begin(), samples.end());
+    return samples[static_cast<size_t>(share * static_cast<double>(samples.size() - 1))];
+}
+
+std::string Numbered(const char* prefix, int number) {
+    std::string name = prefix;
+    name += std::to_string(number);
+    return name;
+}
+
+// A scratch folder under the system's temporary folder, removed at the end.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "outpost-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~Scratch() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A durable throwaway PostgreSQL cluster.
+class Cluster {
+public:
+    Cluster() {
+        const std::string command = std::string(OUTPOST_POSTGRES_CLUSTER_SCRIPT) + " start " + folder_.path().string() +
+                                    " --durable";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+        std::array<char, 512> line{};
+        while (std::fgets(line.data(), line.size(), pipe) != nullptr) url_ += line.data();
+        if (::pclose(pipe) != 0) throw std::runtime_error("the PostgreSQL cluster did not start");
+        while (!url_.empty() && url_.back() == '\n') url_.pop_back();
+    }
+    ~Cluster() {
+        const std::string command = std::string(OUTPOST_POSTGRES_CLUSTER_SCRIPT) + " stop " + folder_.path().string();
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the PostgreSQL cluster did not stop\n");
+    }
+    const std::string& url() const { return url_; }
+    // A second database on the cluster, for what must not share the service's tables.
+    std::string OtherDatabase(const std::string& name) {
+        backend::PostgresDatabase(url_).ExecuteScript("CREATE DATABASE " + name);
+        std::string other = url_;
+        other.replace(other.find("/postgres?"), std::string("/postgres?").size(), "/" + name + "?");
+        return other;
+    }
+
+private:
+    Scratch folder_;
+    std::string url_;
+};
+
+// One service instance on a loopback port, serving on its own thread.
+class Instance {
+public:
+    explicit Instance(const backend::BackendOptions& options) {
+        backend::HttpLimits limits;
+        limits.maxConnectionsPerAddress = kConnectionsPerAddress;
+        limits.workerThreads = kWorkersPerInstance;
+        server_ = std::make_unique<backend::BackendHttpServer>(
+            [options] { return std::make_unique<backend::BackendService>(options); }, nullptr, limits);
+        port_ = server_->BindToAnyPort("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("no loopback port for the bench service");
+        listener_ = std::thread([this] { server_->ListenAfterBind(); });
+    }
+    ~Instance() {
+        server_->Stop();
+        listener_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    std::unique_ptr<backend::BackendHttpServer> server_;
+    int port_ = -1;
+    std::thread listener_;
+};
+
+backend::BackendOptions ServiceOptions(const std::filesystem::path& sqliteFile, const std::string& postgresUrl) {
+    backend::BackendOptions options;
+    options.databaseFile = sqliteFile;
+    options.postgresUrl = postgresUrl;
+    options.boardsFile = kBoardsFile;
+    options.passwordLimits = backend::PasswordLimits::Minimum();  // sign-ups are set-up, not measured
+    return options;
+}
+
+// Commits per second of `threads` connections each updating its own row in a loop.
+double BareCommitsPerSecond(const std::function<std::unique_ptr<backend::Database>()>& open, size_t threads) {
+    {
+        const auto db = open();
+        db->Write([&] {
+            db->ExecuteScript("CREATE TABLE IF NOT EXISTS bare_commits (id BIGINT PRIMARY KEY, value BIGINT NOT NULL)");
+            for (size_t i = 0; i < threads; ++i) {
+                db->Execute("INSERT INTO bare_commits (id, value) VALUES (?1, 0) ON CONFLICT (id) DO NOTHING",
+                            {static_cast<int64_t>(i)});
+            }
+        });
+    }
+    std::atomic<int64_t> commits{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loops;
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < threads; ++i) {
+        loops.emplace_back([&, i] {
+            const auto db = open();
+            while (!stop) {
+                db->Write([&] {
+                    db->Execute("UPDATE bare_commits SET value = value + 1 WHERE id = ?1", {static_cast<int64_t>(i)});
+                });
+                ++commits;
+            }
+        });
+    }
+    std::this_thread::sleep_for(kBareRun);
+    stop = true;
+    for (std::thread& loop : loops) loop.join();
+    return static_cast<double>(commits) / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+json CharacterValues(int64_t save) {
+    json values = json::object();
+    for (const char* column : kRankedColumns) values[column] = save;
+    for (int i = static_cast<int>(values.size()); i < kCharacterColumns; ++i) {
+        values[Numbered("Column", i)] = i % 2 == 0 ? json(save + i) : json(std::to_string(1.5e20 + save * 0.25));
+    }
+    return values;
+}
+
+struct SaveRun {
+    double savesPerSecond = 0;
+    double p50 = 0;
+    double p99 = 0;
+    int64_t serverErrors = 0;
+    int64_t otherRefusals = 0;
+    int64_t unanswered = 0;
+    int64_t lostWrites = 0;
+};
+
+// A player that sends each request to the next of `ports` in turn.
+class Player {
+public:
+    Player(const std::vector<int>& ports, int number) {
+        for (size_t i = 0; i < ports.size(); ++i) {
+            clients_.push_back(std::make_unique<httplib::Client>("127.0.0.1", ports[(number + i) % ports.size()]));
+            clients_.back()->set_read_timeout(kClientTimeoutSeconds, 0);
+        }
+        const auto signUp = Post("SignUpWithPassword", {{"id", Numbered("bench-", number)}, {"password", "password1"}});
+        if (signUp.first != 200) throw std::runtime_error("a bench player could not sign up");
+        token_ = signUp.second["token"];
+        const auto row = Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
+        if (row.first != 200) throw std::runtime_error("a bench player could not insert its row");
+        inDate_ = row.second["inDate"];
+    }
+
+    // The status (0 when unanswered) and body.
+    std::pair<int, json> Post(const std::string& operation, const json& body) {
+        httplib::Headers headers;
+        if (!token_.empty()) headers.emplace("Authorization", "Bearer " + token_);
+        const auto result = clients_[next_++ % clients_.size()]->Post(("/v1/" + operation).c_str(), headers,
+                                                                     body.dump(), "application/json");
+        if (!result) return {0, json()};
+        return {result->status, json::parse(result->body, nullptr, false)};
+    }
+
+    int Save(int64_t save) {
+        return Post("UpdateOwnRow", {{"table", "character"}, {"inDate", inDate_}, {"values", CharacterValues(save)}})
+            .first;
+    }
+
+    // The value of the last save as stored.
+    int64_t StoredSave() {
+        const auto rows = Post("ReadOwnRows", {{"table", "character"}});
+        if (rows.first != 200) return -1;
+        return std::stoll(rows.second["rows"][0]["Exp"]["N"].get<std::string>());
+    }
+
+private:
+    std::vector<std::unique_ptr<httplib::Client>> clients_;
+    size_t next_ = 0;
+    std::string token_;
+    std::string inDate_;
+};
+
+SaveRun ConcurrentSaves(const std::vector<int>& ports) {
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(ports, i));
+    std::vector<std::vector<double>> latencies(players.size());
+    std::vector<int64_t> lastAnswered(players.size(), 0);
+    std::atomic<int64_t> serverErrors{0}, otherRefusals{0}, unanswered{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> savers;
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < players.size(); ++i) {
+        savers.emplace_back([&, i] {
+            for (int64_t save = 1; !stop; ++save) {
+                const Clock::time_point begun = Clock::now();
+                const int status = players[i]->Save(save);
+                latencies[i].push_back(Milliseconds(Clock::now() - begun));
+                if (status == 200) lastAnswered[i] = save;
+                else if (status == 0) ++unanswered;
+                else if (status >= 500) ++serverErrors;
+                else ++otherRefusals;
+            }
+        });
+    }
+    std::this_thread::sleep_for(kSaveRun);
+    stop = true;
+    for (std::thread& saver : savers) saver.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    SaveRun run;
+    std::vector<double> all;
+    for (const auto& own : latencies) all.insert(all.end(), own.begin(), own.end());
+    run.savesPerSecond = static_cast<double>(all.size()) / seconds;
+    run.p50 = Percentile(all, 0.5);
+    run.p99 = Percentile(all, 0.99);
+    run.serverErrors = serverErrors;
+    run.otherRefusals = otherRefusals;
+    run.unanswered = unanswered;
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (players[i]->StoredSave() != lastAnswered[i]) ++run.lostWrites;
+    }
+    return run;
+}
+
+void Report(benchmark::State& state, double bare, const SaveRun& run) {
+    state.counters["bare_commits_per_s"] = bare;
+    state.counters["saves_per_s"] = run.savesPerSecond;
+    state.counters["ratio_to_bare"] = run.savesPerSecond / bare;
+    state.counters["p50_ms"] = run.p50;
+    state.counters["p99_ms"] = run.p99;
+    state.counters["answers_5xx"] = static_cast<double>(run.serverErrors);
+    state.counters["other_refusals"] = static_cast<double>(run.otherRefusals);
+    state.counters["unanswered"] = static_cast<double>(run.unanswered);
+    state.counters["lost_writes"] = static_cast<double>(run.lostWrites);
+}
+
+void BM_SqliteOneInstance(benchmark::State& state) {
+    for (auto _ : state) {
+        Scratch scratch;
+        const std::filesystem::path bareFile = scratch.path() / "bare.sqlite";
+        const double bare = BareCommitsPerSecond(
+            [&] { return std::make_unique<backend::SqliteDatabase>(bareFile); }, kWorkersPerInstance);
+        Instance instance(ServiceOptions(scratch.path() / "backend.sqlite", {}));
+        Report(state, bare, ConcurrentSaves({instance.port()}));
+    }
+}
+BENCHMARK(BM_SqliteOneInstance)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_PostgresThreeInstances(benchmark::State& state) {
+    for (auto _ : state) {
+        Cluster cluster;
+        const std::string bareUrl = cluster.OtherDatabase("bare_commits");
+        const double bare = BareCommitsPerSecond([&] { return std::make_unique<backend::PostgresDatabase>(bareUrl); },
+                                                 kWorkersPerInstance * kPostgresInstances);
+        const backend::BackendOptions options = ServiceOptions({}, cluster.url());
+        backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
+        std::vector<std::unique_ptr<Instance>> instances;
+        std::vector<int> ports;
+        for (int i = 0; i < kPostgresInstances; ++i) {
+            instances.push_back(std::make_unique<Instance>(options));
+            ports.push_back(instances.back()->port());
+        }
+        Report(state, bare, ConcurrentSaves(ports));
+    }
+}
+BENCHMARK(BM_PostgresThreeInstances)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A board of a million entries: the bench's signed-in players among accounts written in bulk.
+void BM_PostgresRanksAtAMillion(benchmark::State& state) {
+    for (auto _ : state) {
+        Cluster cluster;
+        backend::BackendOptions options = ServiceOptions({}, cluster.url());
+        backend::BackendService service(options);
+        std::mt19937_64 draws(20240501);
+        std::vector<std::string> tokens;
+        for (int i = 0; i < kRankedPlayers; ++i) {
+            const std::string name = Numbered("ranked-", i);
+            tokens.push_back(service.SignUpWithPassword({{"id", name}, {"password", "password1"}}).body["token"]);
+            service.RegisterNickname(tokens.back(), {{"nickname", name}});
+            const int64_t score = static_cast<int64_t>(draws() % static_cast<uint64_t>(kMaxScore + 1));
+            service.InsertOwnRow(tokens.back(), {{"table", "character"}, {"values", {{"Exp", score}}}});
+        }
+        {
+            backend::PostgresDatabase db(cluster.url());
+            const int64_t first = 1000;  // past the ids the signed-up players took
+            db.Write([&] {
+                db.Execute(
+                    "INSERT INTO accounts (id, login_id, password_hash, nickname, in_date, created_at) "
+                    "SELECT g, 'bulk-' || g, 'none', 'bulk-' || g, 'bulk-' || g, 0 "
+                    "FROM generate_series(CAST(?1 AS BIGINT), CAST(?2 AS BIGINT)) g",
+                    {first, first + kBoardEntries - kRankedPlayers - 1});
+                db.Execute(
+                    "INSERT INTO ranking_entries (column_name, account_id, score, reached_at) "
+                    "SELECT 'Exp', g, (hashint8(g) & 1099511627775) % (CAST(?3 AS BIGINT) + 1), g "
+                    "FROM generate_series(CAST(?1 AS BIGINT), CAST(?2 AS BIGINT)) g",
+                    {first, first + kBoardEntries - kRankedPlayers - 1, kMaxScore});
+            });
+            db.ExecuteScript("ANALYZE");
+        }
+        std::vector<double> own;
+        std::vector<double> pages;
+        int64_t failures = 0;
+        for (int sample = 0; sample < kRankSamples; ++sample) {
+            const std::string& token = tokens[draws() % tokens.size()];
+            Clock::time_point begun = Clock::now();
+            failures += service.ReadOwnRank(token, {{"board", kLevelBoard}}).status == 200 ? 0 : 1;
+            own.push_back(Milliseconds(Clock::now() - begun));
+            const int64_t offset = static_cast<int64_t>(draws() % static_cast<uint64_t>(kMaxRankingOffset + 1));
+            begun = Clock::now();
+            failures +=
+                service.ReadRankingPage(token, {{"board", kLevelBoard}, {"limit", 10}, {"offset", offset}}).status == 200
+                    ? 0
+                    : 1;
+            pages.push_back(Milliseconds(Clock::now() - begun));
+        }
+        state.counters["own_rank_p50_ms"] = Percentile(own, 0.5);
+        state.counters["own_rank_p99_ms"] = Percentile(own, 0.99);
+        state.counters["page_p50_ms"] = Percentile(pages, 0.5);
+        state.counters["page_p99_ms"] = Percentile(pages, 0.99);
+        state.counters["failures"] = static_cast<double>(failures);
+    }
+}
+BENCHMARK(BM_PostgresRanksAtAMillion)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

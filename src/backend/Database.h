@@ -1,0 +1,67 @@
+#pragma once
+// The storage the service's stores reach their tables through: statements with bound
+// parameters (numbered `?1`, `?2`, … in the SQL text, never a value spliced into it), their rows
+// read into memory, and work run inside one transaction. Two storages implement it:
+// `SqliteDatabase` (one file, the embedded default) and `PostgresDatabase` (a shared server that
+// several service processes use at once). The SQL the stores write is the common dialect of
+// both; only the schema knows the differences (`dialect()`). A connection belongs to one thread.
+// A transaction's work may run more than once (a storage retries it after losing a race with a
+// concurrent transaction), so it must do nothing outside the database that cannot be repeated.
+
+#include "backend/SqlRows.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace backend {
+
+class Database {
+public:
+    enum class Dialect { Sqlite, Postgres };
+
+    virtual ~Database() = default;
+
+    virtual Dialect dialect() const = 0;
+    // Runs one statement and answers its rows (none for a statement that returns none).
+    virtual SqlRows Query(std::string_view sql, const std::vector<SqlValue>& parameters = {}) = 0;
+    // Runs one statement and answers how many rows it inserted, changed or deleted.
+    virtual int64_t Execute(std::string_view sql, const std::vector<SqlValue>& parameters = {}) = 0;
+    // Runs statements without parameters, separated by semicolons (the schema).
+    virtual void ExecuteScript(const std::string& sql) = 0;
+
+    // Runs `work` inside one writing transaction; an exception rolls everything back.
+    template <typename Work>
+    auto Write(Work&& work) {
+        return InTransaction(Access::Write, std::forward<Work>(work));
+    }
+    // Runs `work` inside one read transaction, so several reads see the same state.
+    template <typename Work>
+    auto Read(Work&& work) {
+        return InTransaction(Access::Read, std::forward<Work>(work));
+    }
+
+protected:
+    enum class Access { Read, Write };
+    // Begins, runs `work`, commits; rolls back and rethrows when `work` or the commit throws.
+    virtual void RunTransaction(Access access, const std::function<void()>& work) = 0;
+
+private:
+    template <typename Work>
+    auto InTransaction(Access access, Work&& work) {
+        using Result = decltype(work());
+        if constexpr (std::is_void_v<Result>) {
+            RunTransaction(access, [&] { work(); });
+        } else {
+            std::optional<Result> result;
+            RunTransaction(access, [&] { result.emplace(work()); });
+            return std::move(*result);
+        }
+    }
+};
+
+}  // namespace backend
