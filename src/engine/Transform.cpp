@@ -2,48 +2,49 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
 
 namespace engine {
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ != nullptr ? parent_->localToWorld() * local : local;
+void Transform::WorldChanged() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    ++worldVersion_;
+    for (Transform* child : children_) child->WorldChanged();
 }
 
-glm::vec3 Transform::position() const {
-    if (parent_ == nullptr) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
-}
-
-glm::quat Transform::rotation() const {
-    if (parent_ == nullptr) return localRotation_;
-    return parent_->rotation() * localRotation_;
-}
-
-glm::vec3 Transform::lossyScale() const {
-    if (parent_ == nullptr) return localScale_;
-    return parent_->lossyScale() * localScale_;
+void Transform::RefreshWorld() const {
+    const glm::mat3 turn = glm::mat3_cast(localRotation_);
+    glm::mat4 local(1.0f);
+    local[0] = glm::vec4(turn[0] * localScale_.x, 0.0f);
+    local[1] = glm::vec4(turn[1] * localScale_.y, 0.0f);
+    local[2] = glm::vec4(turn[2] * localScale_.z, 0.0f);
+    local[3] = glm::vec4(localPosition_, 1.0f);
+    if (parent_ == nullptr) {
+        world_.localToWorld = local;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    } else {
+        const World& up = parent_->world();
+        // Both matrices are affine: their bottom rows are (0, 0, 0, 1).
+        const glm::mat4& p = up.localToWorld;
+        for (int c = 0; c < 4; ++c) {
+            world_.localToWorld[c] = p[0] * local[c].x + p[1] * local[c].y + p[2] * local[c].z;
+        }
+        world_.localToWorld[3] += p[3];
+        world_.rotation = up.rotation * localRotation_;
+        world_.scale = up.scale * localScale_;
+    }
+    worldStale_ = false;
 }
 
 void Transform::SetPosition(glm::vec3 world) {
-    if (parent_ == nullptr) {
-        localPosition_ = world;
-        return;
-    }
-    localPosition_ = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(glm::quat world) {
-    if (parent_ == nullptr) {
-        localRotation_ = world;
-        return;
-    }
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * world);
+    SetLocalRotation(parent_ != nullptr ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat rotation) {
@@ -61,14 +62,18 @@ void Transform::LookAt(glm::vec3 worldPoint) {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    // Scale, rotate, translate, then the same for each parent: the matrix product without
-    // building the matrices (this runs for every collider in every physics step).
-    const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
+    const glm::mat4& m = world().localToWorld;
+    return glm::vec3(m[0]) * local.x + glm::vec3(m[1]) * local.y + glm::vec3(m[2]) * local.z + glm::vec3(m[3]);
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+    const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    const glm::vec3 unturned = glm::inverse(localRotation_) * (inParent - localPosition_);
+    glm::vec3 local(0.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (localScale_[axis] != 0.0f) local[axis] = unturned[axis] / localScale_[axis];
+    }
+    return local;
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
@@ -82,6 +87,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    WorldChanged();
     owner_->RefreshHierarchyFlags();
     if (keepWorld) {
         SetPosition(worldPosition);
