@@ -27,7 +27,8 @@ public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // offset of the shape from the object's origin, in local space
 
-    // The shape where the object stands now.
+    // The shape where the object stands now, worked out again only after the object (or a
+    // parent) moved or a setting of the shape changed.
     const Shape& worldShape() const;
     glm::vec3 worldCenter() const;
     // The corners of the axis-aligned box around worldShape().

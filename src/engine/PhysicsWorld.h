@@ -58,8 +58,8 @@ public:
     // shape that starts touching gives 0.
     static float SweepTime(const Collider::Shape& moving, glm::vec3 motion, const Collider::Shape& still);
 
-    // Pairs of colliders whose bounds the last step compared, for the benches and the log: the
-    // broad phase keeps apart what cannot touch, by layer or by distance, before this count.
+    // Pairs of colliders whose bounds the last step compared, for the benches: the broad phase
+    // keeps apart what cannot touch, by layer or by distance, before this count.
     long lastStepPairTests() const { return pairTests_; }
 
 private:

@@ -14,6 +14,21 @@ void Transform::WorldChanged() {
     for (Transform* child : children_) child->WorldChanged();
 }
 
+void Transform::SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    if (worldStale_) return;  // its subtree is stale already
+    // A move alone keeps the turn and scale, so the world place is worked out at once (as
+    // RefreshWorld would); the ancestors of a transform that is up to date are up to date.
+    glm::vec4 place(p, 1.0f);
+    if (parent_ != nullptr) {
+        const glm::mat4& m = parent_->world_.localToWorld;
+        place = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
+    }
+    world_.localToWorld[3] = place;
+    ++worldVersion_;
+    for (Transform* child : children_) child->WorldChanged();
+}
+
 void Transform::RefreshWorld() const {
     const glm::mat3 turn = glm::mat3_cast(localRotation_);
     glm::mat4 local(1.0f);

@@ -27,10 +27,7 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(glm::vec3 p) {
-        localPosition_ = p;
-        WorldChanged();
-    }
+    void SetLocalPosition(glm::vec3 p);
     void SetLocalRotation(glm::quat r) {
         localRotation_ = r;
         WorldChanged();
