@@ -19,38 +19,51 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     if (worldStale_) return;  // its subtree is stale already
     // A move alone keeps the turn and scale, so the world place is worked out at once (as
     // RefreshWorld would); the ancestors of a transform that is up to date are up to date.
-    glm::vec4 place(p, 1.0f);
-    if (parent_ != nullptr) {
-        const glm::mat4& m = parent_->world_.localToWorld;
-        place = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
-    }
-    world_.localToWorld[3] = place;
+    glm::vec3 place = p;
+    if (parent_ != nullptr) place = PlaceIn(parent_->world_, p);
+    world_.localToWorld[3] = glm::vec4(place, 1.0f);
     ++worldVersion_;
     for (Transform* child : children_) child->WorldChanged();
 }
 
+glm::vec3 Transform::PlaceIn(const World& parent, glm::vec3 local) {
+    const glm::mat4& m = parent.localToWorld;
+    if (parent.movesOnly) return local + glm::vec3(m[3]);
+    return glm::vec3(m[0] * local.x + m[1] * local.y + m[2] * local.z + m[3]);
+}
+
 void Transform::RefreshWorld() const {
     const glm::mat3 turn = glm::mat3_cast(localRotation_);
-    glm::mat4 local(1.0f);
-    local[0] = glm::vec4(turn[0] * localScale_.x, 0.0f);
-    local[1] = glm::vec4(turn[1] * localScale_.y, 0.0f);
-    local[2] = glm::vec4(turn[2] * localScale_.z, 0.0f);
-    local[3] = glm::vec4(localPosition_, 1.0f);
+    const glm::vec3 x = turn[0] * localScale_.x;
+    const glm::vec3 y = turn[1] * localScale_.y;
+    const glm::vec3 z = turn[2] * localScale_.z;
+    glm::mat4& m = world_.localToWorld;
     if (parent_ == nullptr) {
-        world_.localToWorld = local;
+        m[0] = glm::vec4(x, 0.0f);
+        m[1] = glm::vec4(y, 0.0f);
+        m[2] = glm::vec4(z, 0.0f);
+        m[3] = glm::vec4(localPosition_, 1.0f);
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     } else {
         const World& up = parent_->world();
-        // Both matrices are affine: their bottom rows are (0, 0, 0, 1).
         const glm::mat4& p = up.localToWorld;
-        for (int c = 0; c < 4; ++c) {
-            world_.localToWorld[c] = p[0] * local[c].x + p[1] * local[c].y + p[2] * local[c].z;
+        if (up.movesOnly) {
+            m[0] = glm::vec4(x, 0.0f);
+            m[1] = glm::vec4(y, 0.0f);
+            m[2] = glm::vec4(z, 0.0f);
+        } else {
+            // Both matrices are affine: their bottom rows are (0, 0, 0, 1).
+            m[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
+            m[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
+            m[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
         }
-        world_.localToWorld[3] += p[3];
+        m[3] = glm::vec4(PlaceIn(up, localPosition_), 1.0f);
         world_.rotation = up.rotation * localRotation_;
         world_.scale = up.scale * localScale_;
     }
+    world_.movesOnly = m[0] == glm::vec4(1.0f, 0.0f, 0.0f, 0.0f) && m[1] == glm::vec4(0.0f, 1.0f, 0.0f, 0.0f) &&
+                       m[2] == glm::vec4(0.0f, 0.0f, 1.0f, 0.0f);
     worldStale_ = false;
 }
 
@@ -59,7 +72,8 @@ void Transform::SetPosition(glm::vec3 world) {
 }
 
 void Transform::SetRotation(glm::quat world) {
-    SetLocalRotation(parent_ != nullptr ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
+    // The conjugate undoes the parent's turn up to its length, which the normalising drops.
+    SetLocalRotation(parent_ != nullptr ? glm::normalize(glm::conjugate(parent_->rotation()) * world) : world);
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat rotation) {

@@ -79,6 +79,9 @@ private:
         glm::mat4 localToWorld{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
+        // Neither turned nor scaled: the matrix only moves (a pool or a group at rest), so its
+        // children's world values are theirs moved by it.
+        bool movesOnly = true;
     };
 
     const World& world() const {
@@ -86,6 +89,8 @@ private:
         return world_;
     }
     void RefreshWorld() const;
+    // A local place seen from a parent whose world values are up to date.
+    static glm::vec3 PlaceIn(const World& parent, glm::vec3 local);
     // Marks the world values of this transform and its subtree stale. A stale transform's
     // descendants are all stale, so the walk stops at one that already is.
     void WorldChanged();
