@@ -106,13 +106,11 @@ void EnemyController::Update() {
     const glm::vec3 here = transform().position();
     const glm::vec3 there = player->transform().position();
     const float turn = rotSpeed * kTurnRatePerSpeed * engine::Runtime::Get().time().deltaTime();
-    const glm::quat facing = engine::LookRotation(there - here);
+    transform().SetRotation(engine::TurnTowards(transform().rotation(), there - here, turn));
     if (engine::Distance(here, there) > attackDistance) {
         SetBoolIfDiffers(*anim, kAttack, false);
         SetBoolIfDiffers(*anim, kRun, true);
-        transform().SetRotation(engine::Slerp(transform().rotation(), facing, turn));
     } else {
-        transform().SetRotation(engine::Slerp(transform().rotation(), facing, turn));
         SetBoolIfDiffers(*anim, kAttack, true);
     }
 }

@@ -100,8 +100,8 @@ void PlayerController::Update() {
         anim->SetBool(kAttack, false);
         // The stick's deflection only points the way; he always runs at his own speed.
         const float dt = FrameTime();
-        const glm::quat wanted = engine::LookRotation(glm::vec3(dx, 0.0f, dz));
-        transform().SetRotation(engine::Slerp(transform().rotation(), wanted, rotspeed * kTurnRateFactor * dt));
+        transform().SetRotation(
+            engine::TurnTowards(transform().rotation(), glm::vec3(dx, 0.0f, dz), rotspeed * kTurnRateFactor * dt));
         transform().SetPosition(position + transform().forward() * (moveSpeed * dt));
         return;
     }

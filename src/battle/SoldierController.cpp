@@ -76,7 +76,7 @@ void SoldierController::Follow() {
     if (direction == glm::vec3(0.0f)) return;
     const float dt = engine::Runtime::Get().time().deltaTime();
     transform().SetRotation(
-        engine::Slerp(transform().rotation(), engine::LookRotation(direction), rotspeed * kTurnRateFactor * dt));
+        engine::TurnTowards(transform().rotation(), direction, rotspeed * kTurnRateFactor * dt));
     transform().SetPosition(position + transform().forward() * (moveSpeed * dt));
 }
 

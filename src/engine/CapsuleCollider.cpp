@@ -8,7 +8,7 @@
 
 namespace engine {
 
-Collider::Shape CapsuleCollider::worldShape() const {
+Collider::Shape CapsuleCollider::ComputeWorldShape() const {
     const Transform& t = transform();
     const int axis = direction == 0 ? 0 : direction == 2 ? 2 : 1;
     glm::vec3 localAxis(0.0f);
@@ -20,5 +20,7 @@ Collider::Shape CapsuleCollider::worldShape() const {
     const glm::vec3 half = (t.rotation() * localAxis) * halfSegment;
     return Shape{c - half, c + half, worldRadius};
 }
+
+glm::vec3 CapsuleCollider::shapeSettings() const { return glm::vec3(radius, height, static_cast<float>(direction)); }
 
 }  // namespace engine

@@ -15,7 +15,9 @@ public:
     float height = 2.0f;  // units from tip to tip, before scaling
     int direction = 1;    // local axis of the capsule: 0 = x, 1 = y, 2 = z
 
-    Shape worldShape() const override;
+protected:
+    Shape ComputeWorldShape() const override;
+    glm::vec3 shapeSettings() const override;
 };
 
 }  // namespace engine

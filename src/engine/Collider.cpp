@@ -8,15 +8,27 @@
 
 namespace engine {
 
+const Collider::Shape& Collider::worldShape() const {
+    const std::uint64_t version = transform().worldVersion();
+    const glm::vec3 settings = shapeSettings();
+    if (version != shapeVersion_ || center != shapeCenter_ || settings != shapeSettings_) {
+        shape_ = ComputeWorldShape();
+        shapeVersion_ = version;
+        shapeCenter_ = center;
+        shapeSettings_ = settings;
+    }
+    return shape_;
+}
+
 glm::vec3 Collider::worldCenter() const { return transform().TransformPoint(center); }
 
 glm::vec3 Collider::boundsMin() const {
-    const Shape shape = worldShape();
+    const Shape& shape = worldShape();
     return glm::min(shape.a, shape.b) - glm::vec3(shape.radius);
 }
 
 glm::vec3 Collider::boundsMax() const {
-    const Shape shape = worldShape();
+    const Shape& shape = worldShape();
     return glm::max(shape.a, shape.b) + glm::vec3(shape.radius);
 }
 

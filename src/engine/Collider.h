@@ -3,8 +3,11 @@
 // in the object's local space and a shape in world space (a segment grown by a radius; the
 // segment is a single point for a sphere). It registers itself with the scene's physics world,
 // which tests it against other colliders and reports first touches; it takes part only while
-// it is enabled and its object is active in the hierarchy. It pushes nothing apart: the game
-// needs to know who touched whom, not to resolve overlaps.
+// it is enabled and its object is active in the hierarchy. It keeps its world shape until the
+// object moves or the shape's settings change. It pushes nothing apart: the game needs to know
+// who touched whom, not to resolve overlaps.
+
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -24,8 +27,9 @@ public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // offset of the shape from the object's origin, in local space
 
-    // The shape where the object stands now.
-    virtual Shape worldShape() const = 0;
+    // The shape where the object stands now, worked out again only after the object (or a
+    // parent) moved or a setting of the shape changed.
+    const Shape& worldShape() const;
     glm::vec3 worldCenter() const;
     // The corners of the axis-aligned box around worldShape().
     glm::vec3 boundsMin() const;
@@ -33,8 +37,20 @@ public:
 
 protected:
     Collider() = default;
-    Collider(const Collider& other) = default;
-    Collider& operator=(const Collider& other) = default;
+    // Copies the settings; the copy works out its own shape where its own object stands.
+    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    Collider& operator=(const Collider& other) {
+        Component::operator=(other);
+        isTrigger = other.isTrigger;
+        center = other.center;
+        shapeVersion_ = 0;
+        return *this;
+    }
+
+    // The shape from the object's transform and the collider's settings as they are now.
+    virtual Shape ComputeWorldShape() const = 0;
+    // The settings of the shape besides `center`, so a change to any of them is noticed.
+    virtual glm::vec3 shapeSettings() const = 0;
 
     // The largest component of the object's world scale: radii grow with it whatever the axis.
     float radiusScale() const;
@@ -42,6 +58,12 @@ protected:
     void OnAttached() override;
     void OnDetaching() override;
     void OnEnabledChanged(bool enabled) override;
+
+private:
+    mutable Shape shape_;
+    mutable std::uint64_t shapeVersion_ = 0;  // the transform's world version it was made at; 0 for none
+    mutable glm::vec3 shapeCenter_{0.0f};
+    mutable glm::vec3 shapeSettings_{0.0f};
 };
 
 }  // namespace engine

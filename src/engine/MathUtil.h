@@ -18,6 +18,12 @@ glm::quat LookRotation(glm::vec3 direction, glm::vec3 up = kUp);
 // Spherical interpolation along the shorter arc; t is clamped to [0, 1].
 glm::quat Slerp(const glm::quat& from, const glm::quat& to, float t);
 
+// Slerp(from, LookRotation(direction), t): the turn of an object a fraction t of the way toward
+// looking along `direction`. An upright object (turned about the vertical alone) turning toward a
+// level direction, as every walker on the battle field does, turns by its heading alone, which
+// is the same turn without building the look rotation.
+glm::quat TurnTowards(const glm::quat& from, glm::vec3 direction, float t);
+
 // Rotation from Euler angles in degrees, applied z, then x, then y.
 glm::quat Euler(float xDegrees, float yDegrees, float zDegrees);
 

@@ -320,8 +320,8 @@ void PhysicsWorld::Step(float dt) {
     // Other colliders sweep from where the last step left them (the game moved them since),
     // or stand still when they were not in the last step.
     for (Entry& entry : entries_) {
-        if (entry.collider == nullptr || !TakesPart(*entry.collider)) continue;
-        if (entry.hasPrevious && !MovedByBody(entry)) continue;
+        if (entry.collider == nullptr || (entry.hasPrevious && !MovedByBody(entry))) continue;
+        if (!TakesPart(*entry.collider)) continue;
         entry.previous = Middle(entry.collider->worldShape());
         entry.hasPrevious = true;
     }
@@ -343,6 +343,7 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::PrepareEntries() {
     live_.clear();
+    std::uint32_t movers = 0;  // the layers some mover touches
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
         if (entry.collider == nullptr || !TakesPart(*entry.collider)) continue;
@@ -355,27 +356,38 @@ void PhysicsWorld::PrepareEntries() {
         entry.boundCenter = centre - 0.5f * entry.motion;
         entry.boundRadius = 0.5f * glm::length(entry.shape.b - entry.shape.a) + entry.shape.radius +
                             0.5f * glm::length(entry.motion);
+        if (entry.moving && OnLayer(entry)) movers |= layerMasks_[static_cast<std::size_t>(entry.layer)];
     }
+    grid_.Clear();
+    for (const std::uint32_t i : live_) {
+        const Entry& entry = entries_[i];
+        if (OnLayer(entry) && (movers & (1u << entry.layer)) != 0) grid_.Add(i, entry.boundCenter, entry.boundRadius);
+    }
+    grid_.Build();
 }
+
+bool PhysicsWorld::OnLayer(const Entry& entry) { return entry.layer >= 0 && entry.layer < kLayerCount; }
 
 void PhysicsWorld::FindHits() {
     hits_.clear();
+    pairTests_ = 0;
     for (const std::uint32_t i : live_) {
         const Entry& mover = entries_[i];
-        if (!mover.moving) continue;
-        for (const std::uint32_t j : live_) {
+        if (!mover.moving || !OnLayer(mover)) continue;
+        const std::uint32_t touches = layerMasks_[static_cast<std::size_t>(mover.layer)];
+        grid_.Query(mover.boundCenter, mover.boundRadius + kContactSlop, [&](std::uint32_t j) {
             const Entry& other = entries_[j];
             // Two bodies pair once, from the first of them.
-            if (j == i || (other.moving && j < i)) continue;
-            if (mover.object == other.object) continue;
-            if (!LayersCollide(mover.layer, other.layer)) continue;
+            if (j == i || (other.moving && j < i)) return;
+            if (mover.object == other.object || (touches & (1u << other.layer)) == 0) return;
+            ++pairTests_;
             const float reach = mover.boundRadius + other.boundRadius + kContactSlop;
             const glm::vec3 gap = mover.boundCenter - other.boundCenter;
-            if (glm::dot(gap, gap) > reach * reach) continue;
+            if (glm::dot(gap, gap) > reach * reach) return;
             const float time = SweepTime(mover.shape, mover.motion - other.motion, other.shape);
-            if (time < 0.0f) continue;
-            hits_.push_back(Hit{static_cast<std::uint32_t>(std::min(i, j)), static_cast<std::uint32_t>(std::max(i, j)), time});
-        }
+            if (time < 0.0f) return;
+            hits_.push_back(Hit{std::min(i, j), std::max(i, j), time});
+        });
     }
     // Nearest first: a bullet that sweeps through two zombies in one step meets the front one
     // first, and a handler that destroys it keeps it from the one behind.

@@ -3,7 +3,8 @@
 // first touch of every pair of colliders to the behaviours of both objects (OnContact). The
 // test is swept along the step, so a fast projectile cannot jump over a zombie between two
 // steps, and touches inside one step are reported nearest first. Which layers touch is kept
-// in a layer matrix. It resolves no overlaps and applies no forces.
+// in a layer matrix; a mover is compared only with colliders near it on the layers it touches
+// (BroadPhaseGrid). It resolves no overlaps and applies no forces.
 //
 // A pair is reported once when it starts touching and is remembered until it is apart at the
 // end of a step (even one it passed through in that step), or one side is disabled,
@@ -18,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/BroadPhaseGrid.h"
 #include "engine/Collider.h"
 
 namespace engine {
@@ -55,6 +57,10 @@ public:
     // `moving` after travelling `motion` touches `still`; negative when it never does. A
     // shape that starts touching gives 0.
     static float SweepTime(const Collider::Shape& moving, glm::vec3 motion, const Collider::Shape& still);
+
+    // Pairs of colliders whose bounds the last step compared, for the benches: the broad phase
+    // keeps apart what cannot touch, by layer or by distance, before this count.
+    long lastStepPairTests() const { return pairTests_; }
 
 private:
     friend class Collider;
@@ -99,6 +105,8 @@ private:
     static bool IsLive(const Collider& collider);
     static bool TakesPart(const Collider& collider);
     static bool MovedByBody(const Entry& entry);
+    // Its layer is one of the 0 to 31 that the layer matrix knows.
+    static bool OnLayer(const Entry& entry);
     // Both take part, on different objects, on layers that touch, and one has an enabled body.
     bool CanPair(const Collider& a, const Collider& b) const;
     Rigidbody* FindBody(const GameObject& object) const;
@@ -115,6 +123,9 @@ private:
     std::array<std::uint32_t, kLayerCount> layerMasks_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> live_;  // entries taking part in the current step, in order
+    // The live entries on layers some mover can touch, for the movers' queries.
+    BroadPhaseGrid grid_;
+    long pairTests_ = 0;
     std::vector<Rigidbody*> bodies_;  // null once removed during a step
     std::vector<Hit> hits_;
     std::vector<Pair> pairs_;

@@ -65,6 +65,11 @@ Scene::~Scene() {
     if (g_current == this) g_current = nullptr;
 }
 
+std::size_t Scene::NextInstanceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 Scene& Scene::Current() { return *g_current; }
 bool Scene::HasCurrent() { return g_current != nullptr; }
 void Scene::MakeCurrent() { g_current = this; }
@@ -115,9 +120,7 @@ void Scene::SleepBehaviour(Behaviour& behaviour) {
 }
 
 void Scene::OnComponentRemoved(Component& component) {
-    for (auto it = instances_.begin(); it != instances_.end();) {
-        it = it->second == &component ? instances_.erase(it) : std::next(it);
-    }
+    std::replace(instances_.begin(), instances_.end(), &component, static_cast<Component*>(nullptr));
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), behaviour, static_cast<Behaviour*>(nullptr));

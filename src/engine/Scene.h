@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -63,15 +63,17 @@ public:
     GameObject* Find(std::string_view name) const;
     int objectCount() const;
 
-    // The scene-wide single instance of a component type: looked up on first use and cached;
-    // an object carrying a new one is created when the scene has none.
+    // The scene-wide single instance of a component type: looked up on first use and kept in
+    // the type's slot of this scene until the component or its object is destroyed; an object
+    // carrying a new one is created when the scene has none.
     template <class T>
     T& Instance() {
-        auto it = instances_.find(std::type_index(typeid(T)));
-        if (it != instances_.end()) return *static_cast<T*>(it->second);
+        const std::size_t slot = InstanceSlot<T>();
+        if (slot < instances_.size() && instances_[slot] != nullptr) return *static_cast<T*>(instances_[slot]);
         T* found = FindComponent<T>();
         if (found == nullptr) found = &CreateObject(typeid(T).name()).template AddComponent<T>();
-        instances_[std::type_index(typeid(T))] = found;
+        if (slot >= instances_.size()) instances_.resize(slot + 1, nullptr);
+        instances_[slot] = found;
         return *found;
     }
     template <class T>
@@ -119,6 +121,14 @@ public:
     void OnComponentRemoved(Component& component);
 
 private:
+    // Each type asking for its instance gets its own slot number, the same in every scene.
+    static std::size_t NextInstanceSlot();
+    template <class T>
+    static std::size_t InstanceSlot() {
+        static const std::size_t slot = NextInstanceSlot();
+        return slot;
+    }
+
     void RunPendingStarts();
     void FixedSteps();
     void ProcessDelayedDestroys();
@@ -147,7 +157,7 @@ private:
     std::vector<GameObject*> delayedDestroys_;
     std::unordered_map<const GameObject*, std::vector<GameObject*>> recycled_;
     CloneMap recycleMap_;  // reused for every reset of a recycled clone
-    std::unordered_map<std::type_index, Component*> instances_;
+    std::vector<Component*> instances_;  // by instance slot; null where none is known
 
     SceneRegistry registry_;
     RoutineScheduler scheduler_;

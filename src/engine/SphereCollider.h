@@ -10,7 +10,9 @@ class SphereCollider : public Cloneable<SphereCollider, Collider> {
 public:
     float radius = 0.5f;  // units, before scaling
 
-    Shape worldShape() const override;
+protected:
+    Shape ComputeWorldShape() const override;
+    glm::vec3 shapeSettings() const override;
 };
 
 }  // namespace engine

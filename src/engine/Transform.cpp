@@ -2,48 +2,78 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
 
 namespace engine {
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ != nullptr ? parent_->localToWorld() * local : local;
+void Transform::WorldChanged() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    ++worldVersion_;
+    for (Transform* child : children_) child->WorldChanged();
 }
 
-glm::vec3 Transform::position() const {
-    if (parent_ == nullptr) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+void Transform::SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    if (worldStale_) return;  // its subtree is stale already
+    // A move alone keeps the turn and scale, so the world place is worked out at once (as
+    // RefreshWorld would); the ancestors of a transform that is up to date are up to date.
+    glm::vec3 place = p;
+    if (parent_ != nullptr) place = PlaceIn(parent_->world_, p);
+    world_.localToWorld[3] = glm::vec4(place, 1.0f);
+    ++worldVersion_;
+    for (Transform* child : children_) child->WorldChanged();
 }
 
-glm::quat Transform::rotation() const {
-    if (parent_ == nullptr) return localRotation_;
-    return parent_->rotation() * localRotation_;
+glm::vec3 Transform::PlaceIn(const World& parent, glm::vec3 local) {
+    const glm::mat4& m = parent.localToWorld;
+    if (parent.movesOnly) return local + glm::vec3(m[3]);
+    return glm::vec3(m[0] * local.x + m[1] * local.y + m[2] * local.z + m[3]);
 }
 
-glm::vec3 Transform::lossyScale() const {
-    if (parent_ == nullptr) return localScale_;
-    return parent_->lossyScale() * localScale_;
+void Transform::RefreshWorld() const {
+    const glm::mat3 turn = glm::mat3_cast(localRotation_);
+    const glm::vec3 x = turn[0] * localScale_.x;
+    const glm::vec3 y = turn[1] * localScale_.y;
+    const glm::vec3 z = turn[2] * localScale_.z;
+    glm::mat4& m = world_.localToWorld;
+    if (parent_ == nullptr) {
+        m[0] = glm::vec4(x, 0.0f);
+        m[1] = glm::vec4(y, 0.0f);
+        m[2] = glm::vec4(z, 0.0f);
+        m[3] = glm::vec4(localPosition_, 1.0f);
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    } else {
+        const World& up = parent_->world();
+        const glm::mat4& p = up.localToWorld;
+        if (up.movesOnly) {
+            m[0] = glm::vec4(x, 0.0f);
+            m[1] = glm::vec4(y, 0.0f);
+            m[2] = glm::vec4(z, 0.0f);
+        } else {
+            // Both matrices are affine: their bottom rows are (0, 0, 0, 1).
+            m[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
+            m[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
+            m[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
+        }
+        m[3] = glm::vec4(PlaceIn(up, localPosition_), 1.0f);
+        world_.rotation = up.rotation * localRotation_;
+        world_.scale = up.scale * localScale_;
+    }
+    world_.movesOnly = m[0] == glm::vec4(1.0f, 0.0f, 0.0f, 0.0f) && m[1] == glm::vec4(0.0f, 1.0f, 0.0f, 0.0f) &&
+                       m[2] == glm::vec4(0.0f, 0.0f, 1.0f, 0.0f);
+    worldStale_ = false;
 }
 
 void Transform::SetPosition(glm::vec3 world) {
-    if (parent_ == nullptr) {
-        localPosition_ = world;
-        return;
-    }
-    localPosition_ = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(glm::quat world) {
-    if (parent_ == nullptr) {
-        localRotation_ = world;
-        return;
-    }
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * world);
+    // The conjugate undoes the parent's turn up to its length, which the normalising drops.
+    SetLocalRotation(parent_ != nullptr ? glm::normalize(glm::conjugate(parent_->rotation()) * world) : world);
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat rotation) {
@@ -61,14 +91,18 @@ void Transform::LookAt(glm::vec3 worldPoint) {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    // Scale, rotate, translate, then the same for each parent: the matrix product without
-    // building the matrices (this runs for every collider in every physics step).
-    const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
+    const glm::mat4& m = world().localToWorld;
+    return glm::vec3(m[0]) * local.x + glm::vec3(m[1]) * local.y + glm::vec3(m[2]) * local.z + glm::vec3(m[3]);
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+    const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    const glm::vec3 unturned = glm::inverse(localRotation_) * (inParent - localPosition_);
+    glm::vec3 local(0.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (localScale_[axis] != 0.0f) local[axis] = unturned[axis] / localScale_[axis];
+    }
+    return local;
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
@@ -82,6 +116,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    WorldChanged();
     owner_->RefreshHierarchyFlags();
     if (keepWorld) {
         SetPosition(worldPosition);

@@ -1,9 +1,11 @@
 #pragma once
 // Position, rotation and scale of one object relative to its parent, and the place of the
-// object in the hierarchy. World values are computed through the parent chain; setting a
-// world value converts it to the local one. A Transform is part of its GameObject and is not
-// a component of its own.
+// object in the hierarchy. World values are kept from the last time they were asked for and
+// worked out again, through the parent's, only after this transform or one of its ancestors
+// changed; setting a world value converts it to the local one. A Transform is part of its
+// GameObject and is not a component of its own.
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,14 +27,20 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(glm::quat r) { localRotation_ = r; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalPosition(glm::vec3 p);
+    void SetLocalRotation(glm::quat r) {
+        localRotation_ = r;
+        WorldChanged();
+    }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        WorldChanged();
+    }
 
     // World values.
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
+    glm::vec3 position() const { return glm::vec3(world().localToWorld[3]); }
+    glm::quat rotation() const { return world().rotation; }
+    glm::vec3 lossyScale() const { return world().scale; }
     void SetPosition(glm::vec3 world);
     void SetRotation(glm::quat world);
     void SetPositionAndRotation(glm::vec3 world, glm::quat rotation);
@@ -44,9 +52,15 @@ public:
     // Turns the object so that its +z axis points at the world point.
     void LookAt(glm::vec3 worldPoint);
 
-    glm::mat4 localToWorld() const;
+    const glm::mat4& localToWorld() const { return world().localToWorld; }
     glm::vec3 TransformPoint(glm::vec3 local) const;
+    // Undoes each transform of the chain in turn, so no matrix is inverted; an axis scaled to
+    // zero has no inverse and gives 0 on that axis.
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+
+    // Changes whenever the world values may have changed (this transform or an ancestor was
+    // moved, turned, scaled or re-parented), so a reader can keep what it derived from them.
+    std::uint64_t worldVersion() const { return worldVersion_; }
 
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
@@ -61,12 +75,35 @@ public:
     void SetAsLastSibling();
 
 private:
+    struct World {
+        glm::mat4 localToWorld{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        // Neither turned nor scaled: the matrix only moves (a pool or a group at rest), so its
+        // children's world values are theirs moved by it.
+        bool movesOnly = true;
+    };
+
+    const World& world() const {
+        if (worldStale_) RefreshWorld();
+        return world_;
+    }
+    void RefreshWorld() const;
+    // A local place seen from a parent whose world values are up to date.
+    static glm::vec3 PlaceIn(const World& parent, glm::vec3 local);
+    // Marks the world values of this transform and its subtree stale. A stale transform's
+    // descendants are all stale, so the walk stops at one that already is.
+    void WorldChanged();
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable World world_;
+    mutable bool worldStale_ = true;
+    std::uint64_t worldVersion_ = 1;
 };
 
 }  // namespace engine

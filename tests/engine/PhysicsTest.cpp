@@ -179,6 +179,33 @@ TEST_F(PhysicsTest, ShapesFollowTheTransform) {
     EXPECT_EQ(shape.a, shape.b);
 }
 
+TEST_F(PhysicsTest, ShapeIsWorkedOutAgainWhenTheObjectOrItsSettingsChange) {
+    GameObject& horde = scene.CreateObject("horde");
+    GameObject& zombie = Zombie("zombie", {0, 0, 0});
+    zombie.SetParent(&horde, false);
+    auto& capsule = *zombie.GetComponent<CapsuleCollider>();
+    EXPECT_NEAR(glm::distance(capsule.worldCenter(), glm::vec3(0, 0.9f, 0)), 0.0f, 1e-6f);
+    EXPECT_NEAR(capsule.worldShape().a.y, 0.3f, 1e-6f);
+
+    horde.transform().SetPosition({4.0f, 0, 0});  // the parent moves, the zombie with it
+    EXPECT_NEAR(glm::distance(capsule.worldShape().a, glm::vec3(4.0f, 0.3f, 0)), 0.0f, 1e-6f);
+    capsule.radius = 0.5f;  // settings written straight into the fields
+    EXPECT_FLOAT_EQ(capsule.worldShape().radius, 0.5f);
+    EXPECT_NEAR(capsule.worldShape().a.y, 0.5f, 1e-6f);
+    capsule.center = glm::vec3(0, 1.0f, 0);
+    EXPECT_NEAR(capsule.worldShape().b.y, 1.4f, 1e-6f);
+    capsule.direction = 0;
+    EXPECT_NEAR(capsule.worldShape().b.x, 4.4f, 1e-6f);
+
+    // A clone works out its shape where it stands, not where its template does, even when
+    // the template's shape was worked out just before.
+    GameObject& walker = Zombie("walker", {8.0f, 0, 0});
+    EXPECT_NEAR(walker.GetComponent<Collider>()->worldShape().a.x, 8.0f, 1e-6f);
+    GameObject& copy = scene.Instantiate(walker, {-6.0f, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_NEAR(copy.GetComponent<Collider>()->worldShape().a.x, -6.0f, 1e-6f);
+    EXPECT_NEAR(walker.GetComponent<Collider>()->worldShape().a.x, 8.0f, 1e-6f);
+}
+
 // Fast bodies ----------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, FastBulletNeverPassesThroughAZombie) {
@@ -539,6 +566,86 @@ TEST_F(PhysicsTest, HandlersMayDisableCollidersAndCreateBodies) {
     Steps(1);
     EXPECT_EQ(Log(bullet).count(), 1);
     EXPECT_EQ(Log(zombie).count(), 2 + kShardCount);
+}
+
+TEST_F(PhysicsTest, ColliderMovedSinceTheLastStepIsMetWhereItStandsNow) {
+    GameObject& horde = scene.CreateObject("horde");
+    GameObject& zombie = Zombie("zombie", {0, 0, 0});
+    zombie.SetParent(&horde, false);
+    GameObject& bullet = Ball("bullet", {-3.0f, 1.0f, 0}, 0.05f, true, {15.0f, 0, 0});
+    scene.Begin();
+    Steps(1);
+    // Its parent carries it out of the bullet's way between two steps: the bullet flies past.
+    horde.transform().SetPosition({0, 0, 5.0f});
+    Steps(30);
+    EXPECT_EQ(Log(zombie).count(), 0);
+    EXPECT_EQ(Log(bullet).count(), 0);
+
+    // And back into the way of a second bullet: met where it stands now.
+    horde.transform().SetPosition({0, 0, 0});
+    GameObject& second = Ball("second", {-3.0f, 1.0f, 0}, 0.05f, true, {15.0f, 0, 0});
+    Steps(30);
+    ASSERT_EQ(Log(second).count(), 1);
+    EXPECT_NEAR(Log(second).contacts[0].point.x, -0.35f, 0.002f);
+}
+
+TEST_F(PhysicsTest, MoverIsComparedOnlyWithCollidersItsLayerTouchesNearIt) {
+    constexpr int kBullets = 8;
+    constexpr int kAllies = 9;
+    constexpr int kEnemies = 10;
+    constexpr int kCrowd = 40;
+    physics().SetLayerCollision(kBullets, kAllies, false);
+    GameObject& bullet = Ball("bullet", {0, 1.0f, 0}, 0.05f, true);
+    bullet.SetLayer(kBullets);
+    GameObject& enemy = Zombie("enemy", {0.1f, 0, 0});
+    enemy.SetLayer(kEnemies);
+    for (int i = 0; i < kCrowd; ++i) Zombie("ally", {0.01f * static_cast<float>(i), 0, 0.1f}).SetLayer(kAllies);
+    scene.Begin();
+    Steps(1);
+    // The allies stand on the bullet, but its layer cannot touch theirs: never compared.
+    EXPECT_EQ(physics().lastStepPairTests(), 1);
+    EXPECT_EQ(Log(enemy).count(), 1);
+
+    // Enemies far down the field are left out by distance; one sharing a hashed square with
+    // the bullet's may still be compared.
+    for (int i = 0; i < kCrowd; ++i) Zombie("far", {100.0f + 3.0f * static_cast<float>(i), 0, 0}).SetLayer(kEnemies);
+    Steps(1);
+    EXPECT_LE(physics().lastStepPairTests(), 5);
+}
+
+TEST_F(PhysicsTest, NothingEscapesTheBroadPhaseByItsSizeSpeedOrPlace) {
+    struct PlaceCase {
+        const char* name;
+        glm::vec3 zombie;    // feet
+        float zombieRadius;
+        glm::vec3 bullet;    // where it starts
+        glm::vec3 velocity;  // units per second
+    };
+    const PlaceCase cases[] = {
+        {"a zombie wider than the squares", {30.0f, 0, 0}, 20.0f, {12.0f, 1.0f, 0}, {0, 0, 0}},
+        {"a bullet crossing many squares in one step", {0, 0, 0}, 0.3f, {-60.0f, 1.0f, 0}, {5000.0f, 0, 0}},
+        {"far beyond the squares", {2.0e6f, 0, 0}, 0.3f, {2.0e6f - 0.2f, 1.0f, 0}, {0, 0, 0}},
+        {"below zero on both axes", {-3.9f, 0, -3.9f}, 0.3f, {-3.6f, 1.0f, -3.7f}, {0, 0, 0}},
+        {"either side of a square's edge", {1.9f, 0, 0}, 0.3f, {2.3f, 1.0f, 0}, {0, 0, 0}},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Runtime caseRuntime;
+        engine::Scene& caseScene = caseRuntime.CreateScene("place");
+        GameObject& zombie = caseScene.CreateObject("zombie");
+        zombie.transform().SetPosition(c.zombie);
+        auto& capsule = zombie.AddComponent<CapsuleCollider>();
+        capsule.radius = c.zombieRadius;
+        capsule.center = glm::vec3(0, 0.9f, 0);
+        auto& zombieLog = zombie.AddComponent<ContactLog>();
+        GameObject& bullet = caseScene.CreateObject("bullet");
+        bullet.transform().SetPosition(c.bullet);
+        bullet.AddComponent<SphereCollider>().radius = 0.2f;
+        bullet.AddComponent<Rigidbody>().velocity = c.velocity;
+        caseScene.Begin();
+        caseRuntime.Frame(kStep);
+        EXPECT_EQ(zombieLog.count(), 1);
+    }
 }
 
 // Queries ----------------------------------------------------------------------------------------

@@ -141,6 +141,29 @@ TEST_F(SceneTest, InstanceIsFoundOnFirstUseAndFreshInANewScene) {
     EXPECT_EQ(&Manager::instance(), &Manager::instance());
 }
 
+TEST_F(SceneTest, DestroyedInstanceIsForgottenAndTheNextOneFound) {
+    GameObject& first = scene.CreateObject("first managers");
+    first.AddComponent<Manager>().value = 1;
+    GameObject& second = scene.CreateObject("second managers");
+    Manager& standby = second.AddComponent<Manager>();
+    standby.value = 2;
+    scene.Begin();
+    EXPECT_EQ(Manager::instance().value, 1);
+
+    scene.Destroy(first);
+    EXPECT_EQ(Manager::instance().value, 1);  // it lives until the end of the frame
+    runtime.Frame(0.02f);
+    EXPECT_EQ(&Manager::instance(), &standby);
+
+    // Destroying a child with its parent forgets it too; then one is made on demand.
+    GameObject& holder = scene.CreateObject("holder");
+    second.SetParent(&holder);
+    scene.Destroy(holder);
+    runtime.Frame(0.02f);
+    EXPECT_EQ(Manager::instance().value, 0);
+    EXPECT_EQ(scene.Find("second managers"), nullptr);
+}
+
 TEST_F(SceneTest, CloneCopiesTheTreeAndRemapsInnerReferences) {
     GameObject& original = scene.CreateObject("bullet");
     GameObject& muzzleFlash = scene.CreateObject("flash", &original);

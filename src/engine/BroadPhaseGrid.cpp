@@ -1,0 +1,93 @@
+#include "engine/BroadPhaseGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// The square index of a coordinate already known to lie within the reach.
+int Floor(float value) {
+    const int truncated = static_cast<int>(value);
+    return truncated - (value < static_cast<float>(truncated) ? 1 : 0);
+}
+
+}  // namespace
+
+BroadPhaseGrid::BroadPhaseGrid() : starts_(kBucketCount + 1, 0) {
+    balls_.reserve(1024);
+    filed_.reserve(4096);
+    everywhere_.reserve(64);
+    seen_.reserve(1024);
+}
+
+void BroadPhaseGrid::Clear() {
+    balls_.clear();
+    everywhere_.clear();
+    filedRadius_ = 0.0f;
+}
+
+void BroadPhaseGrid::Add(std::uint32_t item, glm::vec3 center, float radius) {
+    Ball ball{item, 0, false};
+    Cells cells;
+    // A square's width of radius at most, so a query widened by the largest never covers
+    // more than a few squares more.
+    if (radius <= kCellSize && CellsOf(center, 0.0f, cells)) {
+        ball.filed = true;
+        ball.bucket = Bucket(cells.x0, cells.z0);
+        filedRadius_ = std::fmax(filedRadius_, radius);
+    } else {
+        everywhere_.push_back(item);
+    }
+    balls_.push_back(ball);
+    if (item >= seen_.size()) seen_.resize(item + 1, 0u);
+}
+
+void BroadPhaseGrid::Build() {
+    // A counting sort: balls counted per bucket, the counts summed into the bucket ends, each
+    // ball placed by counting its bucket's end down, which leaves the bucket starts behind.
+    std::fill(starts_.begin(), starts_.end(), 0u);
+    for (const Ball& ball : balls_) {
+        if (ball.filed) ++starts_[ball.bucket + 1];
+    }
+    for (std::uint32_t b = 0; b < kBucketCount; ++b) starts_[b + 1] += starts_[b];
+    filed_.resize(starts_[kBucketCount]);
+    for (const Ball& ball : balls_) {
+        if (ball.filed) filed_[--starts_[ball.bucket + 1]] = ball.item;
+    }
+    for (std::uint32_t b = 0; b < kBucketCount; ++b) starts_[b] = starts_[b + 1];
+    starts_[kBucketCount] = static_cast<std::uint32_t>(filed_.size());
+}
+
+bool BroadPhaseGrid::CellsOf(glm::vec3 center, float radius, Cells& cells) {
+    const float lowX = center.x - radius;
+    const float highX = center.x + radius;
+    const float lowZ = center.z - radius;
+    const float highZ = center.z + radius;
+    // Written so that NaN fails every test.
+    if (!(lowX >= -kReach && highX <= kReach && lowZ >= -kReach && highZ <= kReach)) return false;
+    constexpr float kPerUnit = 1.0f / kCellSize;
+    cells.x0 = Floor(lowX * kPerUnit);
+    cells.x1 = Floor(highX * kPerUnit);
+    cells.z0 = Floor(lowZ * kPerUnit);
+    cells.z1 = Floor(highZ * kPerUnit);
+    const auto across = static_cast<std::int64_t>(cells.x1) - cells.x0 + 1;
+    const auto deep = static_cast<std::int64_t>(cells.z1) - cells.z0 + 1;
+    return across * deep <= kMaxQueryCells;
+}
+
+std::uint32_t BroadPhaseGrid::Bucket(int x, int z) {
+    const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
+    return h & (kBucketCount - 1);
+}
+
+void BroadPhaseGrid::NextQuery() {
+    if (++query_ == 0) {
+        // The counter came round: no stamp may match a new query by accident.
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        query_ = 1;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// The physics world's broad phase: balls filed by the square of the ground plane (x, z) their
+// centre stands on, so a query meets only the balls near it instead of every ball of the
+// scene. It is refilled for every physics step and keeps its storage, so a steady-state step
+// allocates nothing. It tells which items may touch, never whether they do: the world tests
+// those itself. A ball larger than a square, too far out or not finite is met by every query.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class BroadPhaseGrid {
+public:
+    // Units on a side of one square: about a zombie's reach, so a query looks at a few squares.
+    static constexpr float kCellSize = 2.0f;
+    // Squares filed under one number of a hashed table; squares sharing a number only cost
+    // extra candidates.
+    static constexpr std::uint32_t kBucketCount = 256;
+    // A query covering more squares than this looks at every ball.
+    static constexpr int kMaxQueryCells = 64;
+    // Units from the origin beyond which coordinates are not filed into squares.
+    static constexpr float kReach = 1.0e6f;
+
+    BroadPhaseGrid();
+
+    // Starts a new filling; items are small numbers (the world's entry indices).
+    void Clear();
+    void Add(std::uint32_t item, glm::vec3 center, float radius);
+    // Files what was added; queries are answered from here on.
+    void Build();
+
+    // Calls visit(item) once for every item added whose ball may reach into this one.
+    template <class Visit>
+    void Query(glm::vec3 center, float radius, Visit&& visit) {
+        NextQuery();
+        // A filed ball stands in a square its own radius away at most.
+        Cells cells;
+        if (!CellsOf(center, radius + filedRadius_, cells)) {
+            for (const Ball& ball : balls_) Offer(ball.item, visit);
+            return;
+        }
+        for (int x = cells.x0; x <= cells.x1; ++x) {
+            for (int z = cells.z0; z <= cells.z1; ++z) {
+                const std::uint32_t bucket = Bucket(x, z);
+                for (std::uint32_t k = starts_[bucket]; k < starts_[bucket + 1]; ++k) Offer(filed_[k], visit);
+            }
+        }
+        for (const std::uint32_t item : everywhere_) Offer(item, visit);
+    }
+
+private:
+    struct Cells {
+        int x0 = 0;
+        int z0 = 0;
+        int x1 = 0;
+        int z1 = 0;
+    };
+    struct Ball {
+        std::uint32_t item;
+        std::uint32_t bucket;
+        bool filed;  // in its square's bucket, else everywhere
+    };
+
+    // The squares a ball covers; false when they are too many or not to be counted.
+    static bool CellsOf(glm::vec3 center, float radius, Cells& cells);
+    static std::uint32_t Bucket(int x, int z);
+    void NextQuery();
+    template <class Visit>
+    void Offer(std::uint32_t item, Visit& visit) {
+        if (seen_[item] == query_) return;
+        seen_[item] = query_;
+        visit(item);
+    }
+
+    std::vector<Ball> balls_;
+    std::vector<std::uint32_t> starts_;  // kBucketCount + 1 offsets into filed_
+    std::vector<std::uint32_t> filed_;   // items by bucket
+    std::vector<std::uint32_t> everywhere_;
+    std::vector<std::uint32_t> seen_;    // by item: the last query that met it
+    std::uint32_t query_ = 0;
+    float filedRadius_ = 0.0f;  // the largest radius among the filed balls
+};
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/MathUtil.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using engine::GameObject;
+
+constexpr float kTolerance = 1e-5f;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = kTolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// A quarter turn about +y: +z goes to +x and +x to -z.
+glm::quat QuarterTurn() { return glm::angleAxis(glm::radians(90.0f), engine::kUp); }
+
+class TransformCacheTest : public ::testing::Test {
+protected:
+    engine::Runtime runtime;
+    engine::Scene& scene = runtime.CreateScene("transforms");
+};
+
+TEST_F(TransformCacheTest, ChildMovesWithEveryChangeOfItsAncestors) {
+    GameObject& base = scene.CreateObject("base");
+    GameObject& arm = scene.CreateObject("arm", &base);
+    GameObject& hand = scene.CreateObject("hand", &arm);
+    arm.transform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+    hand.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    ExpectNear(hand.transform().position(), {1.0f, 0.0f, 2.0f});  // read once, so it is kept
+
+    const std::uint64_t before = hand.transform().worldVersion();
+    base.transform().SetPosition({10.0f, 0.0f, 0.0f});
+    EXPECT_NE(hand.transform().worldVersion(), before);
+    ExpectNear(hand.transform().position(), {11.0f, 0.0f, 2.0f});
+
+    arm.transform().SetLocalRotation(QuarterTurn());
+    ExpectNear(hand.transform().position(), {10.0f, 0.0f, 1.0f});
+    ExpectNear(hand.transform().forward(), {1.0f, 0.0f, 0.0f});
+
+    base.transform().SetLocalScale(glm::vec3(2.0f));
+    ExpectNear(hand.transform().position(), {10.0f, 0.0f, 2.0f});
+    ExpectNear(hand.transform().lossyScale(), glm::vec3(2.0f));
+    ExpectNear(hand.transform().TransformPoint({0.0f, 0.0f, 1.0f}), {12.0f, 0.0f, 2.0f});
+    ExpectNear(hand.transform().InverseTransformPoint({12.0f, 0.0f, 2.0f}), {0.0f, 0.0f, 1.0f});
+
+    // A sibling's change leaves the hand's values as they were.
+    const std::uint64_t settled = hand.transform().worldVersion();
+    scene.CreateObject("other arm", &base).transform().SetLocalPosition({5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(hand.transform().worldVersion(), settled);
+}
+
+TEST_F(TransformCacheTest, ReparentedObjectFollowsOnlyItsNewParent) {
+    GameObject& left = scene.CreateObject("left");
+    GameObject& right = scene.CreateObject("right");
+    left.transform().SetPosition({-5.0f, 0.0f, 0.0f});
+    right.transform().SetPosition({5.0f, 0.0f, 0.0f});
+    right.transform().SetRotation(QuarterTurn());
+    GameObject& item = scene.CreateObject("item", &left);
+    item.transform().SetLocalPosition({0.0f, 0.0f, 1.0f});
+    ExpectNear(item.transform().position(), {-5.0f, 0.0f, 1.0f});
+
+    // Keeping the world place: the same place and facing, now held by the right.
+    item.SetParent(&right, true);
+    ExpectNear(item.transform().position(), {-5.0f, 0.0f, 1.0f});
+    ExpectNear(item.transform().forward(), {0.0f, 0.0f, 1.0f});
+    ExpectNear(item.transform().localPosition(), {-1.0f, 0.0f, -10.0f});
+    left.transform().SetPosition({-50.0f, 0.0f, 0.0f});
+    right.transform().SetPosition({6.0f, 0.0f, 0.0f});
+    ExpectNear(item.transform().position(), {-4.0f, 0.0f, 1.0f});
+
+    // Keeping the local values: the right's place and turn apply to them.
+    item.SetParent(&left, false);
+    item.transform().SetLocalPosition({0.0f, 0.0f, 1.0f});
+    item.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    item.SetParent(&right, false);
+    ExpectNear(item.transform().position(), {7.0f, 0.0f, 0.0f});
+    ExpectNear(item.transform().forward(), {1.0f, 0.0f, 0.0f});
+
+    item.SetParent(nullptr, true);
+    right.transform().SetPosition({100.0f, 0.0f, 0.0f});
+    ExpectNear(item.transform().position(), {7.0f, 0.0f, 0.0f});
+}
+
+TEST_F(TransformCacheTest, WorldPlaceUnderATurnedAndStretchedParentBecomesTheLocalOne) {
+    GameObject& parent = scene.CreateObject("parent");
+    parent.transform().SetPosition({5.0f, 0.0f, 0.0f});
+    parent.transform().SetRotation(QuarterTurn());
+    parent.transform().SetLocalScale({2.0f, 1.0f, 1.0f});
+    GameObject& child = scene.CreateObject("child", &parent);
+
+    // Undone by hand: (5, 0, 4) less the parent's place is (0, 0, 4); turned back a quarter
+    // it is (-4, 0, 0); unstretched along x it is (-2, 0, 0).
+    child.transform().SetPosition({5.0f, 0.0f, 4.0f});
+    ExpectNear(child.transform().localPosition(), {-2.0f, 0.0f, 0.0f});
+    ExpectNear(child.transform().position(), {5.0f, 0.0f, 4.0f});
+
+    // An axis scaled to zero cannot be undone: that axis gives 0, never a NaN. Turned back,
+    // (0, 3, 7) is (-7, 3, 0), and the flattened x becomes 0.
+    parent.transform().SetLocalScale({0.0f, 1.0f, 1.0f});
+    child.transform().SetPosition({5.0f, 3.0f, 7.0f});
+    const glm::vec3 local = child.transform().localPosition();
+    EXPECT_FALSE(std::isnan(local.x) || std::isnan(local.y) || std::isnan(local.z));
+    ExpectNear(local, {0.0f, 3.0f, 0.0f});
+}
+
+// Headings about +y in degrees, from +z toward +x.
+glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), engine::kUp); }
+glm::vec3 Facing(float degrees) {
+    return {std::sin(glm::radians(degrees)), 0.0f, std::cos(glm::radians(degrees))};
+}
+
+struct TurnCase {
+    const char* name;
+    float from;         // heading, degrees
+    glm::vec3 toward;   // direction to face
+    float t;
+    glm::vec3 facing;   // forward afterwards
+};
+
+TEST(TurnTowardsTest, TurnsTheShorterWayByTheFractionOfTheArc) {
+    const TurnCase cases[] = {
+        {"half of a quarter turn", 0.0f, {3.0f, 0.0f, 0.0f}, 0.5f, Facing(45.0f)},
+        {"a quarter of a turn to the left", 0.0f, {-1.0f, 0.0f, 0.0f}, 0.25f, Facing(-22.5f)},
+        {"across the back, not the front", 170.0f, Facing(-170.0f), 0.5f, Facing(180.0f)},
+        {"no time, no turn", 30.0f, {0.0f, 0.0f, -1.0f}, 0.0f, Facing(30.0f)},
+        {"more than the whole way stops at it", 0.0f, {1.0f, 0.0f, 1.0f}, 4.0f, Facing(45.0f)},
+        {"already facing", 60.0f, Facing(60.0f), 0.5f, Facing(60.0f)},
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::quat turned = engine::TurnTowards(Heading(c.from), c.toward, c.t);
+        EXPECT_NEAR(glm::length(turned), 1.0f, 1e-6f);
+        ExpectNear(turned * engine::kForward, c.facing);
+        ExpectNear(turned * engine::kUp, engine::kUp);  // stays upright
+    }
+}
+
+TEST(TurnTowardsTest, TiltedObjectsAndRaisedDirectionsTurnInFull) {
+    // A direction up and ahead is faced as it is, pitch and all.
+    ExpectNear(engine::TurnTowards(Heading(0.0f), {0.0f, 1.0f, 1.0f}, 1.0f) * engine::kForward,
+               {0.0f, std::sqrt(0.5f), std::sqrt(0.5f)});
+    // A tipped object turning toward a level direction comes upright along the way.
+    const glm::quat tipped = glm::angleAxis(glm::radians(90.0f), engine::kRight);  // facing down
+    ExpectNear(engine::TurnTowards(tipped, {0.0f, 0.0f, 1.0f}, 1.0f) * engine::kForward, engine::kForward);
+    ExpectNear(engine::TurnTowards(tipped, {0.0f, 0.0f, 1.0f}, 0.5f) * engine::kForward,
+               {0.0f, -std::sqrt(0.5f), std::sqrt(0.5f)});
+    // No direction at all turns toward the identity, as the look rotation of nothing is.
+    ExpectNear(engine::TurnTowards(Heading(90.0f), glm::vec3(0.0f), 1.0f) * engine::kForward, engine::kForward);
+}
+
+}  // namespace
