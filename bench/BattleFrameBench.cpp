@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -32,7 +34,10 @@ namespace {
 constexpr const char* kDiskFolder = "/var/tmp/outpost-kill-bench";
 // damage of every shot of the player's side in the kill scenario: enough for any zombie or boss
 constexpr double kKillDamage = 1e12;
-// frames measured in the kill scenario: 500 seconds of game time, about a thousand kills
+// frames before the kill scenario is measured: five minutes of game time, in which the projectile
+// pool grows to nearly all the turret and the kills ever ask of it
+constexpr int kKillWarmUpFrames = 18'000;
+// frames measured in the kill scenario: 500 seconds of game time, about 1,600 kills
 constexpr int kKillScenarioFrames = 30'000;
 
 FullBattleField::Options Field() {
@@ -85,6 +90,7 @@ void BM_KillFrames(benchmark::State& state) {
     FullBattleField::Options options = Field();
     options.folder = kDiskFolder;
     options.killDamage = kKillDamage;
+    options.warmUpFrames = kKillWarmUpFrames;
     FullBattleField field(options);
     const KeyValueStore& progress = GameStores::progress();
     FrameTimes kill;
@@ -92,6 +98,7 @@ void BM_KillFrames(benchmark::State& state) {
     kill.us.reserve(kKillScenarioFrames);
     quiet.us.reserve(kKillScenarioFrames);
     const long othersBefore = AllocationCountAllThreads() - AllocationCount();
+    const std::int32_t levelBefore = progress.GetInt(StoreKey::Level);
     for (auto _ : state) {
         const std::int32_t killsBefore = progress.GetInt(StoreKey::ZombieCount) + progress.GetInt(StoreKey::BossCount);
         const long allocationsBefore = AllocationCount();
@@ -106,6 +113,7 @@ void BM_KillFrames(benchmark::State& state) {
     }
     GameStores::Flush();
     const long others = AllocationCountAllThreads() - AllocationCount() - othersBefore;
+    state.counters["level_ups"] = progress.GetInt(StoreKey::Level) - levelBefore;
     state.counters["writer_allocs_per_kill"] =
         kill.us.empty() ? 0.0 : static_cast<double>(others) / static_cast<double>(kill.us.size());
     kill.Report(state, "kill");
