@@ -258,12 +258,20 @@ TEST_F(KeyValueStoreTest, DestructorSavesEveryPendingWrite) {
         store.SetString(StoreKey::SaveTime, "2024-05-01 10:00:00");
     }
     {
+        // Saves still queued behind the writer's commits when the store closes, then writes with
+        // no Save at all: closing waits for every one of them.
         KeyValueStore store(File());
+        for (int stage = 10; stage < 40; ++stage) {
+            store.SetInt(StoreKey::Stage, stage);
+            store.SetString(StoreKey::Nickname, std::string(static_cast<std::size_t>(stage) * 100, 'n'));
+            store.Save();
+        }
         store.DeleteKey(StoreKey::SaveTime);
         store.SetInt(StoreKey::Stage, 3);
     }
     const KeyValueStore store(File());
     EXPECT_EQ(store.GetInt(StoreKey::Stage), 3);
+    EXPECT_EQ(store.GetString(StoreKey::Nickname).size(), 3'900u);
     EXPECT_FALSE(store.HasKey(StoreKey::SaveTime));
 }
 
