@@ -70,7 +70,10 @@ public:
     bool holdingFailedChanges() const { return holding_.load(std::memory_order_acquire); }
     // True once after a commit found the file unwritable and the player was not told yet: the
     // game thread tells the player. Told again only after a later commit has succeeded.
-    bool TakeNotice() { return noticeDue_.exchange(false, std::memory_order_acq_rel); }
+    // Asked every frame, so the usual answer costs a plain load.
+    bool TakeNotice() {
+        return noticeDue_.load(std::memory_order_acquire) && noticeDue_.exchange(false, std::memory_order_acq_rel);
+    }
 
 private:
     struct Change {
