@@ -35,14 +35,14 @@ FullBattleField::FullBattleField(const Options& options) {
     // A player in the middle of a fight never lets the power-saving screen come up.
     SaveMode::instance().TimeCountStop();
     PlayerController& player = PlayerController::instance();
-    player.weapon->damage = 0.0;  // nobody dies: the field stays full
+    player.weapon->damage = options.killDamage;  // 0: nobody dies and the field stays full
     player.maxHp = 1e300;
     player.currentHp = 1e300;
     player.soldier->gameObject().SetActive(true);
     player.soldier->Initialize();
-    player.soldier->weapon->damage = 0.0;
+    player.soldier->weapon->damage = options.killDamage;
     player.turret->gameObject().SetActive(true);
-    player.turret->weapon->damage = 0.0;
+    player.turret->weapon->damage = options.killDamage;
 
     Spawner& spawner = Spawner::instance();
     // With the whole pool the boss comes first, so the regeneration and the wave leave it room.

@@ -3,7 +3,8 @@
 // player in a normal battle at the highest regeneration level with a boss, the adjutant and the
 // turret firing, and about 40 projectiles in flight (a ring of extra guns keeps the count up
 // with shots that fly off into the empty field). Nobody deals damage and the player's health is
-// out of reach, so the field stays full and every frame is a steady-state frame.
+// out of reach, so the field stays full and every frame is a steady-state frame; with a kill
+// damage the player's side kills instead, and the pool sends every dead zombie back.
 
 #include <filesystem>
 #include <string>
@@ -18,10 +19,11 @@ class WeaponController;
 class FullBattleField {
 public:
     struct Options {
-        std::string folder;          // the stores' temporary folder, under the system's temp
+        std::string folder;          // the stores' temporary folder, under the system's temp (or absolute)
         bool wholePool = false;      // a base-defence wave also takes what is left of the pool
         glm::vec3 gunRing{0.0f};     // where the extra guns stand
         int warmUpFrames = 900;      // until the zombies have closed in and the shots fly
+        double killDamage = 0.0;     // what a shot of the player's side deals: 0 lets everyone live
     };
 
     static constexpr float kFrame = 1.0f / 60.0f;

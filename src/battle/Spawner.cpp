@@ -9,6 +9,7 @@
 #include "battle/SoldierController.h"
 #include "battle/TurretController.h"
 #include "core/GameStores.h"
+#include "core/LabelText.h"
 #include "core/NumberFormat.h"
 #include "core/StoreKeys.h"
 #include "engine/Animator.h"
@@ -185,14 +186,16 @@ void Spawner::MissionOff() {
 void Spawner::UnknownMissionRefresh() {
     if (unknownZombieCount < kUnknownZombieGoal) {
         SetShown(UnknownZombieCheckMark, false);
-        SetText(t_UnknownZombieCount, "좀비 처치 ( " + NumberFormat::Integer(unknownZombieCount) + "/100 )");
+        SetText(t_UnknownZombieCount,
+                (LabelText() << "좀비 처치 ( " << NumberFormat::Integer(unknownZombieCount) << "/100 )").view());
     } else {
         SetShown(UnknownZombieCheckMark, true);
         SetText(t_UnknownZombieCount, "좀비 처치 ( 100/100 )");
     }
     if (unknownBossCount <= 0) {
         SetShown(UnknownBossCheckMark, false);
-        SetText(t_UnknownBossCount, "보스 좀비 처치 ( " + NumberFormat::Integer(unknownBossCount) + "/1 )");
+        SetText(t_UnknownBossCount,
+                (LabelText() << "보스 좀비 처치 ( " << NumberFormat::Integer(unknownBossCount) << "/1 )").view());
     } else {
         SetShown(UnknownBossCheckMark, true);
         SetText(t_UnknownBossCount, "보스 좀비 처치 ( 1/1 )");

@@ -20,8 +20,8 @@ void EnsureOpen() {
     g_settings = std::make_unique<KeyValueStore>();
 }
 
-// A save that finds its file unwritable during play tells the player in the alert popup; a save
-// at exit, when no scene is left, has no one to tell.
+// A commit that finds its file unwritable during play tells the player in the alert popup, on the
+// game thread; one at exit, when no scene is left, has no one to tell.
 void ShowStoreNotice(const std::string& text) {
     if (engine::Scene::HasCurrent()) WarningController::instance().Alert(text);
 }
@@ -49,6 +49,18 @@ KeyValueStore& GameStores::progress() {
 KeyValueStore& GameStores::settings() {
     EnsureOpen();
     return *g_settings;
+}
+
+bool GameStores::Flush() {
+    if (g_progress == nullptr) return false;
+    const bool progressKept = g_progress->Flush();
+    return g_settings->Flush() && progressKept;
+}
+
+void GameStores::DeliverNotices() {
+    if (g_progress == nullptr) return;
+    g_progress->DeliverNotices();
+    g_settings->DeliverNotices();
 }
 
 void GameStores::Close() {

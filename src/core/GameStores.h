@@ -1,9 +1,11 @@
 #pragma once
 // The process-wide home of the game's two stores: the progress store and the settings store.
 // main() opens them on the data folder before the first scene, every scene and manager reaches
-// them through progress() and settings(), and Close() at exit saves both. It holds the stores and
-// picks the data folder; what the entries mean is for the code that reads them. Tests open the
-// stores on a temporary folder with Open(folder) and end with Close().
+// them through progress() and settings(), and Close() at exit saves both and waits for their
+// writer threads. What the writers find for the player reaches the game thread through
+// DeliverNotices(), which the main scene calls every frame. It holds the stores and picks the
+// data folder; what the entries mean is for the code that reads them. Tests open the stores on a
+// temporary folder with Open(folder) and end with Close().
 
 #include "core/KeyValueStore.h"
 
@@ -21,8 +23,13 @@ public:
     // A use before Open logs an error and gets memory-only stores, so the game still runs.
     static KeyValueStore& progress();
     static KeyValueStore& settings();
-    // Saves and closes both stores.
+    // Saves and closes both stores, waiting until their writers have tried every change.
     static void Close();
+    // Waits until both stores' writers have tried every Save so far; true when both files hold them.
+    static bool Flush();
+    // Tells the player, in the alert popup, what the stores' writers found since the last call
+    // (a file that cannot be written). On the game thread; cheap when there is nothing to tell.
+    static void DeliverNotices();
 
     // $XDG_DATA_HOME/outpost, or $HOME/.local/share/outpost when XDG_DATA_HOME is unset or empty;
     // a folder "outpost" under the working directory when neither is set.

@@ -16,24 +16,61 @@ bool SameValue(const StoreValue& a, const StoreValue& b) {
     return a == b;
 }
 
+// A value a setter is given, against the value an entry holds.
+bool SameValue(const StoreValue& held, std::string_view text) {
+    const std::string* heldText = std::get_if<std::string>(&held);
+    return heldText != nullptr && *heldText == text;
+}
+
+template <typename T>
+bool SameValue(const StoreValue& held, const T& number) {
+    return SameValue(held, StoreValue(number));
+}
+
+// Replaces the held value, reusing a held string's buffer for a new text.
+void Assign(StoreValue& held, std::string_view text) {
+    if (std::string* heldText = std::get_if<std::string>(&held)) {
+        heldText->assign(text);
+    } else {
+        held.emplace<std::string>(text);
+    }
+}
+
+template <typename T>
+void Assign(StoreValue& held, const T& number) {
+    held = number;
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, StoreFile::Clock clock) : file_(std::move(file), std::move(clock)) {
-    for (auto& [key, value] : file_.TakeLoadedEntries()) entries_.insert_or_assign(std::move(key), std::move(value));
+    for (auto& [key, value] : file_.TakeLoadedEntries()) entries_.insert_or_assign(std::move(key), Entry{std::move(value), true, false, {}});
     // A file found unwritable at opening is told by the opening notice already.
-    toldCannotWrite_ = file_.waitingToWrite();
+    if (file_.isOpen()) writer_ = std::make_unique<StoreWriter>(file_, file_.waitingToWrite());
 }
 
-KeyValueStore::~KeyValueStore() { Save(); }
+KeyValueStore::~KeyValueStore() {
+    if (writer_ == nullptr) return;
+    // Everything written reaches the writer and is tried once more, then the writer ends.
+    Save();
+    Flush();
+    DeliverNotices();
+    writer_.reset();
+}
+
+const KeyValueStore::Entry* KeyValueStore::Find(std::string_view key) const {
+    const auto it = entries_.find(key);
+    return it != entries_.end() && it->second.present ? &it->second : nullptr;
+}
 
 template <typename T>
 StoreRead<T> KeyValueStore::TryGet(std::string_view key) const {
-    const auto it = entries_.find(key);
-    if (it == entries_.end()) return StoreRead<T>::Absent();
-    if (const T* value = std::get_if<T>(&it->second)) return StoreRead<T>::Ok(*value, StoreTypeOf(it->second));
-    return StoreRead<T>::WrongType(StoreTypeOf(it->second));
+    const Entry* entry = Find(key);
+    if (entry == nullptr) return StoreRead<T>::Absent();
+    if (const T* value = std::get_if<T>(&entry->value)) return StoreRead<T>::Ok(*value, StoreTypeOf(entry->value));
+    return StoreRead<T>::WrongType(StoreTypeOf(entry->value));
 }
 
 StoreRead<std::int32_t> KeyValueStore::TryGetInt(std::string_view key) const { return TryGet<std::int32_t>(key); }
@@ -54,70 +91,80 @@ double KeyValueStore::GetDouble(std::string_view key, double fallback) const {
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {
-    return TryGetString(key).valueOr(std::string(fallback));
+    const Entry* entry = Find(key);
+    const std::string* text = entry != nullptr ? std::get_if<std::string>(&entry->value) : nullptr;
+    return text != nullptr ? *text : std::string(fallback);
 }
 
 void KeyValueStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
 void KeyValueStore::SetLong(std::string_view key, std::int64_t value) { Set(key, value); }
 void KeyValueStore::SetDouble(std::string_view key, double value) { Set(key, value); }
-void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, value); }
 
-void KeyValueStore::Set(std::string_view key, StoreValue value) {
-    const auto it = entries_.find(key);
+template <typename T>
+void KeyValueStore::Set(std::string_view key, const T& value) {
+    auto it = entries_.find(key);
     if (it == entries_.end()) {
-        entries_.emplace(std::string(key), std::move(value));
-    } else if (SameValue(it->second, value)) {
+        it = entries_.emplace(std::string(key), Entry{}).first;
+        Assign(it->second.value, value);
+    } else if (it->second.present && SameValue(it->second.value, value)) {
         return;
     } else {
-        it->second = std::move(value);
+        Assign(it->second.value, value);
+        it->second.present = true;
     }
-    MarkChanged(key);
+    MarkChanged(*it);
 }
 
-bool KeyValueStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
     const auto it = entries_.find(key);
-    if (it == entries_.end()) return;
-    entries_.erase(it);
-    MarkChanged(key);
+    if (it == entries_.end() || !it->second.present) return;
+    if (writer_ == nullptr) {
+        entries_.erase(it);
+        return;
+    }
+    it->second.present = false;
+    MarkChanged(*it);
 }
 
-void KeyValueStore::MarkChanged(std::string_view key) {
-    if (changed_.find(key) == changed_.end()) changed_.emplace(key);
+void KeyValueStore::MarkChanged(Entries::value_type& entry) {
+    // A memory-only store has nothing to hand over.
+    if (writer_ == nullptr || entry.second.changed) return;
+    entry.second.changed = true;
+    changed_.push_back(&entry);
 }
 
 bool KeyValueStore::Save() {
-    if (!file_.isOpen()) return false;
-    if (changed_.empty()) return true;
-    if (WriteChanges()) {
-        changed_.clear();
-        toldCannotWrite_ = false;
-        return true;
-    }
-    if (file_.waitingToWrite() && !toldCannotWrite_) {
-        toldCannotWrite_ = true;
-        if (noticeHandler_) noticeHandler_(StoreFile::kCannotWriteNotice);
-    }
-    return false;
-}
-
-bool KeyValueStore::WriteChanges() {
-    if (!file_.Begin()) {
-        file_.Rollback();
-        return false;
-    }
-    for (const std::string& key : changed_) {
-        const auto it = entries_.find(key);
-        const bool written = it != entries_.end() ? file_.Put(key, it->second) : file_.Erase(key);
-        if (!written) {
-            file_.Rollback();
-            return false;
+    if (writer_ == nullptr) return false;
+    DeliverNotices();
+    if (changed_.empty() && !writer_->holdingFailedChanges()) return true;
+    {
+        StoreWriter::Handoff handoff(*writer_);
+        for (Entries::value_type* entry : changed_) {
+            Entry& held = entry->second;
+            if (held.present) {
+                handoff.Put(entry->first, held.value, held.queued);
+            } else {
+                handoff.Erase(entry->first, held.queued);
+            }
+            held.changed = false;
         }
     }
-    if (!file_.Commit()) {
-        file_.Rollback();
-        return false;
+    // Deletions are on their way to the file: the absent entries can go.
+    for (Entries::value_type* entry : changed_) {
+        if (!entry->second.present) entries_.erase(entry->first);
     }
-    return true;
+    changed_.clear();
+    return !writer_->holdingFailedChanges();
+}
+
+bool KeyValueStore::Flush() {
+    if (writer_ == nullptr) return false;
+    return writer_->Flush();
+}
+
+void KeyValueStore::DeliverNotices() {
+    if (writer_ != nullptr && writer_->TakeNotice() && noticeHandler_) noticeHandler_(StoreFile::kCannotWriteNotice);
 }

@@ -1,27 +1,34 @@
 #pragma once
 // One persistent key-value store of the game (progress or settings): typed entries (int, long,
 // double, string) under case-sensitive keys. Writes change the in-memory map at once, which is
-// what every read sees; Save() makes all writes since the last Save durable in one transaction
-// of its StoreFile, and the destructor saves, so a normal exit keeps everything. It knows no key
-// of the game (they are in StoreKeys.h) and never throws: file trouble is logged, a store that
-// could not keep its file says so through recoveryNotice() for the player, and a file that cannot
-// be written during play is told once through the notice handler until a save succeeds again.
+// what every read sees. Save() hands the entries changed since the last Save to the store's
+// writer thread (StoreWriter) and returns at once: the writer commits them in one transaction
+// within about one commit's time, so no frame waits for the disk. Flush() waits for the writer's
+// commits of the Saves so far, and the destructor saves and waits, so a normal exit keeps
+// everything. It knows no key of the
+// game (they are in StoreKeys.h) and never throws: file trouble is logged, a store that could not
+// keep its file says so through recoveryNotice() for the player, and a file that cannot be
+// written during play is told once through the notice handler, on the game thread, until a
+// commit succeeds again. It is used from the game thread only.
 //
-// Why a saved entry survives the process being killed at any instant (a write-ahead log with full
-// syncs), and how every value including NaN is kept bit for bit, is explained in StoreFile.h.
+// Why a committed entry survives the process being killed at any instant (a write-ahead log with
+// full syncs), and how every value including NaN is kept bit for bit, is explained in
+// StoreFile.h; a kill before the writer has committed a Save loses that Save whole, never part.
 
 #include "core/StoreFile.h"
 #include "core/StoreRead.h"
+#include "core/StoreWriter.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 class KeyValueStore {
 public:
@@ -55,18 +62,26 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
 
-    // Writes the keys changed or deleted since the last successful Save, all in one transaction.
-    // Returns true when every write so far is durable; false for a memory-only store or a failed
-    // write (logged; the changes stay pending and the next Save tries them again).
+    // Hands the keys changed or deleted since the last Save to the writer, which commits them in
+    // one transaction (with those of any Save still waiting for it), and returns without waiting.
+    // False for a memory-only store, and while the last commit failed (logged): its changes stay
+    // pending and this Save has the writer try them again. Allocates nothing once the store has
+    // seen saves of this size.
     bool Save();
+    // Waits until the writer has tried every Save so far; true when all of them are in the file.
+    // Writes made since the last Save stay in memory: only a Save hands them over.
+    bool Flush();
 
-    // Called with the text for the player when a Save finds the file cannot be written (full disk,
-    // read-only, I/O error): once, and again only after a later Save has succeeded.
+    // Called on the game thread with the text for the player once a commit has found the file
+    // cannot be written (full disk, read-only, I/O error): once, and again only after a later
+    // commit has succeeded. The writer never calls it: the notice waits for DeliverNotices, which
+    // Save and the destructor call, and which the game calls every frame.
     using NoticeHandler = std::function<void(const std::string&)>;
     void SetNoticeHandler(NoticeHandler handler) { noticeHandler_ = std::move(handler); }
+    void DeliverNotices();
 
     // False when the store lives in memory only.
-    bool persistent() const { return file_.isOpen(); }
+    bool persistent() const { return writer_ != nullptr; }
     // Set when the file was damaged and moved aside, or could not be used at all: the text to
     // show the player.
     const std::optional<std::string>& recoveryNotice() const { return file_.recoveryNotice(); }
@@ -77,18 +92,27 @@ private:
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
 
+    // A deleted key stays as an absent entry until the next Save has handed its deletion over.
+    struct Entry {
+        StoreValue value;
+        bool present = true;
+        bool changed = false;  // since the last Save
+        StoreWriter::QueuedAt queued;
+    };
+    using Entries = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
     template <typename T>
     StoreRead<T> TryGet(std::string_view key) const;
-    void Set(std::string_view key, StoreValue value);
-    void MarkChanged(std::string_view key);
-    bool WriteChanges();
+    const Entry* Find(std::string_view key) const;
+    template <typename T>
+    void Set(std::string_view key, const T& value);
+    void MarkChanged(Entries::value_type& entry);
 
     StoreFile file_;
-    std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>> entries_;
-    // Keys written or deleted since the last successful Save.
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> changed_;
+    Entries entries_;
+    // Entries written or deleted since the last Save; it keeps its capacity from Save to Save.
+    std::vector<Entries::value_type*> changed_;
     NoticeHandler noticeHandler_;
-    // Set while the player has been told that the file cannot be written and no Save has
-    // succeeded since.
-    bool toldCannotWrite_ = false;
+    // Declared after the file, which it writes until it ends; none for a memory-only store.
+    std::unique_ptr<StoreWriter> writer_;
 };

@@ -5,6 +5,15 @@
 
 namespace engine {
 
+namespace {
+
+// The children an activation change is walking, one segment per object on the way down. A hook may
+// re-parent children, so each walk goes over the list as it was when it began; the stack keeps its
+// capacity, so walking allocates nothing once it has been as deep and as wide as the scene.
+std::vector<Transform*> g_walkedChildren;
+
+}  // namespace
+
 GameObject::GameObject(Scene& scene, std::string name, std::uint32_t id)
     : scene_(&scene), name_(std::move(name)), id_(id), transform_(*this) {}
 
@@ -61,13 +70,18 @@ void GameObject::PropagateActivation(bool nowActive) {
             }
         }
     }
-    // A hook may re-parent children; walk a copy of the list.
-    const std::vector<Transform*> kids = transform_.children();
-    for (Transform* child : kids) {
-        // Children whose own flag is off stay inactive either way and hear nothing.
+    // Nested walks push above this one and leave before it goes on, so indices stay valid.
+    const std::size_t begin = g_walkedChildren.size();
+    g_walkedChildren.insert(g_walkedChildren.end(), transform_.children().begin(), transform_.children().end());
+    const std::size_t end = g_walkedChildren.size();
+    for (std::size_t i = begin; i < end; ++i) {
+        Transform* child = g_walkedChildren[i];
+        // Children whose own flag is off stay inactive either way and hear nothing; a child a hook
+        // moved elsewhere is no longer this object's to wake.
         GameObject& kid = child->gameObject();
         if (child->parent() == &transform_ && kid.activeSelf_) kid.PropagateActivation(nowActive);
     }
+    g_walkedChildren.resize(begin);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

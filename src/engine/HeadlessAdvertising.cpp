@@ -34,13 +34,36 @@ void HeadlessAdvertising::Show(const std::string& placementId, std::function<voi
 }
 
 void HeadlessAdvertising::AnswerAt(double due, std::function<void(ShowResult)> done, ShowResult result) {
-    runtime_->Post([this, due, done = std::move(done), result]() mutable {
-        if (runtime_->time().time() + kDueToleranceSeconds < due) {
-            AnswerAt(due, std::move(done), result);
-            return;
-        }
-        if (done) done(result);
-    });
+    pending_.push_back(PendingAnswer{due, std::move(done), result});
+    PostCheck();
+}
+
+void HeadlessAdvertising::PostCheck() {
+    if (checkPosted_) return;
+    checkPosted_ = true;
+    runtime_->Post([this] { AnswerDue(); });
+}
+
+void HeadlessAdvertising::AnswerDue() {
+    checkPosted_ = false;
+    const double now = runtime_->time().time();
+    // The answers leave the list before any is called: a callback may show the next video.
+    for (PendingAnswer& answer : pending_) {
+        if (now + kDueToleranceSeconds >= answer.due) answering_.push_back(std::move(answer));
+    }
+    // The rest keep their order.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        if (now + kDueToleranceSeconds >= pending_[i].due) continue;
+        if (i != kept) pending_[kept] = std::move(pending_[i]);
+        ++kept;
+    }
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(kept), pending_.end());
+    if (!pending_.empty()) PostCheck();
+    for (PendingAnswer& answer : answering_) {
+        if (answer.done) answer.done(answer.result);
+    }
+    answering_.clear();
 }
 
 }  // namespace engine

@@ -2,10 +2,13 @@
 // Advertising without a screen: a video is "ready" when the script says so (ready by default),
 // and every show answers with the scripted result (Finished by default), as if the player had
 // watched it to the end: in the next frame, or after the set watching time of game time. Tests
-// queue results and readiness as they need; the headless runner sets a watching time.
+// queue results and readiness as they need; the headless runner sets a watching time. While a
+// video plays it looks at the clock once a frame through one posted call that allocates nothing.
 
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Advertising.h"
 
@@ -35,10 +38,22 @@ public:
     const std::string& lastPlacement() const { return lastPlacement_; }
 
 private:
+    struct PendingAnswer {
+        double due;  // game time of the answer
+        std::function<void(ShowResult)> done;
+        ShowResult result;
+    };
+
     // Answers `done` once the game time reaches `due`, checking at the start of each frame.
     void AnswerAt(double due, std::function<void(ShowResult)> done, ShowResult result);
+    // The start-of-frame check: answers every video whose time has come, in the order shown.
+    void AnswerDue();
+    void PostCheck();
 
     Runtime* runtime_;
+    std::vector<PendingAnswer> pending_;
+    std::vector<PendingAnswer> answering_;  // the answers of this frame's check, kept for its capacity
+    bool checkPosted_ = false;
     double watchSeconds_ = 0.0;
     bool ready_ = true;
     std::deque<ShowResult> results_;

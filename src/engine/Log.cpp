@@ -1,15 +1,19 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 
 namespace {
 LogCapture* g_capture = nullptr;
 LogLevel g_printLevel = LogLevel::Info;
+// The stores' writer threads log beside the game thread: one line at a time, into one capture.
+std::mutex g_writeMutex;
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
+    const std::lock_guard<std::mutex> lock(g_writeMutex);
     if (g_capture != nullptr) {
         g_capture->entries_.push_back(LogEntry{level, std::string(text)});
         return;
@@ -31,8 +35,16 @@ const char* Log::LevelName(LogLevel level) {
     return "?";
 }
 
-LogCapture::LogCapture() : previous_(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = previous_; }
+LogCapture::LogCapture() {
+    const std::lock_guard<std::mutex> lock(g_writeMutex);
+    previous_ = g_capture;
+    g_capture = this;
+}
+
+LogCapture::~LogCapture() {
+    const std::lock_guard<std::mutex> lock(g_writeMutex);
+    g_capture = previous_;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     for (const LogEntry& e : entries_) {

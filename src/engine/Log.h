@@ -3,6 +3,7 @@
 // formatting failures, damaged stores). Lines go to standard error unless a LogCapture is
 // alive, which collects them instead so a test can look at what was written. The log is not
 // shown to the player; messages meant for the player go through the game's warning toast.
+// Any thread may write; a capture is read by its test once the writing threads are done.
 
 #include <string>
 #include <string_view>

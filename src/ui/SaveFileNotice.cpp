@@ -15,3 +15,5 @@ void SaveFileNotice::Start() {
     }
     if (!message.empty()) WarningController::instance().Alert(message);
 }
+
+void SaveFileNotice::Update() { GameStores::DeliverNotices(); }

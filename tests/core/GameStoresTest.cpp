@@ -6,6 +6,7 @@
 #include "engine/Text.h"
 #include "support/GameHarness.h"
 #include "support/TempDir.h"
+#include "ui/SaveFileNotice.h"
 #include "ui/WarningController.h"
 
 #include <sqlite3.h>
@@ -111,7 +112,7 @@ int CapPages(sqlite3* db, char**, const void*) {
     return SQLITE_OK;
 }
 
-TEST(GameStoresNoticeTest, AFullDiskDuringPlayIsToldOnceInTheAlertPopup) {
+TEST(GameStoresNoticeTest, AFullDiskDuringPlayIsToldOnceInTheAlertPopupOnAFrame) {
     engine::LogCapture log;
     testing_support::GameHarness game;
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&CapPages));
@@ -122,14 +123,21 @@ TEST(GameStoresNoticeTest, AFullDiskDuringPlayIsToldOnceInTheAlertPopup) {
     WarningController& alerts = game.scene().CreateObject("alerts").AddComponent<WarningController>();
     alerts.popup = &game.scene().CreateObject("popup");
     alerts.label = &game.Label("alertText");
+    game.scene().CreateObject("notices").AddComponent<SaveFileNotice>();
     game.Begin();
 
     GameStores::progress().SetString(StoreKey::Nickname, std::string(40'000, 'n'));
-    EXPECT_FALSE(GameStores::progress().Save());
+    GameStores::progress().Save();
+    EXPECT_FALSE(GameStores::Flush());
+    // The writer found the disk full; the player hears of it in the next frame, not from the writer.
+    EXPECT_EQ(alerts.label->text(), "");
+    game.Frames(1);
     EXPECT_EQ(alerts.label->text(), "저장 공간이 부족하여 진행 상황을 저장하지 못했습니다");
     alerts.label->SetText("");
     GameStores::progress().SetInt(StoreKey::Level, 3);
     EXPECT_FALSE(GameStores::progress().Save());
+    EXPECT_FALSE(GameStores::Flush());
+    game.Frames(1);
     EXPECT_EQ(alerts.label->text(), "");
     EXPECT_EQ(GameStores::progress().GetInt(StoreKey::Level), 3);
 }

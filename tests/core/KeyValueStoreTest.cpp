@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -235,6 +238,7 @@ TEST_F(KeyValueStoreTest, AbruptEndKeepsWhatWasSavedAndLosesOnlyLaterWrites) {
         store.DeleteKey(StoreKey::Nickname);
         store.SetInt(StoreKey::Level, 4);
         store.Save();
+        store.Flush();
         store.SetInt(StoreKey::Level, 5);
         store.SetDouble(StoreKey::Gold, 900.0);
         store.SetInt(StoreKey::BossCount, 1);
@@ -254,19 +258,63 @@ TEST_F(KeyValueStoreTest, DestructorSavesEveryPendingWrite) {
         store.SetString(StoreKey::SaveTime, "2024-05-01 10:00:00");
     }
     {
+        // Saves still queued behind the writer's commits when the store closes, then writes with
+        // no Save at all: closing waits for every one of them.
         KeyValueStore store(File());
+        for (int stage = 10; stage < 40; ++stage) {
+            store.SetInt(StoreKey::Stage, stage);
+            store.SetString(StoreKey::Nickname, std::string(static_cast<std::size_t>(stage) * 100, 'n'));
+            store.Save();
+        }
         store.DeleteKey(StoreKey::SaveTime);
         store.SetInt(StoreKey::Stage, 3);
     }
     const KeyValueStore store(File());
     EXPECT_EQ(store.GetInt(StoreKey::Stage), 3);
+    EXPECT_EQ(store.GetString(StoreKey::Nickname).size(), 3'900u);
     EXPECT_FALSE(store.HasKey(StoreKey::SaveTime));
+}
+
+// Saves made much faster than the writer commits them: it merges those that queued up, and the
+// file must end as the last Save left the store, deletions, re-creations and type changes of one
+// key across Saves included.
+TEST_F(KeyValueStoreTest, SavesQueuedBehindACommitReachTheFileInTheOrderMade) {
+    const auto play = [](KeyValueStore& store, int save) {
+        store.SetInt(StoreKey::Level, save);
+        switch (save % 4) {
+            case 0: store.DeleteKey("flip"); break;
+            case 1: store.SetString("flip", std::string(100 + save, 'f')); break;
+            case 2: store.SetInt("flip", save); break;
+            case 3:
+                store.DeleteKey("flip");
+                store.SetDouble("flip", save + 0.5);
+                break;
+        }
+        if (save % 3 == 0) store.SetInt("every3", save);
+        store.Save();
+    };
+    KeyValueStore store(File());
+    for (int save = 1; save <= 200; ++save) play(store, save);
+    ASSERT_TRUE(store.Flush());
+    {
+        const KeyValueStore file(File());
+        EXPECT_EQ(file.GetInt(StoreKey::Level), 200);
+        EXPECT_FALSE(file.HasKey("flip"));
+        EXPECT_EQ(file.GetInt("every3"), 198);
+    }
+    for (int save = 201; save <= 203; ++save) play(store, save);
+    ASSERT_TRUE(store.Flush());
+    const KeyValueStore file(File());
+    EXPECT_EQ(file.GetInt(StoreKey::Level), 203);
+    EXPECT_EQ(file.GetDouble("flip"), 203.5);
+    EXPECT_EQ(file.GetInt("every3"), 201);
 }
 
 TEST_F(KeyValueStoreTest, FailedSaveKeepsItsChangesForTheNextSave) {
     KeyValueStore store(File());
     store.SetInt(StoreKey::Level, 1);
-    ASSERT_TRUE(store.Save());
+    store.Save();
+    ASSERT_TRUE(store.Flush());
 
     // Another connection holds the write lock, so this Save cannot commit.
     sqlite3* other = nullptr;
@@ -281,12 +329,18 @@ TEST_F(KeyValueStoreTest, FailedSaveKeepsItsChangesForTheNextSave) {
     store.SetInt(StoreKey::StatPoint, 5);
     {
         engine::LogCapture log;
-        EXPECT_FALSE(store.Save());
+        EXPECT_TRUE(store.Save());  // handed to the writer, which finds the file locked
+        EXPECT_FALSE(store.Flush());
         EXPECT_TRUE(log.Contains(LogLevel::Error, File().string()));
+        // Until a commit succeeds, a Save says the changes are still waiting.
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(store.Flush());
     }
     sqlite3_close(other);  // ends the other transaction
 
-    EXPECT_TRUE(store.Save());
+    // A Save with nothing new still has the writer try the waiting changes again.
+    store.Save();
+    EXPECT_TRUE(store.Flush());
     // Read while the first store is still open, so its destructor cannot have saved anything.
     const KeyValueStore reopened(File());
     EXPECT_FALSE(reopened.HasKey(StoreKey::Level));
@@ -430,11 +484,13 @@ TEST_F(KeyValueStoreTest, FileLockedByAnotherProgramIsLeftInPlace) {
     EXPECT_EQ(store.GetInt(StoreKey::Level), 7);
 }
 
-// A clock the test moves by hand, for the interval between attempts to write a file again.
+// A clock the test moves by hand, for the interval between attempts to write a file again. The
+// store's writer thread reads it.
 struct HandClock {
-    std::chrono::system_clock::time_point now{std::chrono::seconds(1'700'000'000)};
+    std::atomic<std::int64_t> seconds{1'700'000'000};
+    void Advance(std::chrono::seconds by) { seconds += by.count(); }
     StoreFile::Clock clock() {
-        return [this] { return now; };
+        return [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(seconds.load())); };
     }
 };
 // seconds after a failed write before the store opens its file again
@@ -463,35 +519,63 @@ int ExitStatusOfChild(const std::function<bool()>& body) {
 }
 
 TEST_F(KeyValueStoreTest, FullDiskDuringPlayKeepsTheProgressTellsOnceAndSavesWhenItCan) {
-    { KeyValueStore(File()).SetInt(StoreKey::Level, 7); }
+    {
+        KeyValueStore store(File());
+        store.SetInt(StoreKey::Level, 7);
+        store.SetInt(StoreKey::StatPoint, 1);
+    }
     HandClock time;
     std::vector<std::string> notices;
+    std::vector<std::thread::id> noticeThreads;
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&CapPages));
     g_pageCap = 3;
     {
         KeyValueStore store(File(), time.clock());
-        store.SetNoticeHandler([&](const std::string& text) { notices.push_back(text); });
+        store.SetNoticeHandler([&](const std::string& text) {
+            notices.push_back(text);
+            noticeThreads.push_back(std::this_thread::get_id());
+        });
         g_pageCap = 0;
         EXPECT_FALSE(store.recoveryNotice().has_value());
         store.SetString(StoreKey::Nickname, std::string(40'000, 'n'));
-        EXPECT_FALSE(store.Save());
+        store.SetInt(StoreKey::StatPoint, 5);
+        store.Save();
+        EXPECT_FALSE(store.Flush());
+        // The writer leaves the notice for the game thread, which takes it at its next turn.
+        EXPECT_TRUE(notices.empty());
+        store.DeliverNotices();
+        EXPECT_EQ(notices, std::vector<std::string>{StoreFile::kCannotWriteNotice});
+        EXPECT_EQ(noticeThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+
+        // Later Saves while the disk is full: newer values and a deletion over the waiting ones.
         store.SetInt(StoreKey::Level, 8);
         EXPECT_FALSE(store.Save());
-        EXPECT_EQ(store.GetInt(StoreKey::Level), 8);
-        EXPECT_EQ(notices, std::vector<std::string>{StoreFile::kCannotWriteNotice});
+        EXPECT_FALSE(store.Flush());
+        store.SetInt(StoreKey::Level, 9);
+        store.DeleteKey(StoreKey::StatPoint);
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(store.Flush());
+        store.DeliverNotices();
+        EXPECT_EQ(store.GetInt(StoreKey::Level), 9);
+        EXPECT_EQ(notices.size(), 1u);
         EXPECT_TRUE(AsideNames().empty());
 
         // The file is opened again only once the wait has passed, and then takes everything.
-        time.now += kReopenWait - std::chrono::seconds(1);
-        EXPECT_FALSE(store.Save());
-        time.now += std::chrono::seconds(1);
+        time.Advance(kReopenWait - std::chrono::seconds(1));
+        store.Save();
+        EXPECT_FALSE(store.Flush());
+        time.Advance(std::chrono::seconds(1));
+        store.Save();
+        EXPECT_TRUE(store.Flush());
         EXPECT_TRUE(store.Save());
+        store.DeliverNotices();
         EXPECT_EQ(notices.size(), 1u);
     }
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&CapPages));
     EXPECT_EQ(testing_support::StoreIntegrity(File()), "ok");
     const KeyValueStore reopened(File());
-    EXPECT_EQ(reopened.GetInt(StoreKey::Level), 8);
+    EXPECT_EQ(reopened.GetInt(StoreKey::Level), 9);
+    EXPECT_FALSE(reopened.HasKey(StoreKey::StatPoint));
     EXPECT_EQ(reopened.GetString(StoreKey::Nickname).size(), 40'000u);
 }
 
@@ -512,12 +596,14 @@ TEST_F(KeyValueStoreTest, IoErrorAtOpeningKeepsTheFileAndItsProgress) {
         bool held = store.persistent() && store.GetInt(StoreKey::Level) == 7 &&
                     store.recoveryNotice().value_or("") == StoreFile::kCannotWriteNotice;
         store.SetInt(StoreKey::Level, 8);
-        held = held && !store.Save();
+        store.Save();
+        held = held && !store.Flush();
 
         limit.rlim_cur = unlimited;
         setrlimit(RLIMIT_FSIZE, &limit);
-        time.now += kReopenWait;
-        return held && store.Save();
+        time.Advance(kReopenWait);
+        store.Save();
+        return held && store.Flush();
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(AsideNames().empty());
@@ -542,8 +628,11 @@ TEST_F(KeyValueStoreTest, ReadOnlyFolderAndFileKeepTheProgressToPlayOn) {
         bool held = store.persistent() && store.GetInt(StoreKey::Level) == 7 &&
                     store.recoveryNotice().value_or("") == StoreFile::kCannotWriteNotice;
         store.SetInt(StoreKey::Level, 8);
-        // Told at opening already: a failed Save does not tell again.
-        return held && !store.Save() && store.GetInt(StoreKey::Level) == 8 && notices.empty();
+        // Told at opening already: a failed commit does not tell again.
+        store.Save();
+        held = held && !store.Flush();
+        store.DeliverNotices();
+        return held && store.GetInt(StoreKey::Level) == 8 && notices.empty();
     });
     fs::permissions(dir_.path(), fs::perms::owner_all);
     fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
@@ -554,15 +643,19 @@ TEST_F(KeyValueStoreTest, ReadOnlyFolderAndFileKeepTheProgressToPlayOn) {
 }
 
 // The crash test runs several rounds. In each, a child process opens the store (the first round
-// also makes the first Save), makes later Saves, and is killed by SIGKILL while it is inside one
-// of them, after a fixed delay that differs per round so the kill falls at different moments of
-// the writes and the commit. Every later Save rewrites the same keys with values of its own, so a
-// torn Save would show as a mix. After each kill the file must be sound, hold the first Save, and
-// hold the last Save that committed, whole.
+// also makes the first Save and waits for it), then makes later Saves as fast as it can, so its
+// writer thread always has a commit in flight and Saves queued behind it, and waits for the
+// writer now and then. It is killed by SIGKILL after a fixed delay that differs per round, so the
+// kill falls at different moments of the writer's work. Every later Save rewrites the same keys
+// with values of its own, so a torn commit, or one that mixed two Saves' values, would show as a
+// mix. After each kill the file must be sound, hold the first Save, hold at least the last Save
+// the child saw flushed, and hold one Save whole.
 constexpr int kKillRounds = 5;
-// later Saves the child starts in a round; the kill comes during the last of them
+// later Saves the child hands over in a round before the kill comes
 constexpr int kSavesPerRound = 30;
-// microseconds from the start of that Save to the kill, one per round
+// the child waits for its writer after every this many later Saves
+constexpr int kSavesPerFlush = 7;
+// microseconds from the last counted Save to the kill, one per round
 constexpr int kKillDelaysUs[kKillRounds] = {0, 100, 300, 1000, 3000};
 constexpr int kKeysPerLaterSave = 25;
 // milliseconds to wait for a report of the child before calling it hung
@@ -591,36 +684,45 @@ void ExpectFirstSave(const KeyValueStore& store) {
     for (int i = 0; i < 50; ++i) EXPECT_EQ(store.GetInt("first." + std::to_string(i), -1), i * i) << i;
 }
 
-// The child's side of a round. It reports on the pipe: 'F' once the store is open (and, in the
-// first round, the first Save made), 'S' as each later Save starts, 'E' when a Save fails.
+// What the child reports on the pipe: a tag and a Save's number.
+struct Report {
+    char tag;  // 'F' store open (and the first Save flushed), 'S' a Save handed over, 'D' flushed up to `save`, 'E' a failure
+    std::int32_t save;
+};
+
+// The child's side of a round.
 [[noreturn]] void RunSavingChild(const fs::path& file, bool firstRound, int reportFd) {
-    const auto report = [reportFd](char c) {
-        if (write(reportFd, &c, 1) != 1) _exit(2);
+    const auto report = [reportFd](char tag, std::int32_t save) {
+        const Report r{tag, save};
+        if (write(reportFd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(2);
     };
     KeyValueStore store(file);
     if (firstRound) {
         WriteFirstSave(store);
-        if (!store.Save()) report('E');
+        store.Save();
+        if (!store.Flush()) report('E', 0);
     }
-    report('F');
+    report('F', 0);
     for (int save = store.GetInt("later.count") + 1;; ++save) {
         for (int k = 0; k < kKeysPerLaterSave; ++k) {
             if (k % 2 == 0) store.SetString(LaterKey(k), LaterText(save, k));
             else store.SetLong(LaterKey(k), LaterNumber(save, k));
         }
         store.SetInt("later.count", save);
-        report('S');
-        if (!store.Save()) report('E');
+        store.Save();
+        report('S', save);
+        if (save % kSavesPerFlush == 0) report(store.Flush() ? 'D' : 'E', save);
     }
 }
 
-// Runs one round and returns what went wrong on the child's side, or "".
-std::string KillChildDuringASave(const fs::path& file, bool firstRound, int delayUs) {
+// Runs one round; gives what went wrong on the child's side ("" when nothing) and the number of
+// the last Save the child saw flushed.
+std::pair<std::string, int> KillChildWhileItSaves(const fs::path& file, bool firstRound, int delayUs) {
     int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
+    if (pipe(fds) != 0) return {"no pipe", 0};
     std::fflush(nullptr);
     const pid_t pid = fork();
-    if (pid == -1) return "no fork";
+    if (pid == -1) return {"no fork", 0};
     if (pid == 0) {
         close(fds[0]);
         RunSavingChild(file, firstRound, fds[1]);
@@ -630,13 +732,21 @@ std::string KillChildDuringASave(const fs::path& file, bool firstRound, int dela
     std::string failure;
     bool opened = false;
     int saves = 0;
+    int flushed = 0;
     while (saves < kSavesPerRound && failure.empty()) {
         pollfd waitFor{fds[0], POLLIN, 0};
-        char c = 0;
-        if (poll(&waitFor, 1, kHangGuardMs) != 1 || read(fds[0], &c, 1) != 1) failure = "child went silent";
-        else if (c == 'E') failure = "a Save failed in the child";
-        else if (c == 'F') opened = true;
-        else if (c == 'S') ++saves;
+        Report r{};
+        if (poll(&waitFor, 1, kHangGuardMs) != 1 || read(fds[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) {
+            failure = "child went silent";
+        } else if (r.tag == 'E') {
+            failure = "a commit failed in the child";
+        } else if (r.tag == 'F') {
+            opened = true;
+        } else if (r.tag == 'S') {
+            ++saves;
+        } else if (r.tag == 'D') {
+            flushed = r.save;
+        }
     }
     if (failure.empty() && !opened) failure = "child never reported its first step";
     if (delayUs > 0) usleep(static_cast<useconds_t>(delayUs));
@@ -645,23 +755,24 @@ std::string KillChildDuringASave(const fs::path& file, bool firstRound, int dela
     waitpid(pid, &status, 0);
     close(fds[0]);
     if (failure.empty() && !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) failure = "child ended by itself";
-    return failure;
+    return {failure, flushed};
 }
 
-TEST_F(KeyValueStoreTest, KillDuringLaterSavesKeepsTheFirstSaveAndWholeLaterSaves) {
+TEST_F(KeyValueStoreTest, KillWhileTheWriterCommitsKeepsTheFirstSaveAndWholeLaterSaves) {
     int expectedAtLeast = 0;
     for (int round = 0; round < kKillRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_EQ(KillChildDuringASave(File(), round == 0, kKillDelaysUs[round]), "");
-        // Every Save before the one that was interrupted had returned.
-        expectedAtLeast += kSavesPerRound - 1;
+        const auto [failure, flushed] = KillChildWhileItSaves(File(), round == 0, kKillDelaysUs[round]);
+        ASSERT_EQ(failure, "");
+        // Every Save the child saw flushed is in the file; later ones may be lost, whole.
+        expectedAtLeast = std::max(expectedAtLeast, flushed);
 
         ASSERT_EQ(testing_support::StoreIntegrity(File()), "ok");
         const KeyValueStore store(File());
         ASSERT_FALSE(store.recoveryNotice().has_value());
         ExpectFirstSave(store);
 
-        // Every key holds the value of the last counted Save: nothing of the interrupted one.
+        // Every key holds the value of the last committed Save: nothing of any later one.
         const int lastSave = store.GetInt("later.count");
         EXPECT_GE(lastSave, expectedAtLeast);
         for (int k = 0; k < kKeysPerLaterSave; ++k) {

@@ -51,6 +51,36 @@ TEST_F(HeadlessAdvertisingTest, AWatchingTimeDelaysTheAnswerByThatMuchGameTime) 
     EXPECT_EQ(results[0], ShowResult::Finished);
 }
 
+TEST_F(HeadlessAdvertisingTest, OverlappingVideosAnswerWhenEachIsDoneAndAShowFromAnAnswerWaitsItsOwnTime) {
+    ads.Initialize("1234", false);
+    ads.SetWatchSeconds(1.0);
+    std::vector<int> answered;
+    ads.Show("rewardedVideo", [&](ShowResult) {
+        answered.push_back(1);
+        // Shown from the first answer, at 1 s: its own second of watching ends at 2 s.
+        ads.Show("rewardedVideo", [&](ShowResult) { answered.push_back(3); });
+    });
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) runtime.Frame(1.0f / 60.0f);
+    };
+    frames(30);  // 0.5 s: the second video starts and ends at 1.5 s
+    ads.Show("rewardedVideo", [&](ShowResult) { answered.push_back(2); });
+    frames(28);  // 0.97 s
+    EXPECT_TRUE(answered.empty());
+    frames(4);  // 1.03 s
+    EXPECT_EQ(answered, std::vector<int>{1});
+    frames(26);  // 1.47 s
+    EXPECT_EQ(answered, std::vector<int>{1});
+    frames(4);  // 1.53 s
+    EXPECT_EQ(answered, (std::vector<int>{1, 2}));
+    frames(26);  // 1.97 s
+    EXPECT_EQ(answered, (std::vector<int>{1, 2}));
+    frames(6);  // 2.07 s
+    EXPECT_EQ(answered, (std::vector<int>{1, 2, 3}));
+    frames(60);
+    EXPECT_EQ(answered.size(), 3u);
+}
+
 TEST_F(HeadlessAdvertisingTest, ScriptedResultsAndReadiness) {
     ads.Initialize("1234", false);
     ads.QueueResult(ShowResult::Skipped);

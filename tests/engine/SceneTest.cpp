@@ -242,6 +242,50 @@ TEST_F(SceneTest, HierarchyActivityFollowsParentsThroughEveryKindOfMove) {
     EXPECT_TRUE(clone.transform().GetChild(0)->gameObject().activeInHierarchy());
 }
 
+// Wakes another tree and moves a sibling of its own object away while its object is being woken.
+class Waker : public Behaviour {
+public:
+    GameObject* other = nullptr;    // switched on from OnEnable: a second walk inside the first
+    GameObject* leaver = nullptr;   // moved out of the tree being woken
+    GameObject* newHome = nullptr;
+    void OnEnable() override {
+        if (g_journal != nullptr) g_journal->push_back("waker.OnEnable");
+        if (other != nullptr) other->SetActive(true);
+        if (leaver != nullptr) leaver->SetParent(newHome);
+    }
+};
+
+TEST_F(SceneTest, WakingATreeHearsHooksThatWakeOtherTreesAndMoveChildrenAway) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& first = scene.CreateObject("first", &root);
+    GameObject& leaver = scene.CreateObject("leaver", &root);
+    GameObject& last = scene.CreateObject("last", &root);
+    GameObject& other = scene.CreateObject("other");
+    GameObject& otherChild = scene.CreateObject("otherChild", &other);
+    GameObject& asleep = scene.CreateObject("asleep");
+    Waker& waker = first.AddComponent<Waker>();
+    waker.other = &other;
+    waker.leaver = &leaver;
+    waker.newHome = &asleep;
+    leaver.AddComponent<Journal>().tag = "leaver";
+    last.AddComponent<Journal>().tag = "last";
+    otherChild.AddComponent<Journal>().tag = "otherChild";
+    root.SetActive(false);
+    other.SetActive(false);
+    asleep.SetActive(false);
+    scene.Begin();
+    journal.clear();
+
+    root.SetActive(true);
+    // The other tree wakes whole inside the first child's hook; the child moved into a sleeping
+    // tree hears nothing; the walk goes on to the last child.
+    const std::vector<std::string> expected = {"waker.OnEnable", "otherChild.Awake", "otherChild.OnEnable",
+                                               "last.Awake", "last.OnEnable"};
+    EXPECT_EQ(journal, expected);
+    EXPECT_FALSE(leaver.activeInHierarchy());
+    EXPECT_TRUE(last.activeInHierarchy());
+}
+
 TEST_F(SceneTest, DelayedDestroyTakesTheEarliestTime) {
     GameObject& object = scene.CreateObject("shot");
     scene.Begin();

@@ -227,6 +227,7 @@ protected:
     }
     // What the file holds, read by a second store: only what was flushed is there.
     std::string SavedDay() {
+        game.progress().Flush();
         KeyValueStore file(game.dataDir() / "progress.db");
         return file.GetString(StoreKey::BaseDefenseTIme, "none");
     }

@@ -1,0 +1,138 @@
+#include "core/StoreWriter.h"
+
+#include <unordered_set>
+#include <utility>
+
+StoreWriter::StoreWriter(StoreFile& file, bool toldCannotWrite)
+    : file_(file), toldCannotWrite_(toldCannotWrite), thread_(&StoreWriter::Run, this) {}
+
+StoreWriter::~StoreWriter() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+StoreWriter::Change& StoreWriter::Batch::Append() {
+    if (size == slots.size()) slots.emplace_back();
+    return slots[size++];
+}
+
+StoreWriter::Handoff::Handoff(StoreWriter& writer) : writer_(writer), lock_(writer.mutex_) {}
+
+StoreWriter::Handoff::~Handoff() {
+    const bool retry = !changed_ && writer_.holdingFailedChanges();
+    if (!changed_ && !retry) return;
+    ++writer_.handedOver_;
+    if (retry) writer_.retry_ = true;
+    lock_.unlock();
+    writer_.wake_.notify_one();
+}
+
+StoreWriter::Change& StoreWriter::Handoff::SlotFor(std::string_view key, QueuedAt& queued) {
+    changed_ = true;
+    Batch& batch = writer_.waiting_;
+    if (queued.batch == writer_.waitingBatch_ && queued.slot < batch.size) return batch.slots[queued.slot];
+    queued = {writer_.waitingBatch_, static_cast<std::uint32_t>(batch.size)};
+    Change& change = batch.Append();
+    change.key.assign(key);
+    return change;
+}
+
+void StoreWriter::Handoff::Put(std::string_view key, const StoreValue& value, QueuedAt& queued) {
+    Change& change = SlotFor(key, queued);
+    change.value = value;
+    change.erased = false;
+}
+
+void StoreWriter::Handoff::Erase(std::string_view key, QueuedAt& queued) { SlotFor(key, queued).erased = true; }
+
+bool StoreWriter::Flush() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint64_t target = handedOver_;
+    finished_.wait(lock, [&] { return tried_ >= target; });
+    return lastCommitOk_ && !holdingFailedChanges();
+}
+
+void StoreWriter::Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return closing_ || waiting_.size > 0 || retry_; });
+        if (waiting_.size == 0 && !retry_) break;  // closing, and everything has been tried
+        TakeWaiting();
+        retry_ = false;
+        const std::uint64_t covered = handedOver_;
+        lock.unlock();
+
+        const bool ok = Commit();
+        if (ok) {
+            committing_.size = 0;
+            toldCannotWrite_ = false;
+        } else {
+            KeepLatestChanges();
+            // A lock held elsewhere passes by itself; a file that cannot be written is the
+            // player's to know.
+            if (file_.waitingToWrite() && !toldCannotWrite_) {
+                toldCannotWrite_ = true;
+                noticeDue_.store(true, std::memory_order_release);
+            }
+        }
+        holding_.store(!ok, std::memory_order_release);
+
+        lock.lock();
+        tried_ = covered;
+        lastCommitOk_ = ok;
+        finished_.notify_all();
+        // At the close the held changes get one more try with the last Save, not an endless one.
+        if (closing_ && !ok && waiting_.size == 0) break;
+    }
+}
+
+void StoreWriter::TakeWaiting() {
+    if (committing_.size == 0) {
+        std::swap(waiting_, committing_);
+    } else {
+        // Behind the changes of the failed commit, so each key ends with its newest value.
+        for (std::size_t i = 0; i < waiting_.size; ++i) committing_.Append() = waiting_.slots[i];
+        waiting_.size = 0;
+    }
+    ++waitingBatch_;
+}
+
+bool StoreWriter::Commit() {
+    if (!file_.Begin()) {
+        file_.Rollback();
+        return false;
+    }
+    // Changes of one key apply in the order they were saved, so the last one is what stays.
+    for (std::size_t i = 0; i < committing_.size; ++i) {
+        const Change& change = committing_.slots[i];
+        const bool written = change.erased ? file_.Erase(change.key) : file_.Put(change.key, change.value);
+        if (!written) {
+            file_.Rollback();
+            return false;
+        }
+    }
+    if (!file_.Commit()) {
+        file_.Rollback();
+        return false;
+    }
+    return true;
+}
+
+void StoreWriter::KeepLatestChanges() {
+    std::vector<bool> keep(committing_.size);
+    {
+        std::unordered_set<std::string_view> seen;
+        for (std::size_t i = committing_.size; i-- > 0;) keep[i] = seen.insert(committing_.slots[i].key).second;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < committing_.size; ++i) {
+        if (!keep[i]) continue;
+        if (i != kept) std::swap(committing_.slots[i], committing_.slots[kept]);
+        ++kept;
+    }
+    committing_.size = kept;
+}
