@@ -197,8 +197,9 @@ TEST(LevelSystemTest, AKillPassingTwoThresholdsRaisesTheLevelTwiceAndGrantsSixPo
     EXPECT_EQ(world.percent(), "50.0000%");
     EXPECT_FLOAT_EQ(world.fill(), 0.5f);
 
-    // Saved at the kill, not only written: the file holds it while the game still runs (the
-    // store's own close would save it anyway).
+    // Saved at the kill, not only written: once the writer has committed every Save so far, the
+    // file holds it while the game still runs (the store's own close would save it anyway).
+    ASSERT_TRUE(world.progress().Flush());
     const KeyValueStore onDisk(world.game.dataDir() / GameStores::kProgressFileName);
     EXPECT_EQ(onDisk.GetDouble(StoreKey::Exp), 450.0);
     EXPECT_EQ(onDisk.GetInt(StoreKey::Level), 3);
