@@ -1,11 +1,10 @@
 #include "core/GameStores.h"
 
 #include "engine/Log.h"
-#include "engine/Scene.h"
-#include "ui/WarningController.h"
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -20,10 +19,11 @@ void EnsureOpen() {
     g_settings = std::make_unique<KeyValueStore>();
 }
 
-// A commit that finds its file unwritable during play tells the player in the alert popup, on the
-// game thread; one at exit, when no scene is left, has no one to tell.
+// Who tells the player what a store's writer found; nobody until a scene that can show it says so.
+KeyValueStore::NoticeHandler g_noticeHandler;
+
 void ShowStoreNotice(const std::string& text) {
-    if (engine::Scene::HasCurrent()) WarningController::instance().Alert(text);
+    if (g_noticeHandler) g_noticeHandler(text);
 }
 
 const char* NonEmptyEnv(const char* name) {
@@ -56,6 +56,8 @@ bool GameStores::Flush() {
     const bool progressKept = g_progress->Flush();
     return g_settings->Flush() && progressKept;
 }
+
+void GameStores::SetNoticeHandler(KeyValueStore::NoticeHandler handler) { g_noticeHandler = std::move(handler); }
 
 void GameStores::DeliverNotices() {
     if (g_progress == nullptr) return;

@@ -18,7 +18,7 @@ public:
 
     // Opens progress.db and settings.db in dataDir (created when absent). Stores that are
     // already open are saved and closed first. A file that cannot be written during play is
-    // told to the player in the current scene's alert popup.
+    // told through the notice handler (see SetNoticeHandler).
     static void Open(const std::filesystem::path& dataDir);
     // A use before Open logs an error and gets memory-only stores, so the game still runs.
     static KeyValueStore& progress();
@@ -27,9 +27,12 @@ public:
     static void Close();
     // Waits until both stores' writers have tried every Save so far; true when both files hold them.
     static bool Flush();
-    // Tells the player, in the alert popup, what the stores' writers found since the last call
-    // (a file that cannot be written). On the game thread; cheap when there is nothing to tell.
+    // Hands what the stores' writers found since the last call (a file that cannot be written)
+    // to the notice handler, on the game thread; cheap when there is nothing to tell.
     static void DeliverNotices();
+    // Who shows those notices to the player (the main scene's alert popup); empty drops them,
+    // with the writer's own log line as their only trace.
+    static void SetNoticeHandler(KeyValueStore::NoticeHandler handler);
 
     // $XDG_DATA_HOME/outpost, or $HOME/.local/share/outpost when XDG_DATA_HOME is unset or empty;
     // a folder "outpost" under the working directory when neither is set.

@@ -6,6 +6,7 @@
 #include "ui/WarningController.h"
 
 void SaveFileNotice::Start() {
+    GameStores::SetNoticeHandler([](const std::string& text) { WarningController::instance().Alert(text); });
     std::string message;
     for (const KeyValueStore* store : {&GameStores::progress(), &GameStores::settings()}) {
         if (!store->recoveryNotice()) continue;
@@ -17,3 +18,5 @@ void SaveFileNotice::Start() {
 }
 
 void SaveFileNotice::Update() { GameStores::DeliverNotices(); }
+
+void SaveFileNotice::OnDestroy() { GameStores::SetNoticeHandler({}); }
