@@ -99,7 +99,8 @@ World& TheWorld() {
 
 bool IsKnownStatus(int status) {
     switch (status) {
-        case 200: case 400: case 401: case 403: case 404: case 409: return true;
+        // 429: the fuzzer's own sign-up and sign-in flood meets the per-address limit.
+        case 200: case 400: case 401: case 403: case 404: case 409: case 429: return true;
         default: return false;
     }
 }

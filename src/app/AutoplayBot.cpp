@@ -214,7 +214,11 @@ void AutoplayBot::SetThumb(bool onStick) {
     engine::Input& input = runtime_->input();
     // Handed over only when his thumb goes down or comes up.
     if (onStick == !input.touches().empty()) return;
-    input.SetTouches(onStick ? thumb_ : std::vector<engine::Touch>());
+    if (onStick) {
+        input.SetTouches(thumb_);
+    } else {
+        input.ClearTouches();
+    }
 }
 
 bool AutoplayBot::AtBaseAgain() const {

@@ -9,7 +9,11 @@ BoardStore::BoardStore(Database& db) : db_(db) {}
 void BoardStore::ReplaceAll(const std::vector<Board>& boards) {
     db_.Execute("DELETE FROM boards");
     for (const Board& board : boards) {
-        db_.Execute("INSERT INTO boards (board_id, column_name, min_score, max_score) VALUES (?1, ?2, ?3, ?4)",
+        // An upsert, so instances writing the same boards as they start together meet as a
+        // lost race (retried) on PostgreSQL rather than as a clash of keys.
+        db_.Execute("INSERT INTO boards (board_id, column_name, min_score, max_score) VALUES (?1, ?2, ?3, ?4) "
+                    "ON CONFLICT (board_id) DO UPDATE SET column_name = excluded.column_name, "
+                    "min_score = excluded.min_score, max_score = excluded.max_score",
                     {board.id, board.column, board.minScore, board.maxScore});
     }
 }

@@ -55,7 +55,10 @@ public:
     glm::vec2 mousePosition() const { return mousePosition_; }
     void SetMousePosition(glm::vec2 position) { mousePosition_ = position; }
 
-    void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+    // Copies into the input's own list, which keeps its capacity, so a steady stream of touches
+    // allocates nothing.
+    void SetTouches(const std::vector<Touch>& touches) { touches_.assign(touches.begin(), touches.end()); }
+    void ClearTouches() { touches_.clear(); }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const std::vector<Touch>& touches() const { return touches_; }
 

@@ -321,13 +321,13 @@ glm::vec2 InputPump::KeyAxes() const {
 void InputPump::Apply() {
     FollowScene();
     engine::Input& input = runtime_->input();
-    std::vector<engine::Touch> touches;
+    touches_.clear();
     for (const Pointer& pointer : pointers_) {
         if (pointer.id != kMouse && !pointer.overlay) {
-            touches.push_back(engine::Touch{static_cast<int>(pointer.id), pointer.position});
+            touches_.push_back(engine::Touch{static_cast<int>(pointer.id), pointer.position});
         }
     }
-    if (touches.size() != input.touches().size() || !touches.empty()) input.SetTouches(std::move(touches));
+    if (touches_.size() != input.touches().size() || !touches_.empty()) input.SetTouches(touches_);
     if (!drivesJoystick_) return;
 
     glm::vec2 axes = KeyAxes();

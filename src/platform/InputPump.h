@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <glm/glm.hpp>
 
+#include "engine/Input.h"
 #include "platform/UiHitTest.h"
 #include "platform/Viewport.h"
 
@@ -119,6 +120,8 @@ private:
     engine::VirtualJoystick* stick_ = nullptr;
     engine::InputField* focused_ = nullptr;
     std::vector<Pointer> pointers_;
+    // The touches handed to the engine each frame, kept so a held finger allocates nothing.
+    std::vector<engine::Touch> touches_;
     std::string composition_;
     bool mouseInside_ = false;
     bool quit_ = false;

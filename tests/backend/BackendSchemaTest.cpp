@@ -107,10 +107,12 @@ TEST_P(BackendSchemaTest, InstancesStartingAtOnceOnAnEmptyDatabaseAllStart) {
     constexpr int kInstances = 4;
     std::vector<std::thread> starts;
     std::vector<std::string> failures(kInstances);
+    // Made once: making them writes the board file, which the instances read as they start.
+    const backend::BackendOptions options = storage_.Options();
     for (int i = 0; i < kInstances; ++i) {
         starts.emplace_back([&, i] {
             try {
-                backend::BackendService service(storage_.Options());
+                backend::BackendService service(options);
                 if (service.ReadLatestVersion().status != 200) failures[i] = "no version";
             } catch (const std::exception& error) {
                 failures[i] = error.what();
