@@ -50,16 +50,9 @@ FullBattleField::Options Field() {
 
 void BM_FullBattleFrame(benchmark::State& state) {
     FullBattleField field(Field());
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const long before = AllocationCount();
-        field.Step();
-        allocations += AllocationCount() - before;
-        ++frames;
-    }
+    const double allocationsPerFrame = field.StepEachIteration(state);
     Spawner& spawner = Spawner::instance();
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = allocationsPerFrame;
     state.counters["living_enemies"] = static_cast<double>(spawner.UsingEnemyList.size());
     state.counters["projectiles"] = field.projectiles();
 }

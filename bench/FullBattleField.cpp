@@ -1,5 +1,7 @@
 #include "FullBattleField.h"
 
+#include "AllocationCounter.h"
+
 #include "battle/PlayerController.h"
 #include "battle/ProjectileMover.h"
 #include "battle/SoldierController.h"
@@ -82,6 +84,18 @@ void FullBattleField::Step() {
         for (WeaponController* gun : guns_) gun->Shoot();
     }
     runtime.Frame(kFrame);
+}
+
+double FullBattleField::StepEachIteration(benchmark::State& state) {
+    long allocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const long before = AllocationCount();
+        Step();
+        allocations += AllocationCount() - before;
+        ++frames;
+    }
+    return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 
 int FullBattleField::projectiles() const {

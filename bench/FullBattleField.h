@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 
 #include "engine/Runtime.h"
@@ -35,6 +36,8 @@ public:
 
     // One frame of the battle, with a volley of the extra guns every so often.
     void Step();
+    // One frame for each iteration of the benchmark's loop; answers the heap allocations per frame.
+    double StepEachIteration(benchmark::State& state);
     // Projectiles in flight now.
     int projectiles() const;
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "AllocationCounter.h"
 #include "FullBattleField.h"
 #include "battle/EnemyController.h"
 #include "battle/Spawner.h"
@@ -56,16 +55,9 @@ void BM_ZombieCrowdFrame(benchmark::State& state) {
     FullBattleField field(options);
     GrowCrowd(field, static_cast<int>(state.range(0)));
 
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const long before = AllocationCount();
-        field.Step();
-        allocations += AllocationCount() - before;
-        ++frames;
-    }
+    const double allocationsPerFrame = field.StepEachIteration(state);
     const auto living = static_cast<double>(Spawner::instance().UsingEnemyList.size());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = allocationsPerFrame;
     state.counters["living_enemies"] = living;
     state.counters["projectiles"] = field.projectiles();
     state.counters["pair_tests_per_step"] = static_cast<double>(engine::Scene::Current().physics().lastStepPairTests());

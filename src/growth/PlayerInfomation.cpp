@@ -41,11 +41,6 @@ constexpr double kFireRateBothSingle = 3.0;
 constexpr double kFireRateOneSingle = 2.0;
 constexpr double kMoveSpeedWithBoots = 4.0;
 
-constexpr std::int32_t kCheckAll = 0;
-constexpr std::int32_t kCheckCritical = 1;
-constexpr std::int32_t kCheckFireRate = 2;
-constexpr std::int32_t kCheckBoots = 3;
-
 constexpr std::size_t Index(Stauts stat) { return static_cast<std::size_t>(stat); }
 
 bool Owned(const char* itemKey) { return GameStores::progress().GetInt(itemKey, 0) > 0; }

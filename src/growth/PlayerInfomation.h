@@ -39,7 +39,11 @@ public:
     void Refresh(std::int32_t type);
     // The Refresh type that recomputes `stat` alone.
     static constexpr std::int32_t RefreshType(Stauts stat) { return static_cast<std::int32_t>(stat) + 1; }
-    // Bases from the owned items: 0 all, 1 critical, 2 fire rate, 3 boots.
+    // Bases from the owned items, by group: all, the critical items, the fire-rate items, the boots.
+    static constexpr std::int32_t kCheckAll = 0;
+    static constexpr std::int32_t kCheckCritical = 1;
+    static constexpr std::int32_t kCheckFireRate = 2;
+    static constexpr std::int32_t kCheckBoots = 3;
     void ItemCheck(std::int32_t type);
     // Copies the totals into the player character and initialises him.
     void SetPlayerStatus();

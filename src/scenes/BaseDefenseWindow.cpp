@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
-
-constexpr float kWindowWidth = 1100.0f;  // pixels, a base screen's size
-constexpr float kWindowHeight = 560.0f;
 
 // The records row under the title: the best wave and the entries of the day. Distances are from
 // the window's top edge and left edge.
@@ -44,12 +40,11 @@ constexpr glm::vec2 kResearchButtonSize{180.0f, 52.0f};
 constexpr float kEnterFromBottom = 52.0f;
 constexpr glm::vec2 kEnterSize{220.0f, 56.0f};
 
-
 void BuildResearch(UiBuilder& ui, engine::GameObject& window, const std::string& name, float left,
                    BaseDefenseManager::UpgradeUI& record, const std::string& buttonName,
                    std::function<void()> levelUp) {
     const glm::vec2 centre(left + kResearchSize.x * 0.5f, -kResearchTop - kResearchSize.y * 0.5f);
-    engine::GameObject& panel = ui.Panel(name, window, kTopLeft, centre, kResearchSize, UiTheme::kRow);
+    engine::GameObject& panel = ui.Panel(name, window, UiBuilder::kTopLeft, centre, kResearchSize, UiTheme::kRow);
     const float width = kResearchSize.x - 2.0f * kResearchInset;
     record.t_Title = &ui.TopLeftLabel(name + "Title", panel, "", kResearchInset, width, kResearchTitleY, 36.0f,
                                       UiTheme::kButtonSize);
@@ -61,7 +56,7 @@ void BuildResearch(UiBuilder& ui, engine::GameObject& window, const std::string&
                     36.0f, UiTheme::kListSize);
     record.t_ConsomeIron = &ui.TopLeftLabel(name + "Cost", panel, "", kResearchInset + kResearchCostCaptionWidth,
                                             kResearchCostWidth, kResearchCostY, 36.0f, UiTheme::kBodySize);
-    ui.Button(buttonName, panel, "연구", kTopLeft, glm::vec2(kResearchSize.x * 0.5f, -kResearchButtonY),
+    ui.Button(buttonName, panel, "연구", UiBuilder::kTopLeft, glm::vec2(kResearchSize.x * 0.5f, -kResearchButtonY),
               kResearchButtonSize, std::move(levelUp));
 }
 
@@ -92,6 +87,6 @@ void BaseDefenseWindow::Build(UiBuilder& ui, engine::GameObject& baseCanvas, Bas
                   [defensePtr] { defensePtr->SpeedLevelUp(); });
 
     StageManager* stagesPtr = &stages;
-    ui.Button(kEnterButton, window, "입장", kTopLeft, glm::vec2(kWindowWidth * 0.5f, kEnterFromBottom - kWindowHeight),
+    ui.Button(kEnterButton, window, "입장", UiBuilder::kTopLeft, glm::vec2(UiBuilder::kBaseScreenSize.x * 0.5f, kEnterFromBottom - UiBuilder::kBaseScreenSize.y),
               kEnterSize, [stagesPtr] { stagesPtr->GoToBaseDefense(); });
 }

@@ -52,7 +52,6 @@ namespace {
 constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
 // The modes' mission panels at the top left: x 20 to 270, clear of the return popups
@@ -205,7 +204,7 @@ engine::GameObject& BuildCoinTemplate(engine::Scene& scene, engine::GameObject& 
 }
 
 void BuildSpawnerControls(UiBuilder& ui, engine::GameObject& canvas, Spawner& spawner) {
-    engine::GameObject& regen = ui.Panel("RegenStage", canvas, kTopLeft, glm::vec2(170.0f, -110.0f),
+    engine::GameObject& regen = ui.Panel("RegenStage", canvas, UiBuilder::kTopLeft, glm::vec2(170.0f, -110.0f),
                                          glm::vec2(300.0f, 60.0f), UiTheme::kCard);
     Spawner* spawnerPtr = &spawner;
     ui.Button("RegenPrev", regen, "◀", glm::vec2(0.0f, 0.5f), glm::vec2(34.0f, 0.0f), glm::vec2(56.0f, 50.0f),
@@ -225,7 +224,7 @@ void BuildSpawnerControls(UiBuilder& ui, engine::GameObject& canvas, Spawner& sp
                                   UiTheme::kBossColor, true);
     spawner.bossHpBar->gameObject().SetActive(false);
 
-    engine::GameObject& unknownPanel = ui.Panel("UnknownMission", canvas, kTopLeft, kMissionPanelCentre,
+    engine::GameObject& unknownPanel = ui.Panel("UnknownMission", canvas, UiBuilder::kTopLeft, kMissionPanelCentre,
                                                 glm::vec2(kMissionPanelWidth, 130.0f), UiTheme::kCard);
     spawner.t_UnknownTitle = &ui.Label("UnknownMissionTitle", unknownPanel, "", kTop, glm::vec2(0.0f, -20.0f),
                                        glm::vec2(kMissionPanelWidth - 20.0f, 32.0f), UiTheme::kListSize);
@@ -242,7 +241,7 @@ void BuildSpawnerControls(UiBuilder& ui, engine::GameObject& canvas, Spawner& sp
 }
 
 void BuildBaseDefensePanel(UiBuilder& ui, engine::GameObject& canvas, BaseDefenseManager& defense) {
-    engine::GameObject& panel = ui.Panel("BaseDefenseMission", canvas, kTopLeft, kMissionPanelCentre,
+    engine::GameObject& panel = ui.Panel("BaseDefenseMission", canvas, UiBuilder::kTopLeft, kMissionPanelCentre,
                                          glm::vec2(kMissionPanelWidth, 100.0f), UiTheme::kCard);
     defense.t_MissionTitle = &ui.Label("BaseDefenseWave", panel, "1 웨이브", kTop, glm::vec2(0.0f, -22.0f),
                                        glm::vec2(kMissionPanelWidth - 20.0f, 32.0f), UiTheme::kListSize);

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr float kRowHeight = 46.0f;
@@ -33,27 +32,27 @@ constexpr float kFirstListRowY = -23.0f;  // pixels from a scrolled list's top e
 // panel's bottom margin, as wide as the panel.
 constexpr float kListTop = 150.0f;           // pixels below the panel's top edge
 constexpr float kListBottomMargin = 10.0f;   // pixels above the panel's bottom edge
-constexpr float kListWidth = 1100.0f;        // pixels, the base screen's width
-constexpr float kListHeight = 560.0f - kListTop - kListBottomMargin;  // pixels, within the 560 px base screen
+constexpr float kListWidth = UiBuilder::kBaseScreenSize.x;
+constexpr float kListHeight = UiBuilder::kBaseScreenSize.y - kListTop - kListBottomMargin;
 
 float RowY(std::size_t row, float firstRowY = kFirstRowY) { return firstRowY - kRowHeight * static_cast<float>(row); }
 
 engine::Text& RowLabel(UiBuilder& ui, engine::GameObject& panel, const std::string& name, float x, float width,
                        std::size_t row, const std::string& text = "", float firstRowY = kFirstRowY) {
-    return ui.Label(name, panel, text, kTopLeft, glm::vec2(x + width * 0.5f, RowY(row, firstRowY)),
+    return ui.Label(name, panel, text, UiBuilder::kTopLeft, glm::vec2(x + width * 0.5f, RowY(row, firstRowY)),
                     glm::vec2(width, 40.0f), UiTheme::kListSize);
 }
 
 engine::GameObject& RowButton(UiBuilder& ui, engine::GameObject& panel, const std::string& name, const std::string& caption,
                               float x, std::size_t row, std::function<void()> onClick, float firstRowY = kFirstRowY) {
-    return ui.Button(name, panel, caption, kTopLeft, glm::vec2(x + 60.0f, RowY(row, firstRowY)), glm::vec2(120.0f, 40.0f),
+    return ui.Button(name, panel, caption, UiBuilder::kTopLeft, glm::vec2(x + 60.0f, RowY(row, firstRowY)), glm::vec2(120.0f, 40.0f),
                      std::move(onClick));
 }
 
 engine::Text& Caption(engine::GameObject& button) { return *button.GetComponentInChildren<engine::Text>(true); }
 
 void BuildLevelDisplay(UiBuilder& ui, engine::GameObject& canvas, LevelSystem& levels) {
-    engine::GameObject& box = ui.Panel("LevelBox", canvas, kTopLeft, glm::vec2(170.0f, -96.0f), glm::vec2(320.0f, 64.0f),
+    engine::GameObject& box = ui.Panel("LevelBox", canvas, UiBuilder::kTopLeft, glm::vec2(170.0f, -96.0f), glm::vec2(320.0f, 64.0f),
                                        UiTheme::kCard);
     ui.Label("LevelCaption", box, "Lv.", kLeft, glm::vec2(36.0f, 10.0f), glm::vec2(60.0f, 36.0f), UiTheme::kBodySize);
     levels.t_level.push_back(&ui.Label("Level", box, "1", kLeft, glm::vec2(96.0f, 10.0f), glm::vec2(80.0f, 36.0f), 26));
@@ -100,7 +99,7 @@ void BuildWeaponLab(UiBuilder& ui, engine::GameObject& panel, WeaponLab& lab) {
     }
     const std::size_t last = lab.upgradeUI.size();
     RowButton(ui, panel, "ConsecutiveButton", "연속 강화", 40.0f, last, [labPtr] { labPtr->Consecutive(); });
-    lab.checkMark = &ui.Panel("ConsecutiveCheck", panel, kTopLeft, glm::vec2(180.0f, RowY(last)), glm::vec2(24.0f, 24.0f),
+    lab.checkMark = &ui.Panel("ConsecutiveCheck", panel, UiBuilder::kTopLeft, glm::vec2(180.0f, RowY(last)), glm::vec2(24.0f, 24.0f),
                               UiTheme::kCheckColor);
     lab.checkMark->SetActive(false);
 }

@@ -12,7 +12,6 @@
 #include "ui/WarningManager.h"
 
 namespace {
-constexpr glm::vec2 kBaseScreenSize{1100.0f, 560.0f};
 // Centre of a base screen from the screen's centre: x 5 to 1105, clear of the growth menu
 // (x 1110 to 1270); y 104 to 664, between the stage bar and the currency bar.
 constexpr glm::vec2 kBaseScreenOffset{-85.0f, 24.0f};
@@ -89,7 +88,7 @@ void UiBuilder::RaisePopups() {
 engine::GameObject& UiBuilder::BaseScreen(const std::string& name, engine::GameObject& canvas,
                                           const std::string& title) {
     engine::GameObject& panel =
-        Panel(name, canvas, glm::vec2(0.5f), kBaseScreenOffset, kBaseScreenSize, UiTheme::kScreen);
+        Panel(name, canvas, glm::vec2(0.5f), kBaseScreenOffset, UiBuilder::kBaseScreenSize, UiTheme::kScreen);
     raised_.push_back(&panel);
     Label(name + "Title", panel, title, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -28.0f), glm::vec2(600.0f, 44.0f),
           UiTheme::kTitleSize);

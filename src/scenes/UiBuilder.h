@@ -35,6 +35,11 @@ public:
     engine::GameObject& Panel(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
                               glm::vec2 position, glm::vec2 size, const UiTheme::Surface& surface);
 
+    // A base screen's size (BaseScreen), in pixels.
+    static constexpr glm::vec2 kBaseScreenSize{1100.0f, 560.0f};
+    // The anchor at a parent's top-left corner, from which TopLeftLabel and the screens measure.
+    static constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+
     // A centred label in the theme's text colour.
     engine::Text& Label(const std::string& name, engine::GameObject& parent, const std::string& text,
                         glm::vec2 anchor, glm::vec2 position, glm::vec2 size, int fontSize);

@@ -14,13 +14,11 @@
 
 namespace {
 
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 
 // The window's own content keeps to its left 720 pixels; the character panel stands over the
 // rest, from below the close button to just above the window's bottom edge.
-constexpr float kWindowHeight = 560.0f;  // pixels, a base screen's height
 constexpr float kContentLeft = 40.0f;    // pixels from the window's left edge
 
 // The two browsing rows: a caption, ◀, the value, ▶. Distances are from the window's top edge.
@@ -76,17 +74,16 @@ constexpr glm::vec2 kLabLineSize{680.0f, 56.0f};
 constexpr glm::vec2 kSpecialLabButtonPosition{-210.0f, 140.0f};
 constexpr glm::vec2 kSpecialLabButtonSize{180.0f, 72.0f};
 
-
 // A caption, ◀, the value and ▶ on one row; returns the value's label.
 template <class Prev, class Next>
 engine::Text& BrowseRow(UiBuilder& ui, engine::GameObject& window, const std::string& name, const std::string& caption,
                         float fromTop, Prev prev, Next next) {
     ui.TopLeftLabel(name + "Caption", window, caption, kContentLeft, kRowCaptionWidth, fromTop, 44.0f,
                     UiTheme::kBodySize);
-    ui.Button(name + "Prev", window, "◀", kTopLeft, glm::vec2(kArrowLeftX, -fromTop), kArrowSize, prev);
-    engine::Text& value = ui.Label(name, window, "", kTopLeft, glm::vec2(kRowValueX, -fromTop),
+    ui.Button(name + "Prev", window, "◀", UiBuilder::kTopLeft, glm::vec2(kArrowLeftX, -fromTop), kArrowSize, prev);
+    engine::Text& value = ui.Label(name, window, "", UiBuilder::kTopLeft, glm::vec2(kRowValueX, -fromTop),
                                    glm::vec2(kRowValueWidth, 44.0f), UiTheme::kButtonSize);
-    ui.Button(name + "Next", window, "▶", kTopLeft, glm::vec2(kArrowRightX, -fromTop), kArrowSize, next);
+    ui.Button(name + "Next", window, "▶", UiBuilder::kTopLeft, glm::vec2(kArrowRightX, -fromTop), kArrowSize, next);
     return value;
 }
 
@@ -95,7 +92,7 @@ engine::Text& BrowseRow(UiBuilder& ui, engine::GameObject& window, const std::st
 UnknownManager::zombieUI BuildColumn(UiBuilder& ui, engine::GameObject& window, const std::string& name,
                                      const std::string& heading, float left) {
     engine::GameObject& column =
-        ui.Panel(name, window, kTopLeft, glm::vec2(left + kColumnSize.x * 0.5f, -kColumnTop - kColumnSize.y * 0.5f),
+        ui.Panel(name, window, UiBuilder::kTopLeft, glm::vec2(left + kColumnSize.x * 0.5f, -kColumnTop - kColumnSize.y * 0.5f),
                  kColumnSize, UiTheme::kRow);
     const float width = kColumnSize.x - 2.0f * kColumnInset;
     ui.TopLeftLabel(name + "Heading", column, heading, kColumnInset, width, kColumnHeadingY, 34.0f,
@@ -137,12 +134,12 @@ void BuildSelection(UiBuilder& ui, engine::GameObject& window, UnknownManager& u
     unknown.zombie_Info = BuildColumn(ui, window, "UnknownZombieInfo", "좀비", kZombieColumnLeft);
     unknown.boss_Info = BuildColumn(ui, window, "UnknownBossInfo", "보스", kBossColumnLeft);
 
-    const float bottomRowFromTop = kWindowHeight - kBottomRowY;
+    const float bottomRowFromTop = UiBuilder::kBaseScreenSize.y - kBottomRowY;
     ui.TopLeftLabel("UnknownMapCostCaption", window, "필요 주인의지도", kContentLeft, kMapCaptionWidth,
                     bottomRowFromTop, 44.0f, UiTheme::kBodySize);
     unknown.t_ConsomeMap = &ui.TopLeftLabel("UnknownMapCost", window, "1", kContentLeft + kMapCaptionWidth,
                                             kMapValueWidth, bottomRowFromTop, 44.0f, UiTheme::kButtonSize);
-    ui.Button(UnknownAreaWindow::kEnterButton, window, "입장", kTopLeft, glm::vec2(kEnterX, -bottomRowFromTop),
+    ui.Button(UnknownAreaWindow::kEnterButton, window, "입장", UiBuilder::kTopLeft, glm::vec2(kEnterX, -bottomRowFromTop),
               kEnterSize, [stagesPtr] { stagesPtr->GoToUnknwonArea(); });
 }
 

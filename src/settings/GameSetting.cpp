@@ -115,26 +115,20 @@ void GameSetting::UIRefresh() {
     }
 }
 
-void GameSetting::RightArrow(std::int32_t type) {
-    std::int32_t* level = Pending(type);
-    if (level == nullptr) return;
-    const std::int32_t highest = LevelCount(type) - 1;
-    if (Levels(type).toggle) {
-        *level = *level == 0 ? 1 : 0;
-    } else {
-        *level = *level >= highest || *level < 0 ? 0 : *level + 1;
-    }
-    Arrow_UIRefresh(type);
-}
+void GameSetting::RightArrow(std::int32_t type) { Step(type, +1); }
 
-void GameSetting::LeftArrow(std::int32_t type) {
+void GameSetting::LeftArrow(std::int32_t type) { Step(type, -1); }
+
+void GameSetting::Step(std::int32_t type, std::int32_t direction) {
     std::int32_t* level = Pending(type);
     if (level == nullptr) return;
     const std::int32_t highest = LevelCount(type) - 1;
+    const std::int32_t first = direction > 0 ? 0 : highest;  // where a step off either end lands
     if (Levels(type).toggle) {
         *level = *level == 0 ? 1 : 0;
     } else {
-        *level = *level <= 0 || *level > highest ? highest : *level - 1;
+        const std::int32_t next = *level + direction;
+        *level = *level < 0 || *level > highest || next < 0 || next > highest ? first : next;
     }
     Arrow_UIRefresh(type);
 }

@@ -75,6 +75,8 @@ public:
     static const char* Key(std::int32_t type);
 
 private:
+    // One level in `direction` (+1 or -1) for the arrows.
+    void Step(std::int32_t type, std::int32_t direction);
     std::int32_t* Pending(std::int32_t type);
     engine::Text* Label(std::int32_t type) const;
     // Puts `level` of setting `type` into effect; a level outside the setting's levels does nothing.

@@ -30,11 +30,6 @@ constexpr double kAdvertisementMaps = 1.0;
 constexpr double kAdvertisementCrystals = 50.0;
 // A crystal pack's first grant pays its contents this many times.
 constexpr double kFirstPackFactor = 2.0;
-// PlayerInfomation::ItemCheck groups: all, the critical items, the fire-rate items, the boots.
-constexpr std::int32_t kCheckAll = 0;
-constexpr std::int32_t kCheckCritical = 1;
-constexpr std::int32_t kCheckFireRate = 2;
-constexpr std::int32_t kCheckBoots = 3;
 
 void Toast(std::string_view text) { WarningManager::instance().Warning(std::string(text)); }
 
@@ -92,11 +87,11 @@ void ShopManager::BuyWithCurrency(ShopItem& item) {
         GameStores::progress().SetInt(item.id, 1);
         PlayerInfomation& statistics = PlayerInfomation::instance();
         if (item.id == StoreKey::glove_mod) {
-            statistics.ItemCheck(kCheckCritical);
+            statistics.ItemCheck(PlayerInfomation::kCheckCritical);
         } else if (item.id == StoreKey::gun_mod) {
-            statistics.ItemCheck(kCheckFireRate);
+            statistics.ItemCheck(PlayerInfomation::kCheckFireRate);
         } else if (item.id == StoreKey::boots_mod) {
-            statistics.ItemCheck(kCheckBoots);
+            statistics.ItemCheck(PlayerInfomation::kCheckBoots);
         }
         item.Refresh();
     }
@@ -170,16 +165,16 @@ void ShopManager::PurchaseSuccess() {
         if (specialPackage != nullptr) specialPackage->Refresh();
         PlayerInfomation& statistics = PlayerInfomation::instance();
         if (item.id == StoreKey::critical_20) {
-            statistics.ItemCheck(kCheckCritical);
+            statistics.ItemCheck(PlayerInfomation::kCheckCritical);
         } else if (item.id == StoreKey::attackspeed_1) {
-            statistics.ItemCheck(kCheckFireRate);
+            statistics.ItemCheck(PlayerInfomation::kCheckFireRate);
         } else if (item.id == ShopItem::kSpecialPackage) {
             for (ShopItem* contained : item.addReward) {
                 if (contained == nullptr) continue;
                 progress.SetInt(contained->id, 1);
                 contained->Refresh();
             }
-            statistics.ItemCheck(kCheckAll);
+            statistics.ItemCheck(PlayerInfomation::kCheckAll);
         }
     }
     // Money was paid for this: the grant goes to the server at once, not at the next save.
