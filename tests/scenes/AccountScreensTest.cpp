@@ -18,6 +18,7 @@
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/MissionContent.h"
+#include "scenes/ShopContent.h"
 #include "server/LoginManager.h"
 #include "server/RankingManager.h"
 #include "server/ServerManager.h"
@@ -101,6 +102,14 @@ TEST(AccountScreensTest, TheCloudSaveListCoversEveryKeyOfTheGame) {
     for (const Mission& mission : MissionContent::Load()) {
         needed.insert(mission.valueSaveKey);
         needed.insert(mission.rewardSaveKey);
+    }
+    // What the shop grants for good, paid offers above all: owned items and packages, and each
+    // crystal pack's first-purchase mark. A timed offer's cool-down stays with the device.
+    for (const ShopContent::Page& page : ShopContent::Load().pages) {
+        for (const ShopContent::Offer& offer : page.offers) {
+            const bool crystalPack = offer.id.find(ShopItem::kCrystalPackMark) != std::string::npos;
+            if (offer.action || offer.ablity || crystalPack) needed.insert(offer.id);
+        }
     }
     for (const std::string& key : needed) EXPECT_TRUE(listed.count(key)) << key << " is not cloud-saved";
     for (const char* own : {StoreKey::Nickname, StoreKey::RowIndate, StoreKey::SaveTime, StoreKey::LoadTime,
