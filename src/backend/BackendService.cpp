@@ -149,10 +149,13 @@ BackendResponse BackendService::Guarded(Work&& work) {
 }
 
 AccountRecord BackendService::Authenticate(std::string_view token, int64_t now) {
-    const auto session = sessions_.Find(token);
-    if (!session) throw Refusal(401, "invalid token");
-    if (now >= session->expiresAt) throw Refusal(401, "token expired");
-    return AccountOf(*session);
+    auto signedIn = sessions_.FindWithAccount(token);
+    // A session whose account is gone is no session.
+    if (!signedIn) throw Refusal(401, "invalid token");
+    auto& [session, account] = *signedIn;
+    if (now >= session.expiresAt) throw Refusal(401, "token expired");
+    if (account.blocked) throw Refusal(403, account.blockReason);
+    return std::move(account);
 }
 
 AccountRecord BackendService::AccountOf(const SessionRecord& session) {
@@ -379,7 +382,7 @@ BackendResponse BackendService::RegisterNickname(std::string_view token, const n
 BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepared& operation, bool writes) {
     const int64_t now = options_.clock();
     const auto run = [&] { return operation(Authenticate(token, now), now); };
-    return writes ? db_->Write(run) : db_->Read(run);
+    return writes ? db_->WriteShared(run) : db_->Read(run);
 }
 
 BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json& request) {
@@ -524,7 +527,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                            text.size(), nullptr, 0);
 
         const int64_t now = options_.clock();
-        return db_->Write([&] {
+        return db_->WriteShared([&] {
             const AccountRecord account = Authenticate(token, now);
             if (const auto stored = idempotency_.Find(account.id, key, now)) {
                 if (stored->fingerprint != fingerprint) {

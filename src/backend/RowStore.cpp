@@ -51,10 +51,10 @@ std::optional<std::string> RowStore::Insert(int64_t accountId, const nlohmann::j
     return inDate;
 }
 
-bool RowStore::Replace(int64_t accountId, const std::string& inDate, const nlohmann::json& columns, int64_t now) {
-    if (!CanNameARow(inDate)) return false;
-    return db_.Execute("UPDATE character_rows SET columns = ?1, updated_at = ?2 WHERE in_date = ?3 AND account_id = ?4",
-                       {columns.dump(), now, inDate, accountId}) == 1;
+void RowStore::Replace(int64_t accountId, const std::string& inDate, const nlohmann::json& columns, int64_t now) {
+    if (!CanNameARow(inDate)) return;
+    db_.ExecuteDeferred("UPDATE character_rows SET columns = ?1, updated_at = ?2 WHERE in_date = ?3 AND account_id = ?4",
+                        {columns.dump(), now, inDate, accountId});
 }
 
 }  // namespace backend
