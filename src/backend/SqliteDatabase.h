@@ -32,7 +32,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     // The writers of this process to the file.
-    const SqliteWriteGroup& writeGroup() const { return *group_; }
+    SqliteWriteGroup& writeGroup() { return *group_; }
 
 protected:
     void RunTransaction(Access access, const std::function<void()>& work) override;

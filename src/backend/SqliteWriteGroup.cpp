@@ -50,6 +50,11 @@ size_t SqliteWriteGroup::writes() const {
     return writes_;
 }
 
+size_t SqliteWriteGroup::waiting() const {
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    return queue_.size();
+}
+
 void SqliteWriteGroup::Run(const Work& work) {
     Pending own{&work, nullptr};
     std::unique_lock<std::mutex> lock(queueMutex_);

@@ -42,9 +42,11 @@ public:
     // `work` threw (then nothing of it is stored) or why the commit failed.
     void Run(const Work& work);
 
-    // Commits since the group was made, and the shared writes they held.
+    // Commits since the group was made, the shared writes they held, and the shared writes
+    // queued for the next commit now.
     size_t commits() const;
     size_t writes() const;
+    size_t waiting() const;
 
 private:
     struct Pending {
