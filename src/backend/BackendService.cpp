@@ -29,6 +29,7 @@ constexpr size_t kMaxNicknameBytes = 256;       // bytes read before the nicknam
 constexpr size_t kMaxVersionTypeBytes = 8;      // bytes of a version's "type"
 constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five digits and three dots
 constexpr int64_t kThrottlesPerSweep = 256;     // counted attempts between two sweeps of ended buckets
+constexpr int64_t kBatchesPerPrune = 64;        // applied batches between two prunings of old answers
 constexpr int64_t kMsPerSecond = 1000;
 constexpr size_t kMaxAddressBytes = 64;         // bytes of a forwarded client address taken as one
 
@@ -243,17 +244,18 @@ void BackendService::Throttle(const char* operation, const std::optional<std::st
     }
 }
 
-nlohmann::json BackendService::Merged(nlohmann::json columns, const nlohmann::json& values) {
+std::string BackendService::Merged(nlohmann::json columns, const nlohmann::json& values) {
     for (const auto& [name, value] : values.items()) columns[name] = value;
     if (columns.size() > RowValueCodec::kMaxColumns) {
         throw BackendRefusal::BadRequest("too many columns (at most " + std::to_string(RowValueCodec::kMaxColumns) +
                                          ")");
     }
-    if (columns.dump().size() > RowValueCodec::kMaxRowBytes) {
+    std::string text = columns.dump();
+    if (text.size() > RowValueCodec::kMaxRowBytes) {
         throw BackendRefusal::BadRequest("row too long (at most " + std::to_string(RowValueCodec::kMaxRowBytes) +
                                          " bytes)");
     }
-    return columns;
+    return text;
 }
 
 BackendResponse BackendService::Start() { return BackendResponse::Ok({{"ready", true}}); }
@@ -399,11 +401,12 @@ BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json
 BackendService::Prepared BackendService::PrepareInsertOwnRow(const nlohmann::json& request) {
     RequestReader reader(request);
     ReadTable(reader);
-    nlohmann::json values = Merged(nlohmann::json::object(), RowValueCodec::ReadValues(reader.Object("values")));
+    nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
+    std::string columns = Merged(nlohmann::json::object(), values);
     reader.Finish();
-    return [this, values = std::move(values)](const AccountRecord& account, int64_t now) {
+    return [this, values = std::move(values), columns = std::move(columns)](const AccountRecord& account, int64_t now) {
         RecordRankings(account.id, values, now);
-        const auto inDate = rows_.Insert(account.id, values, now);
+        const auto inDate = rows_.Insert(account.id, columns, now);
         if (!inDate) throw Refusal(409, "row exists", "the account already has its row; update it");
         return BackendResponse::Ok({{"inDate", *inDate}});
     };
@@ -416,9 +419,9 @@ BackendService::Prepared BackendService::PrepareUpdateOwnRow(const nlohmann::jso
     nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
     reader.Finish();
     return [this, inDate = std::move(inDate), values = std::move(values)](const AccountRecord& account, int64_t now) {
-        const auto row = rows_.FindOwn(account.id, inDate);
+        auto row = rows_.FindOwn(account.id, inDate);
         if (!row) throw Refusal(404, "no such row");
-        const nlohmann::json columns = Merged(row->columns, values);
+        const std::string columns = Merged(std::move(row->columns), values);
         RecordRankings(account.id, values, now);
         rows_.Replace(account.id, inDate, columns, now);
         return BackendResponse::Ok({{"inDate", inDate}});
@@ -438,10 +441,10 @@ BackendService::Prepared BackendService::PrepareSetRankingColumn(const nlohmann:
         if (!rankedColumns_.contains(column)) {
             throw BackendRefusal::BadRequest("column '" + column + "' is not ranked by any board");
         }
-        const auto row = rows_.FindOwn(account.id, inDate);
+        auto row = rows_.FindOwn(account.id, inDate);
         if (!row) throw Refusal(404, "no such row");
         const nlohmann::json values = {{column, value}};
-        rows_.Replace(account.id, inDate, Merged(row->columns, values), now);
+        rows_.Replace(account.id, inDate, Merged(std::move(row->columns), values), now);
         RecordRankings(account.id, values, now);
         return BackendResponse::Ok();
     };
@@ -550,7 +553,10 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                 }
             }
             nlohmann::json body = {{"answers", std::move(answers)}};
-            idempotency_.Prune(now);
+            if (++batchesSincePrune_ >= kBatchesPerPrune) {
+                batchesSincePrune_ = 0;
+                idempotency_.Prune(now);
+            }
             idempotency_.Remember(account.id, key, {fingerprint, body.dump()}, now);
             return BackendResponse::Ok(std::move(body));
         });
