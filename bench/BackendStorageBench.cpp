@@ -216,12 +216,13 @@ struct SaveRun {
 // A player that sends each request to the next of `ports` in turn.
 class Player {
 public:
-    Player(const std::vector<int>& ports, int number) {
+    // `run` tells apart the players of several runs against one service.
+    Player(const std::vector<int>& ports, int number, int run) {
         for (size_t i = 0; i < ports.size(); ++i) {
             clients_.push_back(std::make_unique<httplib::Client>("127.0.0.1", ports[(number + i) % ports.size()]));
             clients_.back()->set_read_timeout(kClientTimeoutSeconds, 0);
         }
-        key_ = Numbered("bench-", number) + "-" + std::to_string(::getpid());
+        key_ = Numbered("bench-", number) + "-" + std::to_string(::getpid()) + "-" + std::to_string(run);
         const auto signUp = Post("SignUpWithPassword", {{"id", key_}, {"password", "password1"}});
         if (signUp.first != 200) throw std::runtime_error("a bench player could not sign up");
         token_ = signUp.second["token"];
@@ -266,8 +267,10 @@ private:
 };
 
 SaveRun ConcurrentSaves(const std::vector<int>& ports, SaveKind kind) {
+    static int runs = 0;
+    ++runs;
     std::vector<std::unique_ptr<Player>> players;
-    for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(ports, i));
+    for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(ports, i, runs));
     std::vector<std::vector<double>> latencies(players.size());
     std::vector<int64_t> lastAnswered(players.size(), 0);
     std::atomic<int64_t> serverErrors{0}, otherRefusals{0}, unanswered{0};

@@ -469,7 +469,7 @@ BackendResponse BackendService::SetRankingColumn(std::string_view token, const n
 BackendResponse BackendService::Batch(std::string_view token, const nlohmann::json& request) {
     struct Step {
         std::string name;
-        nlohmann::json request;
+        nlohmann::json request;          // kept only for a step that waits for an insert's row id
         std::optional<size_t> answerOf;  // the earlier insert whose "inDate" this one uses
         Prepared prepared;               // set once the request is whole
     };
@@ -496,16 +496,16 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
         for (size_t i = 0; i < operations.size(); ++i) {
             try {
                 RequestReader entry(operations[i]);
-                Step step{entry.String("operation", 1, RowValueCodec::kMaxColumnNameBytes), entry.Object("request"),
+                Step step{entry.String("operation", 1, RowValueCodec::kMaxColumnNameBytes), nlohmann::json(),
                           std::nullopt, nullptr};
+                const nlohmann::json& stepRequest = entry.Object("request");
                 entry.Finish();
                 const auto preparer = kBatchable.find(step.name);
                 if (preparer == kBatchable.end()) {
                     throw BackendRefusal::BadRequest("operation '" + step.name + "' cannot be batched");
                 }
-                nlohmann::json checked = step.request;
-                const auto inDate = checked.find("inDate");
-                if (inDate != checked.end() && inDate->is_object()) {
+                const auto inDate = stepRequest.find("inDate");
+                if (inDate != stepRequest.end() && inDate->is_object()) {
                     RequestReader reference(*inDate);
                     const auto earlier = static_cast<size_t>(reference.Integer("answerOf", 0, std::numeric_limits<int64_t>::max()));
                     reference.Finish();
@@ -513,11 +513,16 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                         throw BackendRefusal::BadRequest("field 'inDate' must name an earlier InsertOwnRow");
                     }
                     step.answerOf = earlier;
-                    // Checked with a stand-in; the real row id is known once the insert has run.
-                    *inDate = "pending";
+                    // Kept to be prepared again once the insert has answered the row id; checked
+                    // now with a stand-in.
+                    step.request = stepRequest;
+                    nlohmann::json checked = stepRequest;
+                    checked["inDate"] = "pending";
+                    (this->*preparer->second)(checked);
+                } else {
+                    // Only a step's prepared form is kept, not a copy of its request.
+                    step.prepared = (this->*preparer->second)(stepRequest);
                 }
-                Prepared prepared = (this->*preparer->second)(checked);
-                if (!step.answerOf) step.prepared = std::move(prepared);
                 steps.push_back(std::move(step));
             } catch (const BackendRefusal& refusal) {
                 throw failedAt(refusal.response(), i);
