@@ -2,13 +2,20 @@
 // its storage (one UPDATE per transaction through the storage interface, as many threads as the
 // service has workers, the same durability: SQLite WAL with full sync, PostgreSQL with fsync and
 // synchronous commit on), then 200 players saving their character row as fast as they can for
-// a fixed time through HTTP: one instance on SQLite, three instances on one PostgreSQL database
-// with each player's requests going to the next instance in turn. One save is one UpdateOwnRow
-// of a 60-column row whose ranked columns are recorded in the same transaction. Reported: saves
-// per second and their ratio to the bare commits, p50 and p99 latency, answers of 5xx, and lost
-// writes (a player's last answered value not read back). The rank bench fills a PostgreSQL board
-// with 1,000,000 entries and times own ranks and 10-row pages through the service. PostgreSQL
-// runs in a throwaway cluster of scripts/postgres-cluster, started with --durable.
+// a fixed time through HTTP: one instance on SQLite, and one to four instances on one PostgreSQL
+// database (the first argument) with each player's requests going to the next instance in turn.
+// One save (the last argument) is either what the game sends (1): one Batch under a fresh
+// idempotency key holding the UpdateOwnRow of a 60-column row whose ranked columns are recorded
+// in the same transaction, or that UpdateOwnRow alone (0), the save this bench first measured.
+// Reported: saves
+// per second and their ratio to the bare commits, p50 and p99 latency, answers of 5xx, lost
+// writes (a player's last answered value not read back) and, on SQLite, the saves one commit
+// held on average. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
+// external-service bench sends the same load to services started by hand, for instance one
+// `outpost-backend` pinned to one core with taskset, to measure saves per second per core. The
+// rank bench fills a PostgreSQL board with 1,000,000 entries and times own ranks and 10-row pages
+// through the service. PostgreSQL runs in a throwaway cluster of scripts/postgres-cluster,
+// started with --durable.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -45,7 +52,7 @@ constexpr int kPlayers = 200;                            // players saving at on
 constexpr auto kSaveRun = std::chrono::seconds(10);      // how long they keep saving
 constexpr auto kBareRun = std::chrono::seconds(5);       // how long the bare commit loop runs
 constexpr int kCharacterColumns = 60;                    // columns of the character row
-constexpr int kPostgresInstances = 3;                    // service processes on one database
+constexpr int kMostPostgresInstances = 4;                // service processes on one database, at most
 constexpr size_t kWorkersPerInstance = 8;                // the service's default worker threads
 constexpr size_t kConnectionsPerAddress = 256;           // every bench player shares the loopback address
 constexpr time_t kClientTimeoutSeconds = 30;             // a request's read timeout
@@ -194,6 +201,8 @@ json CharacterValues(int64_t save) {
     return values;
 }
 
+enum class SaveKind { RowUpdate = 0, GameBatch = 1 };
+
 struct SaveRun {
     double savesPerSecond = 0;
     double p50 = 0;
@@ -207,12 +216,14 @@ struct SaveRun {
 // A player that sends each request to the next of `ports` in turn.
 class Player {
 public:
-    Player(const std::vector<int>& ports, int number) {
+    // `run` tells apart the players of several runs against one service.
+    Player(const std::vector<int>& ports, int number, int run) {
         for (size_t i = 0; i < ports.size(); ++i) {
             clients_.push_back(std::make_unique<httplib::Client>("127.0.0.1", ports[(number + i) % ports.size()]));
             clients_.back()->set_read_timeout(kClientTimeoutSeconds, 0);
         }
-        const auto signUp = Post("SignUpWithPassword", {{"id", Numbered("bench-", number)}, {"password", "password1"}});
+        key_ = Numbered("bench-", number) + "-" + std::to_string(::getpid()) + "-" + std::to_string(run);
+        const auto signUp = Post("SignUpWithPassword", {{"id", key_}, {"password", "password1"}});
         if (signUp.first != 200) throw std::runtime_error("a bench player could not sign up");
         token_ = signUp.second["token"];
         const auto row = Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
@@ -230,8 +241,13 @@ public:
         return {result->status, json::parse(result->body, nullptr, false)};
     }
 
-    int Save(int64_t save) {
-        return Post("UpdateOwnRow", {{"table", "character"}, {"inDate", inDate_}, {"values", CharacterValues(save)}})
+    // One cloud save: as the game sends it, or the row's update alone.
+    int Save(int64_t save, SaveKind kind) {
+        json update = {{"table", "character"}, {"inDate", inDate_}, {"values", CharacterValues(save)}};
+        if (kind == SaveKind::RowUpdate) return Post("UpdateOwnRow", update).first;
+        const json operation = {{"operation", "UpdateOwnRow"}, {"request", std::move(update)}};
+        return Post("Batch",
+                    {{"idempotencyKey", key_ + "-" + std::to_string(save)}, {"operations", json::array({operation})}})
             .first;
     }
 
@@ -247,11 +263,14 @@ private:
     size_t next_ = 0;
     std::string token_;
     std::string inDate_;
+    std::string key_;  // the player's login id, which also starts its idempotency keys
 };
 
-SaveRun ConcurrentSaves(const std::vector<int>& ports) {
+SaveRun ConcurrentSaves(const std::vector<int>& ports, SaveKind kind) {
+    static int runs = 0;
+    ++runs;
     std::vector<std::unique_ptr<Player>> players;
-    for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(ports, i));
+    for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(ports, i, runs));
     std::vector<std::vector<double>> latencies(players.size());
     std::vector<int64_t> lastAnswered(players.size(), 0);
     std::atomic<int64_t> serverErrors{0}, otherRefusals{0}, unanswered{0};
@@ -262,7 +281,7 @@ SaveRun ConcurrentSaves(const std::vector<int>& ports) {
         savers.emplace_back([&, i] {
             for (int64_t save = 1; !stop; ++save) {
                 const Clock::time_point begun = Clock::now();
-                const int status = players[i]->Save(save);
+                const int status = players[i]->Save(save, kind);
                 latencies[i].push_back(Milliseconds(Clock::now() - begun));
                 if (status == 200) lastAnswered[i] = save;
                 else if (status == 0) ++unanswered;
@@ -304,35 +323,76 @@ void Report(benchmark::State& state, double bare, const SaveRun& run) {
 }
 
 void BM_SqliteOneInstance(benchmark::State& state) {
+    const auto kind = static_cast<SaveKind>(state.range(0));
     for (auto _ : state) {
         Scratch scratch;
         const std::filesystem::path bareFile = scratch.path() / "bare.sqlite";
         const double bare = BareCommitsPerSecond(
             [&] { return std::make_unique<backend::SqliteDatabase>(bareFile); }, kWorkersPerInstance);
-        Instance instance(ServiceOptions(scratch.path() / "backend.sqlite", {}));
-        Report(state, bare, ConcurrentSaves({instance.port()}));
+        const std::filesystem::path file = scratch.path() / "backend.sqlite";
+        Instance instance(ServiceOptions(file, {}));
+        // Shares the instance's write group, so these counts are the instance's.
+        backend::SqliteDatabase probe(file);
+        const size_t commitsBefore = probe.writeGroup().commits();
+        const size_t writesBefore = probe.writeGroup().writes();
+        Report(state, bare, ConcurrentSaves({instance.port()}, kind));
+        const size_t commits = probe.writeGroup().commits() - commitsBefore;
+        state.counters["saves_per_commit"] =
+            commits == 0 ? 0.0
+                         : static_cast<double>(probe.writeGroup().writes() - writesBefore) / static_cast<double>(commits);
     }
 }
-BENCHMARK(BM_SqliteOneInstance)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SqliteOneInstance)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-void BM_PostgresThreeInstances(benchmark::State& state) {
+void BM_PostgresInstances(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    const auto kind = static_cast<SaveKind>(state.range(1));
     for (auto _ : state) {
         Cluster cluster;
         const std::string bareUrl = cluster.OtherDatabase("bare_commits");
         const double bare = BareCommitsPerSecond([&] { return std::make_unique<backend::PostgresDatabase>(bareUrl); },
-                                                 kWorkersPerInstance * kPostgresInstances);
+                                                 kWorkersPerInstance * count);
         const backend::BackendOptions options = ServiceOptions({}, cluster.url());
         backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
         std::vector<std::unique_ptr<Instance>> instances;
         std::vector<int> ports;
-        for (int i = 0; i < kPostgresInstances; ++i) {
+        for (size_t i = 0; i < count; ++i) {
             instances.push_back(std::make_unique<Instance>(options));
             ports.push_back(instances.back()->port());
         }
-        Report(state, bare, ConcurrentSaves(ports));
+        Report(state, bare, ConcurrentSaves(ports, kind));
     }
 }
-BENCHMARK(BM_PostgresThreeInstances)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PostgresInstances)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, kMostPostgresInstances, 1), {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The same load on services started by hand (OUTPOST_BENCH_PORTS): no bare loop, as the bench
+// does not know their storage.
+void BM_ExternalInstances(benchmark::State& state) {
+    std::vector<int> ports;
+    const std::string listed = std::getenv("OUTPOST_BENCH_PORTS");
+    for (size_t start = 0; start < listed.size();) {
+        const size_t comma = std::min(listed.find(',', start), listed.size());
+        ports.push_back(std::stoi(listed.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    const auto kind = static_cast<SaveKind>(state.range(0));
+    for (auto _ : state) Report(state, 1.0, ConcurrentSaves(ports, kind));
+}
+
+// Registered only when there are services to reach.
+const bool kExternalRegistered = [] {
+    if (std::getenv("OUTPOST_BENCH_PORTS") == nullptr) return false;
+    benchmark::RegisterBenchmark("BM_ExternalInstances", BM_ExternalInstances)
+        ->DenseRange(0, 1)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
+    return true;
+}();
 
 // A board of a million entries: the bench's signed-in players among accounts written in bulk.
 void BM_PostgresRanksAtAMillion(benchmark::State& state) {

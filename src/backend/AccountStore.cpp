@@ -4,33 +4,36 @@
 #include "backend/DatabaseError.h"
 #include "backend/UtcTime.h"
 
+#include <string>
+
 namespace backend {
 namespace {
 
-constexpr const char* kColumns =
-    "SELECT id, login_id, password_hash, platform, nickname, in_date, blocked, block_reason, created_at "
-    "FROM accounts ";
-
-AccountRecord ReadRecord(const SqlRows& rows, size_t row) {
-    AccountRecord record;
-    record.id = rows.Int64(row, 0);
-    record.loginId = rows.OptionalText(row, 1);
-    record.passwordHash = rows.OptionalText(row, 2);
-    record.platform = rows.OptionalText(row, 3);
-    record.nickname = rows.OptionalText(row, 4);
-    record.inDate = rows.Text(row, 5);
-    record.blocked = rows.Int64(row, 6) != 0;
-    record.blockReason = rows.Text(row, 7);
-    record.createdAt = rows.Int64(row, 8);
-    return record;
-}
+const std::string kColumns = std::string("SELECT ") + AccountStore::kJoinedColumns + " FROM accounts a ";
 
 std::optional<AccountRecord> First(const SqlRows& rows) {
     if (rows.empty()) return std::nullopt;
-    return ReadRecord(rows, 0);
+    return AccountStore::ReadRecord(rows, 0);
 }
 
 }  // namespace
+
+const char* const AccountStore::kJoinedColumns =
+    "a.id, a.login_id, a.password_hash, a.platform, a.nickname, a.in_date, a.blocked, a.block_reason, a.created_at";
+
+AccountRecord AccountStore::ReadRecord(const SqlRows& rows, size_t row, int firstColumn) {
+    AccountRecord record;
+    record.id = rows.Int64(row, firstColumn);
+    record.loginId = rows.OptionalText(row, firstColumn + 1);
+    record.passwordHash = rows.OptionalText(row, firstColumn + 2);
+    record.platform = rows.OptionalText(row, firstColumn + 3);
+    record.nickname = rows.OptionalText(row, firstColumn + 4);
+    record.inDate = rows.Text(row, firstColumn + 5);
+    record.blocked = rows.Int64(row, firstColumn + 6) != 0;
+    record.blockReason = rows.Text(row, firstColumn + 7);
+    record.createdAt = rows.Int64(row, firstColumn + 8);
+    return record;
+}
 
 AccountStore::AccountStore(Database& db) : db_(db) {}
 
@@ -54,17 +57,17 @@ AccountRecord AccountStore::FindOrCreatePlatformAccount(const std::string& platf
         "INSERT INTO accounts (platform, platform_subject, in_date, created_at) VALUES (?1, ?2, ?3, ?4) "
         "ON CONFLICT (platform, platform_subject) DO NOTHING",
         {platform, subject, UtcTime::NewInDate(now), now});
-    return ReadRecord(db_.Query(std::string(kColumns) + "WHERE platform = ?1 AND platform_subject = ?2",
+    return ReadRecord(db_.Query(kColumns + "WHERE platform = ?1 AND platform_subject = ?2",
                                 {platform, subject}),
                       0);
 }
 
 std::optional<AccountRecord> AccountStore::FindByLogin(const std::string& loginId) {
-    return First(db_.Query(std::string(kColumns) + "WHERE login_id = ?1", {loginId}));
+    return First(db_.Query(kColumns + "WHERE login_id = ?1", {loginId}));
 }
 
 std::optional<AccountRecord> AccountStore::Find(int64_t id) {
-    return First(db_.Query(std::string(kColumns) + "WHERE id = ?1", {id}));
+    return First(db_.Query(kColumns + "WHERE id = ?1", {id}));
 }
 
 bool AccountStore::SetNickname(int64_t id, const std::string& nickname) {
@@ -84,7 +87,7 @@ bool AccountStore::SetBlocked(int64_t id, bool blocked, const std::string& reaso
 }
 
 std::vector<AccountRecord> AccountStore::List() {
-    const SqlRows rows = db_.Query(std::string(kColumns) + "ORDER BY id");
+    const SqlRows rows = db_.Query(kColumns + "ORDER BY id");
     std::vector<AccountRecord> accounts;
     for (size_t row = 0; row < rows.size(); ++row) accounts.push_back(ReadRecord(rows, row));
     return accounts;

@@ -5,6 +5,8 @@
 // to the table's UNIQUE indexes, and a clash is reported as such. Writes are meant to run inside
 // the caller's `Database::Write`; the store makes no decision about who may do what.
 
+#include "backend/SqlRows.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +30,14 @@ struct AccountRecord {
 
 class AccountStore {
 public:
+    // The columns of an account record, of the accounts table named `a`, for a store whose
+    // statement joins it; `ReadRecord` reads them back.
+    static const char* const kJoinedColumns;
+
     explicit AccountStore(Database& db);
+
+    // The record in `rows` at `row`, its columns from `firstColumn` on as `kJoinedColumns` lists them.
+    static AccountRecord ReadRecord(const SqlRows& rows, size_t row, int firstColumn = 0);
 
     // The new account's id, or nothing when the login id is taken.
     std::optional<int64_t> CreatePasswordAccount(const std::string& loginId, const std::string& passwordHash,

@@ -29,6 +29,7 @@ constexpr size_t kMaxNicknameBytes = 256;       // bytes read before the nicknam
 constexpr size_t kMaxVersionTypeBytes = 8;      // bytes of a version's "type"
 constexpr size_t kMaxVersionBytes = 4 * 5 + 3;  // four numbers of up to five digits and three dots
 constexpr int64_t kThrottlesPerSweep = 256;     // counted attempts between two sweeps of ended buckets
+constexpr int64_t kBatchesPerPrune = 64;        // applied batches between two prunings of old answers
 constexpr int64_t kMsPerSecond = 1000;
 constexpr size_t kMaxAddressBytes = 64;         // bytes of a forwarded client address taken as one
 
@@ -149,10 +150,13 @@ BackendResponse BackendService::Guarded(Work&& work) {
 }
 
 AccountRecord BackendService::Authenticate(std::string_view token, int64_t now) {
-    const auto session = sessions_.Find(token);
-    if (!session) throw Refusal(401, "invalid token");
-    if (now >= session->expiresAt) throw Refusal(401, "token expired");
-    return AccountOf(*session);
+    auto signedIn = sessions_.FindWithAccount(token);
+    // A session whose account is gone is no session.
+    if (!signedIn) throw Refusal(401, "invalid token");
+    auto& [session, account] = *signedIn;
+    if (now >= session.expiresAt) throw Refusal(401, "token expired");
+    if (account.blocked) throw Refusal(403, account.blockReason);
+    return std::move(account);
 }
 
 AccountRecord BackendService::AccountOf(const SessionRecord& session) {
@@ -240,17 +244,18 @@ void BackendService::Throttle(const char* operation, const std::optional<std::st
     }
 }
 
-nlohmann::json BackendService::Merged(nlohmann::json columns, const nlohmann::json& values) {
+std::string BackendService::Merged(nlohmann::json columns, const nlohmann::json& values) {
     for (const auto& [name, value] : values.items()) columns[name] = value;
     if (columns.size() > RowValueCodec::kMaxColumns) {
         throw BackendRefusal::BadRequest("too many columns (at most " + std::to_string(RowValueCodec::kMaxColumns) +
                                          ")");
     }
-    if (columns.dump().size() > RowValueCodec::kMaxRowBytes) {
+    std::string text = columns.dump();
+    if (text.size() > RowValueCodec::kMaxRowBytes) {
         throw BackendRefusal::BadRequest("row too long (at most " + std::to_string(RowValueCodec::kMaxRowBytes) +
                                          " bytes)");
     }
-    return columns;
+    return text;
 }
 
 BackendResponse BackendService::Start() { return BackendResponse::Ok({{"ready", true}}); }
@@ -379,7 +384,7 @@ BackendResponse BackendService::RegisterNickname(std::string_view token, const n
 BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepared& operation, bool writes) {
     const int64_t now = options_.clock();
     const auto run = [&] { return operation(Authenticate(token, now), now); };
-    return writes ? db_->Write(run) : db_->Read(run);
+    return writes ? db_->WriteShared(run) : db_->Read(run);
 }
 
 BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json& request) {
@@ -396,11 +401,12 @@ BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json
 BackendService::Prepared BackendService::PrepareInsertOwnRow(const nlohmann::json& request) {
     RequestReader reader(request);
     ReadTable(reader);
-    nlohmann::json values = Merged(nlohmann::json::object(), RowValueCodec::ReadValues(reader.Object("values")));
+    nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
+    std::string columns = Merged(nlohmann::json::object(), values);
     reader.Finish();
-    return [this, values = std::move(values)](const AccountRecord& account, int64_t now) {
+    return [this, values = std::move(values), columns = std::move(columns)](const AccountRecord& account, int64_t now) {
         RecordRankings(account.id, values, now);
-        const auto inDate = rows_.Insert(account.id, values, now);
+        const auto inDate = rows_.Insert(account.id, columns, now);
         if (!inDate) throw Refusal(409, "row exists", "the account already has its row; update it");
         return BackendResponse::Ok({{"inDate", *inDate}});
     };
@@ -413,9 +419,9 @@ BackendService::Prepared BackendService::PrepareUpdateOwnRow(const nlohmann::jso
     nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
     reader.Finish();
     return [this, inDate = std::move(inDate), values = std::move(values)](const AccountRecord& account, int64_t now) {
-        const auto row = rows_.FindOwn(account.id, inDate);
+        auto row = rows_.FindOwn(account.id, inDate);
         if (!row) throw Refusal(404, "no such row");
-        const nlohmann::json columns = Merged(row->columns, values);
+        const std::string columns = Merged(std::move(row->columns), values);
         RecordRankings(account.id, values, now);
         rows_.Replace(account.id, inDate, columns, now);
         return BackendResponse::Ok({{"inDate", inDate}});
@@ -435,10 +441,10 @@ BackendService::Prepared BackendService::PrepareSetRankingColumn(const nlohmann:
         if (!rankedColumns_.contains(column)) {
             throw BackendRefusal::BadRequest("column '" + column + "' is not ranked by any board");
         }
-        const auto row = rows_.FindOwn(account.id, inDate);
+        auto row = rows_.FindOwn(account.id, inDate);
         if (!row) throw Refusal(404, "no such row");
         const nlohmann::json values = {{column, value}};
-        rows_.Replace(account.id, inDate, Merged(row->columns, values), now);
+        rows_.Replace(account.id, inDate, Merged(std::move(row->columns), values), now);
         RecordRankings(account.id, values, now);
         return BackendResponse::Ok();
     };
@@ -463,7 +469,7 @@ BackendResponse BackendService::SetRankingColumn(std::string_view token, const n
 BackendResponse BackendService::Batch(std::string_view token, const nlohmann::json& request) {
     struct Step {
         std::string name;
-        nlohmann::json request;
+        nlohmann::json request;          // kept only for a step that waits for an insert's row id
         std::optional<size_t> answerOf;  // the earlier insert whose "inDate" this one uses
         Prepared prepared;               // set once the request is whole
     };
@@ -490,16 +496,16 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
         for (size_t i = 0; i < operations.size(); ++i) {
             try {
                 RequestReader entry(operations[i]);
-                Step step{entry.String("operation", 1, RowValueCodec::kMaxColumnNameBytes), entry.Object("request"),
+                Step step{entry.String("operation", 1, RowValueCodec::kMaxColumnNameBytes), nlohmann::json(),
                           std::nullopt, nullptr};
+                const nlohmann::json& stepRequest = entry.Object("request");
                 entry.Finish();
                 const auto preparer = kBatchable.find(step.name);
                 if (preparer == kBatchable.end()) {
                     throw BackendRefusal::BadRequest("operation '" + step.name + "' cannot be batched");
                 }
-                nlohmann::json checked = step.request;
-                const auto inDate = checked.find("inDate");
-                if (inDate != checked.end() && inDate->is_object()) {
+                const auto inDate = stepRequest.find("inDate");
+                if (inDate != stepRequest.end() && inDate->is_object()) {
                     RequestReader reference(*inDate);
                     const auto earlier = static_cast<size_t>(reference.Integer("answerOf", 0, std::numeric_limits<int64_t>::max()));
                     reference.Finish();
@@ -507,11 +513,16 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                         throw BackendRefusal::BadRequest("field 'inDate' must name an earlier InsertOwnRow");
                     }
                     step.answerOf = earlier;
-                    // Checked with a stand-in; the real row id is known once the insert has run.
-                    *inDate = "pending";
+                    // Kept to be prepared again once the insert has answered the row id; checked
+                    // now with a stand-in.
+                    step.request = stepRequest;
+                    nlohmann::json checked = stepRequest;
+                    checked["inDate"] = "pending";
+                    (this->*preparer->second)(checked);
+                } else {
+                    // Only a step's prepared form is kept, not a copy of its request.
+                    step.prepared = (this->*preparer->second)(stepRequest);
                 }
-                Prepared prepared = (this->*preparer->second)(checked);
-                if (!step.answerOf) step.prepared = std::move(prepared);
                 steps.push_back(std::move(step));
             } catch (const BackendRefusal& refusal) {
                 throw failedAt(refusal.response(), i);
@@ -524,7 +535,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                            text.size(), nullptr, 0);
 
         const int64_t now = options_.clock();
-        return db_->Write([&] {
+        return db_->WriteShared([&] {
             const AccountRecord account = Authenticate(token, now);
             if (const auto stored = idempotency_.Find(account.id, key, now)) {
                 if (stored->fingerprint != fingerprint) {
@@ -547,7 +558,10 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                 }
             }
             nlohmann::json body = {{"answers", std::move(answers)}};
-            idempotency_.Prune(now);
+            if (++batchesSincePrune_ >= kBatchesPerPrune) {
+                batchesSincePrune_ = 0;
+                idempotency_.Prune(now);
+            }
             idempotency_.Remember(account.id, key, {fingerprint, body.dump()}, now);
             return BackendResponse::Ok(std::move(body));
         });

@@ -121,8 +121,9 @@ private:
     // given) in their own transaction, kept whatever the request's answer; refuses with 429 and
     // the seconds to wait when either is past its limit.
     void Throttle(const char* operation, const std::optional<std::string>& account, int64_t now);
-    // Merges `values` into `columns`, refusing a row that grows past the row limits.
-    static nlohmann::json Merged(nlohmann::json columns, const nlohmann::json& values);
+    // Merges `values` into `columns` and answers the row's JSON text, refusing a row that grows
+    // past the row limits.
+    static std::string Merged(nlohmann::json columns, const nlohmann::json& values);
 
     BackendOptions options_;
     std::unique_ptr<Database> db_;
@@ -136,6 +137,7 @@ private:
     RateLimitStore rateLimits_;
     std::string clientAddress_;
     int64_t throttledSinceSweep_ = 0;
+    int64_t batchesSincePrune_ = 0;
     IdempotencyStore idempotency_;
     std::map<std::string, std::unique_ptr<PlatformTokenVerifier>> verifiers_;
     // The ranked columns and the scores their boards take, read once at start: boards change

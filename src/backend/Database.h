@@ -33,11 +33,25 @@ public:
     virtual int64_t Execute(std::string_view sql, const std::vector<SqlValue>& parameters = {}) = 0;
     // Runs statements without parameters, separated by semicolons (the schema).
     virtual void ExecuteScript(const std::string& sql) = 0;
+    // Runs one statement whose count the caller does not need, inside a transaction: a storage
+    // may hold it back and send it together with the transaction's next statement or its
+    // commit, so its failure may surface there (and fails the transaction all the same).
+    virtual void ExecuteDeferred(std::string_view sql, const std::vector<SqlValue>& parameters) {
+        Execute(sql, parameters);
+    }
 
     // Runs `work` inside one writing transaction; an exception rolls everything back.
     template <typename Work>
     auto Write(Work&& work) {
         return InTransaction(Access::Write, std::forward<Work>(work));
+    }
+    // Runs `work` inside one writing transaction that the storage may share with other
+    // connections' shared writes of the same moment (one commit for all): `work` is still all
+    // or nothing by itself, and this returns once the shared commit is durable. It may see the
+    // writes of the others committed with it. A storage that shares nothing runs it as `Write`.
+    template <typename Work>
+    auto WriteShared(Work&& work) {
+        return InTransaction(Access::SharedWrite, std::forward<Work>(work));
     }
     // Runs `work` inside one read transaction, so several reads see the same state.
     template <typename Work>
@@ -46,7 +60,7 @@ public:
     }
 
 protected:
-    enum class Access { Read, Write };
+    enum class Access { Read, Write, SharedWrite };
     // Begins, runs `work`, commits; rolls back and rethrows when `work` or the commit throws.
     virtual void RunTransaction(Access access, const std::function<void()>& work) = 0;
 

@@ -18,7 +18,7 @@ std::optional<IdempotencyRecord> IdempotencyStore::Find(int64_t accountId, const
 void IdempotencyStore::Remember(int64_t accountId, const std::string& key, const IdempotencyRecord& record,
                                 int64_t now) {
     // A record past its retention but not yet pruned gives way to the new one.
-    db_.Execute(
+    db_.ExecuteDeferred(
         "INSERT INTO idempotency_records (account_id, idempotency_key, request_hash, answer, created_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (account_id, idempotency_key) DO UPDATE SET "
         "request_hash = excluded.request_hash, answer = excluded.answer, created_at = excluded.created_at",
@@ -26,7 +26,7 @@ void IdempotencyStore::Remember(int64_t accountId, const std::string& key, const
 }
 
 void IdempotencyStore::Prune(int64_t now) {
-    db_.Execute("DELETE FROM idempotency_records WHERE created_at < ?1", {now - kRetentionMs});
+    db_.ExecuteDeferred("DELETE FROM idempotency_records WHERE created_at < ?1", {now - kRetentionMs});
 }
 
 }  // namespace backend

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -77,6 +78,35 @@ SqlValue Cell(const PGresult* result, int row, int column) {
 
 void IgnoreNotice(void*, const char*) {}
 
+// The parameters of one statement as libpq takes them: integers as text, texts and bytes in
+// binary with their lengths, so a text is never cut at a zero byte. Points into `parameters`.
+struct Bound {
+    explicit Bound(const std::vector<SqlValue>& parameters)
+        : numbers(parameters.size()),
+          values(parameters.size(), nullptr),
+          lengths(parameters.size(), 0),
+          formats(parameters.size(), kTextFormat) {
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            if (const auto* number = std::get_if<int64_t>(&parameters[i])) {
+                numbers[i] = std::to_string(*number);
+                values[i] = numbers[i].c_str();
+            } else if (const auto* text = std::get_if<std::string>(&parameters[i])) {
+                values[i] = text->data();
+                lengths[i] = static_cast<int>(text->size());
+                formats[i] = kBinaryFormat;
+            } else if (const auto* bytes = std::get_if<SqlBlob>(&parameters[i])) {
+                values[i] = reinterpret_cast<const char*>(bytes->data());
+                lengths[i] = static_cast<int>(bytes->size());
+                formats[i] = kBinaryFormat;
+            }
+        }
+    }
+    std::vector<std::string> numbers;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
 }  // namespace
 
 PostgresDatabase::PostgresDatabase(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
@@ -101,39 +131,35 @@ void PostgresDatabase::Reconnect() {
     }
 }
 
-PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<SqlValue>& parameters) {
+std::pair<std::string, bool> PostgresDatabase::StatementName(std::string_view sql) {
     const std::string key(sql);
-    auto found = prepared_.find(key);
-    if (found == prepared_.end()) {
-        std::string name = std::to_string(prepared_.size());
-        name.insert(name.begin(), 's');
+    const auto found = prepared_.find(key);
+    if (found != prepared_.end()) return {found->second, false};
+    std::string name = std::to_string(nextStatement_++);
+    name.insert(name.begin(), 's');
+    prepared_.emplace(key, name);
+    return {name, true};
+}
+
+PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<SqlValue>& parameters) {
+    if (begin_ || !deferred_.empty()) {
+        const Statement last{std::string(sql), parameters};
+        return RunPipelined(&last, nullptr);
+    }
+    const auto [name, fresh] = StatementName(sql);
+    if (fresh) {
         const Result prepared(PQprepare(conn_, name.c_str(), PostgresPlaceholders(sql).c_str(),
                                         static_cast<int>(parameters.size()), nullptr));
-        Check(prepared.get(), conn_);
-        found = prepared_.emplace(key, name).first;
-    }
-
-    std::vector<std::string> numbers(parameters.size());
-    std::vector<const char*> values(parameters.size(), nullptr);
-    std::vector<int> lengths(parameters.size(), 0);
-    std::vector<int> formats(parameters.size(), kTextFormat);
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        if (const auto* number = std::get_if<int64_t>(&parameters[i])) {
-            numbers[i] = std::to_string(*number);
-            values[i] = numbers[i].c_str();
-        } else if (const auto* text = std::get_if<std::string>(&parameters[i])) {
-            // Binary with its length, so a text is never cut at a zero byte.
-            values[i] = text->data();
-            lengths[i] = static_cast<int>(text->size());
-            formats[i] = kBinaryFormat;
-        } else if (const auto* bytes = std::get_if<SqlBlob>(&parameters[i])) {
-            values[i] = reinterpret_cast<const char*>(bytes->data());
-            lengths[i] = static_cast<int>(bytes->size());
-            formats[i] = kBinaryFormat;
+        try {
+            Check(prepared.get(), conn_);
+        } catch (...) {
+            prepared_.erase(std::string(sql));
+            throw;
         }
     }
-    PGresult* result = PQexecPrepared(conn_, found->second.c_str(), static_cast<int>(parameters.size()),
-                                      values.data(), lengths.data(), formats.data(), kTextFormat);
+    const Bound bound(parameters);
+    PGresult* result = PQexecPrepared(conn_, name.c_str(), static_cast<int>(parameters.size()), bound.values.data(),
+                                      bound.lengths.data(), bound.formats.data(), kTextFormat);
     try {
         Check(result, conn_);
     } catch (...) {
@@ -141,6 +167,75 @@ PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<SqlValue
         throw;
     }
     return result;
+}
+
+PGresult* PostgresDatabase::RunPipelined(const Statement* last, const char* control) {
+    std::vector<const Statement*> statements;
+    for (const Statement& statement : deferred_) statements.push_back(&statement);
+    if (last != nullptr) statements.push_back(last);
+
+    if (PQenterPipelineMode(conn_) != 1) throw ErrorOf(nullptr, conn_);
+    // Each command sent answers one result; the last command's is the one kept.
+    size_t commands = 0;
+    bool sent = true;
+    std::vector<std::string> preparedHere;
+    if (begin_) {
+        sent = PQsendQueryParams(conn_, begin_->c_str(), 0, nullptr, nullptr, nullptr, nullptr, kTextFormat) == 1;
+        ++commands;
+    }
+    for (const Statement* statement : statements) {
+        if (!sent) break;
+        const auto [name, fresh] = StatementName(statement->sql);
+        if (fresh) {
+            preparedHere.push_back(statement->sql);
+            sent = PQsendPrepare(conn_, name.c_str(), PostgresPlaceholders(statement->sql).c_str(),
+                                 static_cast<int>(statement->parameters.size()), nullptr) == 1;
+            ++commands;
+            if (!sent) break;
+        }
+        const Bound bound(statement->parameters);
+        sent = PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(statement->parameters.size()),
+                                   bound.values.data(), bound.lengths.data(), bound.formats.data(), kTextFormat) == 1;
+        ++commands;
+    }
+    if (sent && control != nullptr) {
+        sent = PQsendQueryParams(conn_, control, 0, nullptr, nullptr, nullptr, nullptr, kTextFormat) == 1;
+        ++commands;
+    }
+    if (sent) sent = PQpipelineSync(conn_) == 1;
+
+    std::optional<DatabaseError> failure;
+    if (!sent) failure = ErrorOf(nullptr, conn_);
+    Result kept;
+    for (size_t command = 0; sent && command < commands; ++command) {
+        Result result(PQgetResult(conn_));
+        if (!result) {
+            failure = ErrorOf(nullptr, conn_);
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) failure = ErrorOf(result.get(), conn_);
+        if (command + 1 == commands) kept = std::move(result);
+        // Every command's results end with a null one.
+        while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    }
+    if (sent) {
+        // The sync's own result closes the pipeline.
+        while (PGresult* result = PQgetResult(conn_)) {
+            const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+            if (synced) break;
+        }
+    }
+    PQexitPipelineMode(conn_);
+    begin_.reset();
+    deferred_.clear();
+    if (failure) {
+        // A statement prepared in a pipeline that failed may not exist on the server.
+        for (const std::string& sql : preparedHere) prepared_.erase(sql);
+        throw *failure;
+    }
+    return kept.release();
 }
 
 SqlRows PostgresDatabase::Query(std::string_view sql, const std::vector<SqlValue>& parameters) {
@@ -162,26 +257,56 @@ int64_t PostgresDatabase::Execute(std::string_view sql, const std::vector<SqlVal
     return std::strtoll(PQcmdTuples(result.get()), nullptr, 10);
 }
 
+void PostgresDatabase::ExecuteDeferred(std::string_view sql, const std::vector<SqlValue>& parameters) {
+    if (!begin_ && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        // Outside a transaction there is nothing to send it with.
+        Execute(sql, parameters);
+        return;
+    }
+    deferred_.push_back({std::string(sql), parameters});
+}
+
 void PostgresDatabase::ExecuteScript(const std::string& sql) {
+    if (begin_ || !deferred_.empty()) PQclear(RunPipelined(nullptr, nullptr));
     const Result result(PQexec(conn_, sql.c_str()));
     Check(result.get(), conn_);
+}
+
+void PostgresDatabase::Commit() {
+    if (begin_ && deferred_.empty()) {
+        // The work sent nothing: there is no transaction on the server to end.
+        begin_.reset();
+        return;
+    }
+    if (begin_ || !deferred_.empty()) {
+        PQclear(RunPipelined(nullptr, "COMMIT"));
+        return;
+    }
+    ExecuteScript("COMMIT");
+}
+
+void PostgresDatabase::Abandon() {
+    begin_.reset();
+    deferred_.clear();
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
 }
 
 void PostgresDatabase::RunTransaction(Access access, const std::function<void()>& work) {
     thread_local std::minstd_rand jitter(std::random_device{}());
     for (int attempt = 1;; ++attempt) {
         Reconnect();
-        ExecuteScript(access == Access::Write ? "BEGIN ISOLATION LEVEL REPEATABLE READ"
-                                              : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        begin_ = access == Access::Read ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                                        : "BEGIN ISOLATION LEVEL REPEATABLE READ";
+        deferred_.clear();
         try {
             work();
-            ExecuteScript("COMMIT");
+            Commit();
             return;
         } catch (const DatabaseError& error) {
-            PQclear(PQexec(conn_, "ROLLBACK"));
+            Abandon();
             if (!error.IsConflict() || attempt >= kMaxAttempts) throw;
         } catch (...) {
-            PQclear(PQexec(conn_, "ROLLBACK"));
+            Abandon();
             throw;
         }
         ++retries_;

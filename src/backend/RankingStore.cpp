@@ -37,7 +37,7 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
         "reached_at = CASE WHEN ranking_entries.score = excluded.score THEN ranking_entries.reached_at "
         "ELSE excluded.reached_at END, "
         "score = excluded.score";
-    db_.Execute(sql, parameters);
+    db_.ExecuteDeferred(sql, parameters);
 }
 
 std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t limit, int64_t offset) {

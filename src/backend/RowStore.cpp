@@ -37,13 +37,13 @@ std::optional<RowRecord> RowStore::FindOwn(int64_t accountId, const std::string&
     return ReadRecord(rows, 0);
 }
 
-std::optional<std::string> RowStore::Insert(int64_t accountId, const nlohmann::json& columns, int64_t now) {
+std::optional<std::string> RowStore::Insert(int64_t accountId, const std::string& columns, int64_t now) {
     const std::string inDate = UtcTime::NewInDate(now);
     try {
         db_.Execute(
             "INSERT INTO character_rows (in_date, account_id, columns, client_date, updated_at) "
             "VALUES (?1, ?2, ?3, ?4, ?4)",
-            {inDate, accountId, columns.dump(), now});
+            {inDate, accountId, columns, now});
     } catch (const DatabaseError& error) {
         if (error.IsUniqueViolation()) return std::nullopt;
         throw;
@@ -51,10 +51,10 @@ std::optional<std::string> RowStore::Insert(int64_t accountId, const nlohmann::j
     return inDate;
 }
 
-bool RowStore::Replace(int64_t accountId, const std::string& inDate, const nlohmann::json& columns, int64_t now) {
-    if (!CanNameARow(inDate)) return false;
-    return db_.Execute("UPDATE character_rows SET columns = ?1, updated_at = ?2 WHERE in_date = ?3 AND account_id = ?4",
-                       {columns.dump(), now, inDate, accountId}) == 1;
+void RowStore::Replace(int64_t accountId, const std::string& inDate, const std::string& columns, int64_t now) {
+    if (!CanNameARow(inDate)) return;
+    db_.ExecuteDeferred("UPDATE character_rows SET columns = ?1, updated_at = ?2 WHERE in_date = ?3 AND account_id = ?4",
+                        {columns, now, inDate, accountId});
 }
 
 }  // namespace backend

@@ -28,10 +28,13 @@ public:
 
     std::vector<RowRecord> ReadOwn(int64_t accountId);
     std::optional<RowRecord> FindOwn(int64_t accountId, const std::string& inDate);
-    // The new row's "inDate", or nothing when the account already has its row.
-    std::optional<std::string> Insert(int64_t accountId, const nlohmann::json& columns, int64_t now);
-    // Replaces the columns of the account's own row; false when it has no row of that "inDate".
-    bool Replace(int64_t accountId, const std::string& inDate, const nlohmann::json& columns, int64_t now);
+    // The new row's "inDate", or nothing when the account already has its row. `columns` is the
+    // row's JSON object as text.
+    std::optional<std::string> Insert(int64_t accountId, const std::string& columns, int64_t now);
+    // Replaces the columns of the account's own row of that "inDate", found in the same
+    // transaction (no other row is touched; the count is not read back, so a storage may send the
+    // write together with the transaction's next statement).
+    void Replace(int64_t accountId, const std::string& inDate, const std::string& columns, int64_t now);
 
 private:
     Database& db_;

@@ -70,6 +70,17 @@ std::optional<SessionRecord> SessionStore::Find(std::string_view token) {
     return SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.OptionalInt64(0, 3)};
 }
 
+std::optional<std::pair<SessionRecord, AccountRecord>> SessionStore::FindWithAccount(std::string_view token) {
+    if (token.size() != kTokenTextBytes) return std::nullopt;
+    const SqlRows rows = db_.Query(std::string("SELECT s.account_id, s.expires_at, s.renewable_until, s.renewed_at, ") +
+                                       AccountStore::kJoinedColumns +
+                                       " FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?1",
+                                   {TokenHash(token)});
+    if (rows.empty()) return std::nullopt;
+    return std::pair{SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.OptionalInt64(0, 3)},
+                     AccountStore::ReadRecord(rows, 0, 4)};
+}
+
 std::optional<IssuedToken> SessionStore::Renew(std::string_view token, const SessionRecord& session, int64_t now) {
     const std::string successor = Successor(token);
     if (session.renewedAt) {

@@ -6,10 +6,13 @@
 // the same new token (derived from the old one with the service's secret key), so two requests
 // that renew at once do not sign the player out. Writes run inside the caller's transaction.
 
+#include "backend/AccountStore.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace backend {
@@ -41,6 +44,9 @@ public:
     IssuedToken Issue(int64_t accountId, int64_t now);
     // The session of this token, lapsed or not; nothing for a token the service never issued.
     std::optional<SessionRecord> Find(std::string_view token);
+    // The session of this token and its account's record, read in one statement: what every
+    // signed-in request checks. Nothing for a token the service never issued.
+    std::optional<std::pair<SessionRecord, AccountRecord>> FindWithAccount(std::string_view token);
     // The new token for a session found by `Find`, or nothing when it can no longer be renewed.
     std::optional<IssuedToken> Renew(std::string_view token, const SessionRecord& session, int64_t now);
 

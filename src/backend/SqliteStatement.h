@@ -1,5 +1,5 @@
 #pragma once
-// One prepared SQLite statement of a `SqliteDatabase`: bind parameters by position (1-based),
+// One prepared SQLite statement of a `SqliteConnection`: bind parameters by position (1-based),
 // step through result rows and read each row's cells. Every value reaches SQL through a bind,
 // never through the statement's text. It owns the sqlite3_stmt; the connection must outlive it.
 

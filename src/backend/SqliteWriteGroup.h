@@ -1,0 +1,75 @@
+#pragma once
+// The writers of one process to one SQLite file. Plain writes queue on its mutex before they
+// begin (SQLite's own busy wait polls with growing sleeps, and under eight writers an unlucky
+// one kept losing the lock past the busy timeout). Shared writes go further: the writer that
+// finds the file free leads, and runs in one transaction, on the group's own connection, every
+// shared write that arrived meanwhile, each inside a savepoint of its own, so each stays all or
+// nothing by itself while one commit (one sync to the disk) makes them all durable. Every one
+// is answered only after that commit. A write that fails rolls back to its savepoint and fails
+// alone; when SQLite ends the whole transaction (a full disk, an I/O error) the others run again
+// in a fresh one; when the commit fails, every write of the group fails. It does not judge the
+// work it runs; several processes on one file are not its business.
+
+#include "backend/SqliteConnection.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace backend {
+
+class SqliteWriteGroup {
+public:
+    static constexpr size_t kMaxWrites = 32;  // shared writes committed together at most
+
+    using Work = std::function<void(SqliteConnection& connection)>;
+
+    // The group of this file (by its full path), shared by the process's connections to it.
+    static std::shared_ptr<SqliteWriteGroup> Of(const std::filesystem::path& file);
+
+    explicit SqliteWriteGroup(std::filesystem::path file);
+
+    // Plain writes of this process's connections lock this before they begin.
+    std::mutex& writers() { return writers_; }
+
+    // Runs `work` on the group's connection inside a transaction it may share with other
+    // threads' shared writes; returns once that transaction is committed, or rethrows what
+    // `work` threw (then nothing of it is stored) or why the commit failed.
+    void Run(const Work& work);
+
+    // Commits since the group was made, the shared writes they held, and the shared writes
+    // queued for the next commit now.
+    size_t commits() const;
+    size_t writes() const;
+    size_t waiting() const;
+
+private:
+    struct Pending {
+        const Work* work;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
+    // Runs `group` in one transaction (or, after losing one, in as many as it takes).
+    void Commit(std::vector<Pending*>& group);
+    // Runs one write inside a savepoint; false (its failure kept) when it was undone.
+    static bool RunInSavepoint(SqliteConnection& connection, Pending& pending);
+
+    std::filesystem::path file_;
+    std::mutex writers_;
+    std::unique_ptr<SqliteConnection> connection_;  // opened by the first leader, under writers_
+
+    mutable std::mutex queueMutex_;
+    std::condition_variable finished_;
+    std::vector<Pending*> queue_;
+    bool leading_ = false;
+    size_t commits_ = 0;
+    size_t writes_ = 0;
+};
+
+}  // namespace backend

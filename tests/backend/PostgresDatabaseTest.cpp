@@ -1,0 +1,84 @@
+#include "backend/DatabaseError.h"
+#include "backend/PostgresDatabase.h"
+#include "support/PostgresCluster.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using backend::DatabaseError;
+using backend::PostgresDatabase;
+
+// A connection on a schema of its own with one table of unique names.
+class PostgresDatabaseTest : public ::testing::Test {
+protected:
+    PostgresDatabaseTest()
+        : schema_(testing_support::PostgresCluster::Shared().CreateSchema()),
+          db_(testing_support::PostgresCluster::Shared().UrlOf(schema_)) {
+        db_.ExecuteScript("CREATE TABLE names (name TEXT PRIMARY KEY, score BIGINT NOT NULL CHECK (score >= 0))");
+    }
+    ~PostgresDatabaseTest() override { testing_support::PostgresCluster::Shared().DropSchema(schema_); }
+
+    int64_t Names() {
+        return db_.Read([&] { return db_.Query("SELECT COUNT(*) FROM names").Int64(0, 0); });
+    }
+
+    std::string schema_;
+    PostgresDatabase db_;
+};
+
+// Deferred writes travel with the transaction's next statement or its commit; when one of them
+// fails, the whole transaction fails with it, and the connection serves the next one.
+TEST_F(PostgresDatabaseTest, AFailingDeferredWriteFailsItsWholeTransaction) {
+    struct Case {
+        const char* what;
+        bool failsAtCommit;  // nothing follows the failing write but the commit
+    };
+    for (const Case& c : {Case{"sent with the next statement", false}, Case{"sent with the commit", true}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(db_.Write([&] {
+            db_.ExecuteDeferred("INSERT INTO names (name, score) VALUES (?1, ?2)", {std::string("kim"), int64_t{1}});
+            db_.ExecuteDeferred("INSERT INTO names (name, score) VALUES (?1, ?2)", {std::string("lee"), int64_t{-1}});
+            if (!c.failsAtCommit) db_.Query("SELECT COUNT(*) FROM names");
+        }),
+                     DatabaseError);
+        EXPECT_EQ(Names(), 0);
+    }
+    db_.Write([&] {
+        db_.ExecuteDeferred("INSERT INTO names (name, score) VALUES (?1, ?2)", {std::string("kim"), int64_t{1}});
+        db_.ExecuteDeferred("UPDATE names SET score = score + 1 WHERE name = ?1", {std::string("kim")});
+    });
+    EXPECT_EQ(db_.Read([&] { return db_.Query("SELECT score FROM names WHERE name = 'kim'").Int64(0, 0); }), 2);
+}
+
+// A clash with a unique key sent in a pipeline is still told as a clash (a taken name answers
+// 409, not 500).
+TEST_F(PostgresDatabaseTest, AUniqueClashInAPipelineIsToldAsSuch) {
+    db_.Write([&] { db_.Execute("INSERT INTO names (name, score) VALUES (?1, 0)", {std::string("kim")}); });
+    try {
+        db_.Write([&] {
+            db_.ExecuteDeferred("UPDATE names SET score = 5 WHERE name = ?1", {std::string("kim")});
+            db_.Execute("INSERT INTO names (name, score) VALUES (?1, 0)", {std::string("kim")});
+        });
+        FAIL() << "the second kim was stored";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.IsUniqueViolation()) << error.what();
+    }
+    EXPECT_EQ(db_.Read([&] { return db_.Query("SELECT score FROM names").Int64(0, 0); }), 0);
+}
+
+// A statement first prepared in a pipeline that failed before it ran is prepared again when it
+// is next used, instead of naming a statement the server never made.
+TEST_F(PostgresDatabaseTest, AStatementFirstSeenInAFailedPipelineRunsLater) {
+    const std::string fresh = "SELECT COUNT(*) FROM names WHERE score > ?1";
+    EXPECT_THROW(db_.Write([&] {
+        db_.ExecuteDeferred("INSERT INTO names (name, score) VALUES (?1, ?2)", {std::string("lee"), int64_t{-1}});
+        db_.Query(fresh, {int64_t{0}});
+    }),
+                 DatabaseError);
+    EXPECT_EQ(db_.Read([&] { return db_.Query(fresh, {int64_t{-5}}).Int64(0, 0); }), 0);
+}
+
+}  // namespace
