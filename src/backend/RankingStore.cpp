@@ -13,14 +13,15 @@ namespace {
 // The entries a board lists: the column's, of accounts with a nickname that are not blocked. The
 // page, the own rank and the counts share it, so a place counted in one is shown in the other.
 constexpr const char* kListedCondition = "a.nickname IS NOT NULL AND a.blocked = 0";
-constexpr const char* kListed =
-    "FROM ranking_entries r JOIN accounts a ON a.id = r.account_id "
-    "WHERE r.column_name = ?1 AND a.nickname IS NOT NULL AND a.blocked = 0 ";
+const std::string kListed = std::string("FROM ranking_entries r JOIN accounts a ON a.id = r.account_id "
+                                         "WHERE r.column_name = ?1 AND ") +
+                             kListedCondition + " ";
 
 // The two levels of ranking_counts: a row per fine bucket, and a row per block of them.
 constexpr int64_t kBucketLevel = 0;
 constexpr int64_t kBlockLevel = 1;
-// Count rows written by one statement when the counts are built afresh (four values each).
+constexpr size_t kValuesPerCountRow = 4;  // column, level, bucket, entries
+// Count rows written by one statement when the counts are built afresh.
 constexpr size_t kRowsPerRebuildStatement = 500;
 
 // Changes to ranking_counts gathered over a write, merged per row so one statement touches each
@@ -50,14 +51,14 @@ public:
             if (entries == 0) continue;
             const auto& [column, level, bucket] = row;
             sql += parameters.empty() ? "(" : ", (";
-            for (int value = 1; value <= 4; ++value) {
+            for (size_t value = 1; value <= kValuesPerCountRow; ++value) {
                 if (value > 1) sql += ", ";
                 sql += '?';
-                sql += std::to_string(parameters.size() + static_cast<size_t>(value));
+                sql += std::to_string(parameters.size() + value);
             }
             sql += ')';
             parameters.insert(parameters.end(), {column, level, bucket, entries});
-            if (parameters.size() / 4 >= chunk) flush();
+            if (parameters.size() / kValuesPerCountRow >= chunk) flush();
         }
         flush();
     }
@@ -182,7 +183,7 @@ std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t li
                           RankingBuckets::FirstBucketOf(*block), offset - ahead + 1}));
     if (!bucket) return {};
     const SqlRows found =
-        db_.Query(std::string("SELECT a.nickname, r.score ") + kListed +
+        db_.Query("SELECT a.nickname, r.score " + kListed +
                       "AND r.score <= ?2 ORDER BY r.score DESC, r.reached_at, r.account_id LIMIT ?3 OFFSET ?4",
                   {column, RankingBuckets::ScoresOf(*bucket).greatest, limit, offset - ahead});
     std::vector<RankingRow> rows;
@@ -193,7 +194,7 @@ std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t li
 }
 
 std::optional<RankingRow> RankingStore::OwnRank(const std::string& column, int64_t accountId) {
-    const SqlRows own = db_.Query(std::string("SELECT a.nickname, r.score, r.reached_at ") + kListed +
+    const SqlRows own = db_.Query("SELECT a.nickname, r.score, r.reached_at " + kListed +
                                       "AND r.account_id = ?2",
                                   {column, accountId});
     if (own.empty()) return std::nullopt;
