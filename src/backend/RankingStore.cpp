@@ -3,6 +3,7 @@
 #include "backend/Database.h"
 #include "backend/RankingBuckets.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -98,6 +99,15 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
         if (!old.IsNull(row, 1)) oldScores.emplace(old.Text(row, 1), old.Int64(row, 2));
     }
 
+    // A new entry is one that a concurrent change of the account's listing cannot see, so the
+    // write touches the account's row too: on PostgreSQL the two then meet as a lost race and
+    // one runs again, instead of both counting from a snapshot without the other. The account
+    // goes first, then the entries, then the counts, the order a listing change takes, so the
+    // two wait on each other without a deadlock.
+    const bool fresh = std::any_of(scores.begin(), scores.end(),
+                                   [&](const auto& score) { return !oldScores.contains(score.first); });
+    if (fresh) db_.Execute("UPDATE accounts SET blocked = blocked WHERE id = ?1", {accountId});
+
     // One row of values per column: the account ?1 and the time ?2 are shared, each column and
     // score bound after them. The SET expressions read the entry as it was, so reached_at
     // changes only with the score.
@@ -117,22 +127,14 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
         "score = excluded.score";
     db_.Execute(sql, parameters);
 
+    if (!listed) return;
     CountChanges changes;
-    bool fresh = false;
     for (const auto& [column, score] : scores) {
         const auto found = oldScores.find(column);
-        if (found == oldScores.end()) {
-            fresh = true;
-        } else {
-            changes.Add(column, found->second, -1);
-        }
+        if (found != oldScores.end()) changes.Add(column, found->second, -1);
         changes.Add(column, score, 1);
     }
-    // A new entry is one that a concurrent change of the account's listing cannot see, so the
-    // write touches the account's row too: on PostgreSQL the two then meet as a lost race and
-    // one runs again, instead of both counting from a snapshot without the other.
-    if (fresh) db_.Execute("UPDATE accounts SET blocked = blocked WHERE id = ?1", {accountId});
-    if (listed) changes.Write(db_, kRowsPerWrite);
+    changes.Write(db_, kRowsPerWrite);
 }
 
 void RankingStore::Relist(int64_t accountId, bool listed) {

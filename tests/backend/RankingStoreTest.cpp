@@ -317,12 +317,13 @@ TEST_P(RankingOracleTest, WritersOnSeveralInstancesAtOnceKeepTheCountsExact) {
         players_.push_back(player);
     }
     FindAccounts();
+    // Made once: each call writes the boards file anew, which a starting instance may be reading.
+    backend::BackendOptions options = storage_.Options();
+    options.clock = [this] { return now_; };
     std::vector<std::string> failures(kInstances);
     std::vector<std::thread> instances;
     for (int instance = 0; instance < kInstances; ++instance) {
         instances.emplace_back([&, instance] {
-            backend::BackendOptions options = storage_.Options();
-            options.clock = [this] { return now_; };
             backend::BackendService own(options);
             std::mt19937 draws(static_cast<unsigned>(instance) + 1);
             for (int save = 0; save < kSavesPerPlayer * kPlayersPerInstance; ++save) {
@@ -349,7 +350,6 @@ TEST_P(RankingOracleTest, WritersOnSeveralInstancesAtOnceKeepTheCountsExact) {
     for (const std::string& failure : failures) EXPECT_EQ(failure, "");
 
     std::unique_ptr<backend::Database> db;
-    const backend::BackendOptions options = storage_.Options();
     if (GetParam() == backend_testing::Storage::Postgres) {
         db = std::make_unique<backend::PostgresDatabase>(options.postgresUrl);
     } else {
