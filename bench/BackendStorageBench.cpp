@@ -7,15 +7,14 @@
 // One save (the last argument) is either what the game sends (1): one Batch under a fresh
 // idempotency key holding the UpdateOwnRow of a 60-column row whose ranked columns are recorded
 // in the same transaction, or that UpdateOwnRow alone (0), the save this bench first measured.
-// Reported: saves
-// per second and their ratio to the bare commits, p50 and p99 latency, answers of 5xx, lost
-// writes (a player's last answered value not read back) and, on SQLite, the saves one commit
-// held on average. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
+// Reported: saves per second and their ratio to the bare commits, p50 and p99 latency, answers
+// of 5xx, lost writes (a player's last answered value not read back) and, on SQLite, the saves
+// one commit held on average. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
 // external-service bench sends the same load to services started by hand, for instance one
 // `outpost-backend` pinned to one core with taskset, to measure saves per second per core. The
 // rank bench fills a PostgreSQL board with 1,000,000 entries and times own ranks and 10-row pages
-// through the service. PostgreSQL runs in a throwaway cluster of scripts/postgres-cluster,
-// started with --durable.
+// (top, middle and bottom of the board; first, middle and deepest page) through the service.
+// PostgreSQL runs in a throwaway cluster of scripts/postgres-cluster, started with --durable.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -41,6 +40,7 @@
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
 #include "backend/PostgresDatabase.h"
+#include "backend/RankingStore.h"
 #include "backend/SqliteDatabase.h"
 
 namespace {
@@ -394,20 +394,37 @@ const bool kExternalRegistered = [] {
     return true;
 }();
 
-// A board of a million entries: the bench's signed-in players among accounts written in bulk.
+// Timings of one kind of read, in milliseconds, reported as p50 and p99 under `name`.
+void ReportTimes(benchmark::State& state, const std::string& name, std::vector<double>& times) {
+    state.counters[name + "_p50_ms"] = Percentile(times, 0.5);
+    state.counters[name + "_p99_ms"] = Percentile(times, 0.99);
+}
+
+// A board of a million entries: the bench's signed-in players among accounts written in bulk,
+// a third of them at the top of the board, a third in the middle and a third at the bottom.
+// The bulk entries go in with one INSERT … SELECT and their counts are built as the migration
+// builds them; own ranks are timed per place on the board, pages at the first, a middle and the
+// deepest offset the service serves.
 void BM_PostgresRanksAtAMillion(benchmark::State& state) {
     for (auto _ : state) {
         Cluster cluster;
         backend::BackendOptions options = ServiceOptions({}, cluster.url());
         backend::BackendService service(options);
         std::mt19937_64 draws(20240501);
-        std::vector<std::string> tokens;
+        const std::array<const char*, 3> places = {"top", "middle", "bottom"};
+        // Where each third's scores are drawn from: the highest, the middle and the lowest
+        // thousandth of the bulk scores' range.
+        const std::array<int64_t, 3> lowestOf = {kMaxScore - kMaxScore / 1000, kMaxScore / 2, 0};
+        std::array<std::vector<std::string>, 3> tokens;
         for (int i = 0; i < kRankedPlayers; ++i) {
             const std::string name = Numbered("ranked-", i);
-            tokens.push_back(service.SignUpWithPassword({{"id", name}, {"password", "password1"}}).body["token"]);
-            service.RegisterNickname(tokens.back(), {{"nickname", name}});
-            const int64_t score = static_cast<int64_t>(draws() % static_cast<uint64_t>(kMaxScore + 1));
-            service.InsertOwnRow(tokens.back(), {{"table", "character"}, {"values", {{"Exp", score}}}});
+            const size_t place = static_cast<size_t>(i) % places.size();
+            tokens[place].push_back(
+                service.SignUpWithPassword({{"id", name}, {"password", "password1"}}).body["token"]);
+            service.RegisterNickname(tokens[place].back(), {{"nickname", name}});
+            const int64_t score =
+                lowestOf[place] + static_cast<int64_t>(draws() % static_cast<uint64_t>(kMaxScore / 1000));
+            service.InsertOwnRow(tokens[place].back(), {{"table", "character"}, {"values", {{"Exp", score}}}});
         }
         {
             backend::PostgresDatabase db(cluster.url());
@@ -423,29 +440,34 @@ void BM_PostgresRanksAtAMillion(benchmark::State& state) {
                     "SELECT 'Exp', g, (hashint8(g) & 1099511627775) % (CAST(?3 AS BIGINT) + 1), g "
                     "FROM generate_series(CAST(?1 AS BIGINT), CAST(?2 AS BIGINT)) g",
                     {first, first + kBoardEntries - kRankedPlayers - 1, kMaxScore});
+                backend::RankingStore(db).RebuildCounts();
             });
             db.ExecuteScript("ANALYZE");
         }
-        std::vector<double> own;
-        std::vector<double> pages;
         int64_t failures = 0;
-        for (int sample = 0; sample < kRankSamples; ++sample) {
-            const std::string& token = tokens[draws() % tokens.size()];
-            Clock::time_point begun = Clock::now();
-            failures += service.ReadOwnRank(token, {{"board", kLevelBoard}}).status == 200 ? 0 : 1;
-            own.push_back(Milliseconds(Clock::now() - begun));
-            const int64_t offset = static_cast<int64_t>(draws() % static_cast<uint64_t>(kMaxRankingOffset + 1));
-            begun = Clock::now();
-            failures +=
-                service.ReadRankingPage(token, {{"board", kLevelBoard}, {"limit", 10}, {"offset", offset}}).status == 200
-                    ? 0
-                    : 1;
-            pages.push_back(Milliseconds(Clock::now() - begun));
+        for (size_t place = 0; place < places.size(); ++place) {
+            std::vector<double> own;
+            for (int sample = 0; sample < kRankSamples; ++sample) {
+                const std::string& token = tokens[place][draws() % tokens[place].size()];
+                const Clock::time_point begun = Clock::now();
+                failures += service.ReadOwnRank(token, {{"board", kLevelBoard}}).status == 200 ? 0 : 1;
+                own.push_back(Milliseconds(Clock::now() - begun));
+            }
+            ReportTimes(state, std::string("own_rank_") + places[place], own);
         }
-        state.counters["own_rank_p50_ms"] = Percentile(own, 0.5);
-        state.counters["own_rank_p99_ms"] = Percentile(own, 0.99);
-        state.counters["page_p50_ms"] = Percentile(pages, 0.5);
-        state.counters["page_p99_ms"] = Percentile(pages, 0.99);
+        const std::array<int64_t, 3> offsets = {0, kMaxRankingOffset / 2, kMaxRankingOffset};
+        for (size_t place = 0; place < places.size(); ++place) {
+            std::vector<double> pages;
+            for (int sample = 0; sample < kRankSamples; ++sample) {
+                const std::string& token = tokens[0][draws() % tokens[0].size()];
+                const Clock::time_point begun = Clock::now();
+                const auto page = service.ReadRankingPage(
+                    token, {{"board", kLevelBoard}, {"limit", 10}, {"offset", offsets[place]}});
+                failures += page.status == 200 && page.body["rows"].size() == 10 ? 0 : 1;
+                pages.push_back(Milliseconds(Clock::now() - begun));
+            }
+            ReportTimes(state, std::string("page_") + (place == 0 ? "first" : place == 1 ? "middle" : "last"), pages);
+        }
         state.counters["failures"] = static_cast<double>(failures);
     }
 }

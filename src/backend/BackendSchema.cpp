@@ -1,5 +1,7 @@
 #include "backend/BackendSchema.h"
 
+#include "backend/RankingStore.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -19,6 +21,32 @@ constexpr int64_t kApplicationId = 0x4F50424B;
 constexpr std::array<const char*, 7> kFirstTables = {"accounts",        "boards",         "character_rows",
                                                      "latest_version",  "ranking_entries", "service_secret",
                                                      "sessions"};
+
+// The boards' stored counts: listed entries per column and score bucket, and per block of
+// buckets (level 0 and 1, see RankingBuckets), so a rank is read from a few counts instead of
+// counting every entry ahead. An account's entries are found by its id when its listing
+// changes. The counts of entries already stored are built right after this step.
+constexpr const char* kSqliteRankingCounts = R"sql(
+CREATE TABLE IF NOT EXISTS ranking_counts (
+    column_name TEXT NOT NULL,
+    level INTEGER NOT NULL CHECK (level IN (0, 1)),
+    bucket INTEGER NOT NULL,
+    entries INTEGER NOT NULL,
+    PRIMARY KEY (column_name, level, bucket)
+) STRICT, WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS ranking_entries_by_account ON ranking_entries(account_id);
+)sql";
+constexpr const char* kPostgresRankingCounts = R"sql(
+CREATE TABLE IF NOT EXISTS ranking_counts (
+    column_name TEXT COLLATE "C" NOT NULL,
+    level BIGINT NOT NULL CHECK (level IN (0, 1)),
+    bucket BIGINT NOT NULL,
+    entries BIGINT NOT NULL,
+    PRIMARY KEY (column_name, level, bucket)
+);
+CREATE INDEX IF NOT EXISTS ranking_entries_by_account ON ranking_entries(account_id);
+)sql";
+constexpr int64_t kRankingCountsVersion = 4;  // the version the counts step brings a database to
 
 // One step of the layout per schema version, for each storage: step i brings version i to
 // version i + 1. Nicknames compare without regard to Latin letter case, so "Kim" and "kim"
@@ -110,6 +138,7 @@ CREATE TABLE IF NOT EXISTS rate_limits (
 ) STRICT, WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS rate_limits_by_window ON rate_limits(window_start);
 )sql",
+    kSqliteRankingCounts,
 };
 
 constexpr std::array<const char*, BackendSchema::kVersion> kPostgresSteps = {
@@ -197,7 +226,15 @@ CREATE TABLE IF NOT EXISTS rate_limits (
 );
 CREATE INDEX IF NOT EXISTS rate_limits_by_window ON rate_limits(window_start);
 )sql",
+    kPostgresRankingCounts,
 };
+
+// Work of a step that is more than layout, run inside the migration's transaction once the
+// database has reached `version`.
+void AfterStep(Database& db, int64_t version) {
+    // Entries written before the counts existed are counted by the same rule the store keeps.
+    if (version == kRankingCountsVersion) RankingStore(db).RebuildCounts();
+}
 
 std::runtime_error NotOurs(const std::string& name) {
     return std::runtime_error(name +
@@ -237,6 +274,7 @@ void ApplySqlite(Database& db, const std::string& name) {
         RefuseLater(version, name);
         for (int64_t step = version; step < BackendSchema::kVersion; ++step) {
             db.ExecuteScript(kSqliteSteps[static_cast<size_t>(step)]);
+            AfterStep(db, step + 1);
         }
         db.ExecuteScript("PRAGMA application_id = " + std::to_string(kApplicationId));
         db.ExecuteScript("PRAGMA user_version = " + std::to_string(BackendSchema::kVersion));
@@ -267,6 +305,7 @@ void ApplyPostgres(Database& db, const std::string& name) {
         RefuseLater(version, name);
         for (int64_t step = version; step < BackendSchema::kVersion; ++step) {
             db.ExecuteScript(kPostgresSteps[static_cast<size_t>(step)]);
+            AfterStep(db, step + 1);
         }
         db.Execute("UPDATE schema_version SET version = ?1", {BackendSchema::kVersion});
     });

@@ -376,6 +376,8 @@ BackendResponse BackendService::RegisterNickname(std::string_view token, const n
         return db_->Write([&] {
             const AccountRecord account = Authenticate(token, now);
             if (!accounts_.SetNickname(account.id, nickname)) throw Refusal(409, "nickname taken");
+            // A first nickname lists the scores the account already has.
+            if (!account.nickname && !account.blocked) rankings_.Relist(account.id, true);
             return BackendResponse::Ok({{"nickname", nickname}});
         });
     });
@@ -617,13 +619,21 @@ BackendResponse BackendService::SetLatestVersion(const nlohmann::json& request) 
     });
 }
 
+bool BackendService::SetBlocked(int64_t accountId, bool blocked, const std::string& reason) {
+    const auto account = accounts_.Find(accountId);
+    if (!account || !accounts_.SetBlocked(accountId, blocked, reason)) return false;
+    // A named account's scores leave the boards with its block and come back when it is lifted.
+    if (account->nickname && account->blocked != blocked) rankings_.Relist(accountId, !blocked);
+    return true;
+}
+
 BackendResponse BackendService::BlockAccount(const nlohmann::json& request) {
     return Guarded([&] {
         RequestReader reader(request);
         const int64_t account = reader.Integer("account", 1, std::numeric_limits<int64_t>::max());
         const std::string reason = reader.String("reason", 1, kMaxBlockReasonBytes);
         reader.Finish();
-        const bool found = db_->Write([&] { return accounts_.SetBlocked(account, true, reason); });
+        const bool found = db_->Write([&] { return SetBlocked(account, true, reason); });
         if (!found) throw Refusal(404, "no such account");
         return BackendResponse::Ok();
     });
@@ -634,7 +644,7 @@ BackendResponse BackendService::UnblockAccount(const nlohmann::json& request) {
         RequestReader reader(request);
         const int64_t account = reader.Integer("account", 1, std::numeric_limits<int64_t>::max());
         reader.Finish();
-        const bool found = db_->Write([&] { return accounts_.SetBlocked(account, false, {}); });
+        const bool found = db_->Write([&] { return SetBlocked(account, false, {}); });
         if (!found) throw Refusal(404, "no such account");
         return BackendResponse::Ok();
     });

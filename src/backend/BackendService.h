@@ -117,6 +117,9 @@ private:
     std::string BoardColumn(const std::string& boardId);
     // Records the ranked columns among `values`; a ranked column must hold an integer.
     void RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now);
+    // Blocks or unblocks the account inside the caller's transaction and moves its scores in or
+    // out of the boards' counts; false when there is no such account.
+    bool SetBlocked(int64_t accountId, bool blocked, const std::string& reason);
     // Counts this attempt of `operation` for the caller's address and for `account` (when
     // given) in their own transaction, kept whatever the request's answer; refuses with 429 and
     // the seconds to wait when either is past its limit.

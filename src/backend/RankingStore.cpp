@@ -1,17 +1,75 @@
 #include "backend/RankingStore.h"
 
 #include "backend/Database.h"
+#include "backend/RankingBuckets.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace backend {
 namespace {
 
 // The entries a board lists: the column's, of accounts with a nickname that are not blocked. The
-// page and the own rank share it, so a place counted in one is shown in the other.
-constexpr const char* kListed =
-    "FROM ranking_entries r JOIN accounts a ON a.id = r.account_id "
-    "WHERE r.column_name = ?1 AND a.nickname IS NOT NULL AND a.blocked = 0 ";
+// page, the own rank and the counts share it, so a place counted in one is shown in the other.
+constexpr const char* kListedCondition = "a.nickname IS NOT NULL AND a.blocked = 0";
+const std::string kListed = std::string("FROM ranking_entries r JOIN accounts a ON a.id = r.account_id "
+                                         "WHERE r.column_name = ?1 AND ") +
+                             kListedCondition + " ";
+
+// The two levels of ranking_counts: a row per fine bucket, and a row per block of them.
+constexpr int64_t kBucketLevel = 0;
+constexpr int64_t kBlockLevel = 1;
+constexpr size_t kValuesPerCountRow = 4;  // column, level, bucket, entries
+// Count rows written by one statement when the counts are built afresh.
+constexpr size_t kRowsPerRebuildStatement = 500;
+
+// Changes to ranking_counts gathered over a write, merged per row so one statement touches each
+// row once and a score that stays in its bucket writes nothing.
+class CountChanges {
+public:
+    void Add(const std::string& column, int64_t score, int64_t entries) {
+        const int64_t bucket = RankingBuckets::BucketOf(score);
+        changes_[{column, kBucketLevel, bucket}] += entries;
+        changes_[{column, kBlockLevel, RankingBuckets::BlockOf(bucket)}] += entries;
+    }
+
+    // Adds the changes to the stored counts, `chunk` rows per statement.
+    void Write(Database& db, size_t chunk) const {
+        std::string sql;
+        std::vector<SqlValue> parameters;
+        const auto flush = [&] {
+            if (parameters.empty()) return;
+            db.ExecuteDeferred("INSERT INTO ranking_counts (column_name, level, bucket, entries) VALUES " + sql +
+                           " ON CONFLICT (column_name, level, bucket) DO UPDATE SET "
+                           "entries = ranking_counts.entries + excluded.entries",
+                       parameters);
+            sql.clear();
+            parameters.clear();
+        };
+        for (const auto& [row, entries] : changes_) {
+            if (entries == 0) continue;
+            const auto& [column, level, bucket] = row;
+            sql += parameters.empty() ? "(" : ", (";
+            for (size_t value = 1; value <= kValuesPerCountRow; ++value) {
+                if (value > 1) sql += ", ";
+                sql += '?';
+                sql += std::to_string(parameters.size() + value);
+            }
+            sql += ')';
+            parameters.insert(parameters.end(), {column, level, bucket, entries});
+            if (parameters.size() / kValuesPerCountRow >= chunk) flush();
+        }
+        flush();
+    }
+
+private:
+    std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> changes_;
+};
+
+// One writer's changes touch a handful of rows, so they go in one statement.
+constexpr size_t kRowsPerWrite = 64;
 
 }  // namespace
 
@@ -20,6 +78,36 @@ RankingStore::RankingStore(Database& db) : db_(db) {}
 void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::string, int64_t>>& scores,
                           int64_t now) {
     if (scores.empty()) return;
+    // The scores being replaced and whether the account is listed, read before the write so the
+    // counts move each entry from its old bucket to its new one.
+    std::string columns;
+    std::vector<SqlValue> before = {accountId};
+    for (const auto& score : scores) {
+        if (before.size() > 1) columns += ", ";
+        columns += '?';
+        columns += std::to_string(before.size() + 1);
+        before.emplace_back(score.first);
+    }
+    const SqlRows old = db_.Query(std::string("SELECT CASE WHEN ") + kListedCondition +
+                                      " THEN 1 ELSE 0 END, r.column_name, r.score FROM accounts a "
+                                      "LEFT JOIN ranking_entries r ON r.account_id = a.id AND r.column_name IN (" +
+                                      columns + ") WHERE a.id = ?1",
+                                  before);
+    const bool listed = !old.empty() && old.Int64(0, 0) != 0;
+    std::map<std::string, int64_t> oldScores;
+    for (size_t row = 0; row < old.size(); ++row) {
+        if (!old.IsNull(row, 1)) oldScores.emplace(old.Text(row, 1), old.Int64(row, 2));
+    }
+
+    // A new entry is one that a concurrent change of the account's listing cannot see, so the
+    // write touches the account's row too: on PostgreSQL the two then meet as a lost race and
+    // one runs again, instead of both counting from a snapshot without the other. The account
+    // goes first, then the entries, then the counts, the order a listing change takes, so the
+    // two wait on each other without a deadlock.
+    const bool fresh = std::any_of(scores.begin(), scores.end(),
+                                   [&](const auto& score) { return !oldScores.contains(score.first); });
+    if (fresh) db_.ExecuteDeferred("UPDATE accounts SET blocked = blocked WHERE id = ?1", {accountId});
+
     // One row of values per column: the account ?1 and the time ?2 are shared, each column and
     // score bound after them. The SET expressions read the entry as it was, so reached_at
     // changes only with the score.
@@ -38,12 +126,68 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
         "ELSE excluded.reached_at END, "
         "score = excluded.score";
     db_.ExecuteDeferred(sql, parameters);
+
+    if (!listed) return;
+    CountChanges changes;
+    for (const auto& [column, score] : scores) {
+        const auto found = oldScores.find(column);
+        if (found != oldScores.end()) changes.Add(column, found->second, -1);
+        changes.Add(column, score, 1);
+    }
+    changes.Write(db_, kRowsPerWrite);
+}
+
+void RankingStore::Relist(int64_t accountId, bool listed) {
+    // Rewriting the entries as they are makes a concurrent score write of the same account lose
+    // its race on PostgreSQL, so the counts never move an entry that this listing missed.
+    const SqlRows entries = db_.Query(
+        "UPDATE ranking_entries SET score = score WHERE account_id = ?1 RETURNING column_name, score", {accountId});
+    CountChanges changes;
+    for (size_t row = 0; row < entries.size(); ++row) {
+        changes.Add(entries.Text(row, 0), entries.Int64(row, 1), listed ? 1 : -1);
+    }
+    changes.Write(db_, kRowsPerWrite);
+}
+
+void RankingStore::RebuildCounts() {
+    db_.Execute("DELETE FROM ranking_counts");
+    const SqlRows scores = db_.Query(
+        std::string("SELECT r.column_name, r.score, COUNT(*) FROM ranking_entries r "
+                    "JOIN accounts a ON a.id = r.account_id WHERE ") +
+        kListedCondition + " GROUP BY r.column_name, r.score");
+    CountChanges changes;
+    for (size_t row = 0; row < scores.size(); ++row) {
+        changes.Add(scores.Text(row, 0), scores.Int64(row, 1), scores.Int64(row, 2));
+    }
+    changes.Write(db_, kRowsPerRebuildStatement);
 }
 
 std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t limit, int64_t offset) {
-    const SqlRows found = db_.Query(std::string("SELECT a.nickname, r.score ") + kListed +
-                                        "ORDER BY r.score DESC, r.reached_at, r.account_id LIMIT ?2 OFFSET ?3",
-                                    {column, limit, offset});
+    // The block, then the bucket inside it, that holds the page's first place; every row read
+    // holds at least one entry, so no more rows than places are read.
+    int64_t ahead = 0;
+    const auto locate = [&](const SqlRows& counts) -> std::optional<int64_t> {
+        for (size_t row = 0; row < counts.size(); ++row) {
+            const int64_t entries = counts.Int64(row, 1);
+            if (ahead + entries > offset) return counts.Int64(row, 0);
+            ahead += entries;
+        }
+        return std::nullopt;
+    };
+    const auto block = locate(db_.Query("SELECT bucket, entries FROM ranking_counts WHERE column_name = ?1 AND "
+                                        "level = ?2 AND entries > 0 ORDER BY bucket DESC LIMIT ?3",
+                                        {column, kBlockLevel, offset + 1}));
+    if (!block) return {};
+    const auto bucket =
+        locate(db_.Query("SELECT bucket, entries FROM ranking_counts WHERE column_name = ?1 AND level = ?2 AND "
+                         "bucket <= ?3 AND bucket >= ?4 AND entries > 0 ORDER BY bucket DESC LIMIT ?5",
+                         {column, kBucketLevel, RankingBuckets::LastBucketOf(*block),
+                          RankingBuckets::FirstBucketOf(*block), offset - ahead + 1}));
+    if (!bucket) return {};
+    const SqlRows found =
+        db_.Query("SELECT a.nickname, r.score " + kListed +
+                      "AND r.score <= ?2 ORDER BY r.score DESC, r.reached_at, r.account_id LIMIT ?3 OFFSET ?4",
+                  {column, RankingBuckets::ScoresOf(*bucket).greatest, limit, offset - ahead});
     std::vector<RankingRow> rows;
     for (size_t row = 0; row < found.size(); ++row) {
         rows.push_back({found.Text(row, 0), offset + static_cast<int64_t>(row) + 1, found.Int64(row, 1)});
@@ -52,17 +196,27 @@ std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t li
 }
 
 std::optional<RankingRow> RankingStore::OwnRank(const std::string& column, int64_t accountId) {
-    const SqlRows own = db_.Query(std::string("SELECT a.nickname, r.score, r.reached_at ") + kListed +
+    const SqlRows own = db_.Query("SELECT a.nickname, r.score, r.reached_at " + kListed +
                                       "AND r.account_id = ?2",
                                   {column, accountId});
     if (own.empty()) return std::nullopt;
     RankingRow row{own.Text(0, 0), 0, own.Int64(0, 1)};
     const int64_t reachedAt = own.Int64(0, 2);
-    // Two ranges of the board's index: the higher scores, and the earlier entries of this score.
+    const int64_t bucket = RankingBuckets::BucketOf(row.score);
+    const int64_t block = RankingBuckets::BlockOf(bucket);
+    // The blocks ahead, the buckets ahead inside this block, and the entries ahead inside this
+    // bucket: higher scores up to the bucket's top, and the earlier entries of this score.
     const SqlRows ahead = db_.Query(
-        std::string("SELECT (SELECT COUNT(*) ") + kListed + "AND r.score > ?2) + (SELECT COUNT(*) " + kListed +
-            "AND r.score = ?2 AND (r.reached_at < ?3 OR (r.reached_at = ?3 AND r.account_id < ?4)))",
-        {column, row.score, reachedAt, accountId});
+        std::string("SELECT (SELECT CAST(COALESCE(SUM(entries), 0) AS BIGINT) FROM ranking_counts "
+                    "WHERE column_name = ?1 AND level = ?2 AND bucket > ?3) "
+                    "+ (SELECT CAST(COALESCE(SUM(entries), 0) AS BIGINT) FROM ranking_counts "
+                    "WHERE column_name = ?1 AND level = ?4 AND bucket > ?5 AND bucket <= ?6) "
+                    "+ (SELECT COUNT(*) ") +
+            kListed +
+            "AND r.score <= ?7 AND r.score >= ?8 AND (r.score > ?8 OR r.reached_at < ?9 OR "
+            "(r.reached_at = ?9 AND r.account_id < ?10)))",
+        {column, kBlockLevel, block, kBucketLevel, bucket, RankingBuckets::LastBucketOf(block),
+         RankingBuckets::ScoresOf(bucket).greatest, row.score, reachedAt, accountId});
     row.rank = ahead.Int64(0, 0) + 1;
     return row;
 }

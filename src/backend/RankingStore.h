@@ -2,8 +2,12 @@
 // Ranking entries: per ranked column of "character", each account's score and the time it first
 // reached that score. A board lists, score descending, the accounts that have a nickname and are
 // not blocked; equal scores go to the one that reached it earlier, then to the older account, so
-// every listing and every own rank agree. Ranks are computed on each read, never cached. Writes
-// run inside the caller's transaction.
+// every listing and every own rank agree. Beside the entries it keeps, per column, how many
+// listed entries each score bucket and each block of buckets holds (see RankingBuckets), written
+// in the same transaction as every change to an entry or to an account's listing, so a rank is
+// the counts ahead plus a short scan of one bucket, exact in every process that shares the
+// database. Nothing is cached in the process. Writes run inside the caller's transaction; it
+// knows nothing of boards, score ranges or requests.
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +32,13 @@ public:
     // Sets the account's score in each column, in one statement; writing the score it already
     // has keeps the earlier time.
     void Record(int64_t accountId, const std::vector<std::pair<std::string, int64_t>>& scores, int64_t now);
+    // The account's entries join the counts (a first nickname, a block lifted) or leave them (a
+    // block). The caller changes the account in the same transaction and calls this only when
+    // its listing changes.
+    void Relist(int64_t accountId, bool listed);
+    // Counts every listed entry afresh, for a database whose entries were written without them.
+    void RebuildCounts();
+
     std::vector<RankingRow> Page(const std::string& column, int64_t limit, int64_t offset);
     // The account's place: 1 + the entries strictly ahead of it; nothing when it is not listed.
     std::optional<RankingRow> OwnRank(const std::string& column, int64_t accountId);

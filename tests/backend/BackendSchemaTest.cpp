@@ -4,6 +4,7 @@
 #include "backend/PostgresDatabase.h"
 #include "backend/SqliteDatabase.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 namespace {
 
 using backend::BackendSchema;
+using nlohmann::json;
 using backend_testing::Storage;
 using backend_testing::TestStorage;
 
@@ -45,6 +47,8 @@ TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts
         // The first layout had no score ranges, batch records or rate-limit buckets.
         const auto db = OpenRaw();
         db->Write([&] {
+            db->ExecuteScript("DROP TABLE ranking_counts");
+            db->ExecuteScript("DROP INDEX ranking_entries_by_account");
             db->ExecuteScript("DROP TABLE rate_limits");
             db->ExecuteScript("DROP TABLE idempotency_records");
             db->ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
@@ -69,6 +73,66 @@ TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges.Int64(0, 0), -2147483648LL);
     EXPECT_EQ(ranges.Int64(0, 1), 2147483647LL);
+}
+
+// Entries written before the boards kept counts are counted when the database is brought
+// forward: only named, unblocked accounts, and ranks read from the counts match the entries.
+TEST_P(BackendSchemaTest, EntriesOfTheLayoutBeforeTheCountsAreCountedByTheMigration) {
+    int64_t now = backend_testing::kStartTime;
+    backend::BackendOptions options = storage_.Options();
+    options.clock = [&] { return now; };
+    std::map<std::string, std::string> tokens;
+    {
+        backend::BackendService service(options);
+        const auto play = [&](const std::string& name, bool named, int64_t exp) {
+            const std::string token =
+                service.SignUpWithPassword({{"id", name}, {"password", "password1"}}).body.value("token", "");
+            if (named) {
+                ASSERT_EQ(service.RegisterNickname(token, {{"nickname", name}}).status, 200);
+            }
+            const auto saved = service.InsertOwnRow(token, {{"table", "character"}, {"values", {{"Exp", exp}}}});
+            ASSERT_EQ(saved.status, 200) << saved.body.dump();
+            tokens[name] = token;
+            ++now;
+        };
+        play("Ann", true, 50);
+        play("Bob", true, 70);
+        play("Cid", true, 50);
+        play("Dan", false, 60);
+        play("Eve", true, 90);
+        const json accounts = service.ListAccounts().body["accounts"];
+        ASSERT_EQ(service.BlockAccount({{"account", accounts[4]["account"]}, {"reason", "cheat"}}).status, 200);
+    }
+    {
+        const auto db = OpenRaw();
+        db->Write([&] {
+            db->ExecuteScript("DROP TABLE ranking_counts");
+            db->ExecuteScript("DROP INDEX ranking_entries_by_account");
+        });
+        StampVersion(*db, 3);
+    }
+    options.boardsFile.clear();
+    backend::BackendService reopened(options);
+    EXPECT_EQ(BackendSchema::VersionOf(*OpenRaw()), BackendSchema::kVersion);
+    const auto names = [&] {
+        const auto page = reopened.ReadRankingPage(
+            tokens["Ann"], {{"board", backend_testing::kLevelBoard}, {"limit", 10}, {"offset", 0}});
+        std::vector<std::string> listed;
+        for (const json& row : page.body["rows"]) listed.push_back(row["nickname"]);
+        return listed;
+    };
+    const auto rank = [&](const std::string& name) {
+        const auto own = reopened.ReadOwnRank(tokens[name], {{"board", backend_testing::kLevelBoard}});
+        return own.status == 200 ? own.body["rows"][0]["rank"]["N"].get<std::string>() : std::to_string(own.status);
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Ann", "Cid"}));
+    EXPECT_EQ(rank("Cid"), "3");
+    EXPECT_EQ(rank("Dan"), "404");
+    // A nickname given after the migration lists the score it already had.
+    ASSERT_EQ(reopened.RegisterNickname(tokens["Dan"], {{"nickname", "Dan"}}).status, 200);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Dan", "Ann", "Cid"}));
+    EXPECT_EQ(rank("Cid"), "4");
+    EXPECT_EQ(rank("Dan"), "2");
 }
 
 TEST_P(BackendSchemaTest, ALaterSchemaAndAnotherProgramsTablesAreRefusedAndLeftAlone) {
@@ -152,6 +216,8 @@ TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTh
     {
         // A file written before the stamp existed: the first layout, header fields zero.
         backend::SqliteDatabase db(options.databaseFile);
+        db.ExecuteScript("DROP TABLE ranking_counts");
+        db.ExecuteScript("DROP INDEX ranking_entries_by_account");
         db.ExecuteScript("DROP TABLE rate_limits");
         db.ExecuteScript("DROP TABLE idempotency_records");
         db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
@@ -179,6 +245,8 @@ TEST(SqliteSchemaTest, AFileOfTheFirstLayoutGetsScoreRangesAndTheBatchRecords) {
     {
         backend::SqliteDatabase db(file);
         db.ExecuteScript("DROP TABLE idempotency_records");
+        db.ExecuteScript("DROP TABLE ranking_counts");
+        db.ExecuteScript("DROP INDEX ranking_entries_by_account");
         db.ExecuteScript("DROP TABLE rate_limits");
         db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
         db.ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");

@@ -1,6 +1,18 @@
 #include "BackendFixture.h"
 
+#include "backend/PostgresDatabase.h"
+#include "backend/RankingStore.h"
+#include "backend/SqliteDatabase.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -131,6 +143,228 @@ TEST_P(RankingStoreTest, BoardsListOnlyNamedUnblockedPlayersWithScores) {
                   .status,
               400);
 }
+
+// Scores each board is written with: both ends of its range, zero, ties, neighbours that share a
+// bucket and neighbours on either side of a bucket's or a block's edge.
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+const std::vector<int64_t> kLevelScores = {0,          1,          2047,          2048,         65535,
+                                           65536,      65537,      int64_t{1} << 40, (int64_t{1} << 40) + 5,
+                                           kInt64Max - 1, kInt64Max};
+const std::vector<int64_t> kAreaScores = {kInt32Min, kInt32Min + 1, -65538, -65537, -65536, -1, 0, 2048,
+                                          kInt32Max - 1, kInt32Max};
+
+// A brute-force copy of the boards: every entry with the time it reached its score, and whether
+// its account is listed; ranks come from sorting all of them.
+class RankingOracleTest : public BackendFixture {
+protected:
+    struct Contender {
+        std::string nickname;
+        std::string token;
+        std::string row;
+        int64_t account = 0;
+        bool named = false;
+        bool blocked = false;
+        std::map<std::string, std::pair<int64_t, int64_t>> entries;  // column: score, reached at
+    };
+
+    void Write(Contender& player, const std::map<std::string, int64_t>& scores, bool asUpdate) {
+        json values = json::object();
+        for (const auto& [column, score] : scores) values[column] = score;
+        backend::BackendResponse answer;
+        if (asUpdate) {
+            answer = service().UpdateOwnRow(player.token,
+                                            {{"table", "character"}, {"inDate", player.row}, {"values", values}});
+        } else {
+            const auto& [column, score] = *scores.begin();
+            answer = service().SetRankingColumn(
+                player.token, {{"table", "character"}, {"column", column}, {"value", score}, {"inDate", player.row}});
+        }
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        for (const auto& [column, score] : scores) {
+            const auto found = player.entries.find(column);
+            if (found == player.entries.end() || found->second.first != score) player.entries[column] = {score, now_};
+        }
+    }
+
+    void SetBlocked(Contender& player, bool blocked) {
+        const auto answer = blocked ? service().BlockAccount({{"account", player.account}, {"reason", "cheat"}})
+                                    : service().UnblockAccount({{"account", player.account}});
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        player.blocked = blocked;
+    }
+
+    // Every page of three and every own rank, against the sorted copy.
+    void ExpectBoard(const std::string& board, const std::string& column) {
+        std::vector<std::tuple<int64_t, int64_t, int64_t, const Contender*>> listed;  // -score, time, account
+        for (const Contender& player : players_) {
+            const auto found = player.entries.find(column);
+            if (!player.named || player.blocked || found == player.entries.end()) continue;
+            listed.emplace_back(-found->second.first, found->second.second, player.account, &player);
+        }
+        std::sort(listed.begin(), listed.end());
+        const auto reader = std::find_if(players_.begin(), players_.end(), [](const Contender& player) {
+            return !player.blocked;
+        });
+        ASSERT_NE(reader, players_.end());
+        const std::string& viewer = reader->token;
+        constexpr int64_t kPage = 3;
+        for (int64_t offset = 0; offset <= static_cast<int64_t>(listed.size()); offset += kPage) {
+            const auto answer = service().ReadRankingPage(viewer, {{"board", board}, {"limit", kPage}, {"offset", offset}});
+            ASSERT_EQ(answer.status, 200) << answer.body.dump();
+            const json& rows = answer.body["rows"];
+            const size_t expected = std::min<size_t>(kPage, listed.size() - static_cast<size_t>(offset));
+            ASSERT_EQ(rows.size(), expected) << board << " offset " << offset;
+            for (size_t i = 0; i < expected; ++i) {
+                const auto& [negative, reachedAt, account, player] = listed[static_cast<size_t>(offset) + i];
+                EXPECT_EQ(rows[i]["nickname"], player->nickname) << board << " rank " << offset + 1 + i;
+                EXPECT_EQ(rows[i]["rank"]["N"], std::to_string(offset + 1 + static_cast<int64_t>(i)));
+                EXPECT_EQ(rows[i]["score"]["N"], std::to_string(-negative));
+            }
+        }
+        for (const Contender& player : players_) {
+            if (player.blocked) continue;
+            const auto answer = service().ReadOwnRank(player.token, {{"board", board}});
+            const auto place = std::find_if(listed.begin(), listed.end(),
+                                            [&](const auto& entry) { return std::get<3>(entry) == &player; });
+            if (place == listed.end()) {
+                EXPECT_EQ(answer.status, 404) << player.nickname << " " << answer.body.dump();
+                continue;
+            }
+            ASSERT_EQ(answer.status, 200) << answer.body.dump();
+            EXPECT_EQ(answer.body["rows"][0]["rank"]["N"], std::to_string(place - listed.begin() + 1))
+                << board << " " << player.nickname;
+        }
+    }
+
+    // Each player's account number, for the operator's blocks.
+    void FindAccounts() {
+        const json accounts = service().ListAccounts().body["accounts"];
+        for (const json& account : accounts) {
+            for (Contender& player : players_) {
+                if (account["id"] == player.nickname + "-login") player.account = account["account"];
+            }
+        }
+    }
+
+    std::vector<Contender> players_;
+};
+
+TEST_P(RankingOracleTest, EveryPageAndOwnRankMatchTheSortedEntriesAcrossRandomWrites) {
+    constexpr int kPlayers = 24;
+    constexpr int kSteps = 160;
+    constexpr int kStepsPerCheck = 40;
+    std::mt19937 draws(20240501);
+    for (int i = 0; i < kPlayers; ++i) {
+        Contender player;
+        player.nickname = std::string("P").append(std::to_string(i));
+        // Every fourth player starts without a nickname, so its scores are not listed yet.
+        player.named = i % 4 != 0;
+        player.token = player.named ? Player(player.nickname) : SignUp(player.nickname + "-login");
+        player.row = InsertRow(player.token, json::object());
+        players_.push_back(player);
+    }
+    FindAccounts();
+    const auto pick = [&](const std::vector<int64_t>& scores) { return scores[draws() % scores.size()]; };
+    for (int step = 1; step <= kSteps; ++step) {
+        // Often the same millisecond, so equal scores also tie on time and go to the older account.
+        now_ += draws() % 2;
+        Contender& player = players_[draws() % players_.size()];
+        const unsigned kind = draws() % 10;
+        if (kind == 0) {
+            SetBlocked(player, !player.blocked);
+        } else if (player.blocked) {
+            // A blocked player's writes are refused; nothing changes.
+        } else if (kind == 1 && !player.named) {
+            ASSERT_EQ(service().RegisterNickname(player.token, {{"nickname", player.nickname}}).status, 200);
+            player.named = true;
+        } else if (kind < 5) {
+            Write(player, {{"Exp", pick(kLevelScores)}, {"BestStage", pick(kAreaScores)}}, true);
+        } else if (kind < 8) {
+            Write(player, {{"Exp", pick(kLevelScores)}}, false);
+        } else {
+            Write(player, {{"BestStage", pick(kAreaScores)}}, false);
+        }
+        if (step % kStepsPerCheck == 0) {
+            SCOPED_TRACE(step);
+            ExpectBoard(kLevelBoard, "Exp");
+            ExpectBoard(kAreaBoard, "BestStage");
+        }
+    }
+}
+
+// The stored counts of the boards, without rows that fell back to zero.
+std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> StoredCounts(backend::Database& db) {
+    const backend::SqlRows rows =
+        db.Query("SELECT column_name, level, bucket, entries FROM ranking_counts WHERE entries <> 0");
+    std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> counts;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        counts[{rows.Text(row, 0), rows.Int64(row, 1), rows.Int64(row, 2)}] = rows.Int64(row, 3);
+    }
+    return counts;
+}
+
+TEST_P(RankingOracleTest, WritersOnSeveralInstancesAtOnceKeepTheCountsExact) {
+    constexpr int kInstances = 4;
+    constexpr int kPlayersPerInstance = 3;
+    constexpr int kSavesPerPlayer = 20;
+    for (int i = 0; i < kInstances * kPlayersPerInstance; ++i) {
+        Contender player;
+        player.nickname = std::string("C").append(std::to_string(i));
+        player.token = Player(player.nickname);
+        player.row = InsertRow(player.token, json::object());
+        players_.push_back(player);
+    }
+    FindAccounts();
+    // Made once: each call writes the boards file anew, which a starting instance may be reading.
+    backend::BackendOptions options = storage_.Options();
+    options.clock = [this] { return now_; };
+    std::vector<std::string> failures(kInstances);
+    std::vector<std::thread> instances;
+    for (int instance = 0; instance < kInstances; ++instance) {
+        instances.emplace_back([&, instance] {
+            backend::BackendService own(options);
+            std::mt19937 draws(static_cast<unsigned>(instance) + 1);
+            for (int save = 0; save < kSavesPerPlayer * kPlayersPerInstance; ++save) {
+                const Contender& player = players_[static_cast<size_t>(instance * kPlayersPerInstance +
+                                                                       save % kPlayersPerInstance)];
+                const json values = {{"Exp", kLevelScores[draws() % kLevelScores.size()]},
+                                     {"BestStage", kAreaScores[draws() % kAreaScores.size()]}};
+                auto answer =
+                    own.UpdateOwnRow(player.token, {{"table", "character"}, {"inDate", player.row}, {"values", values}});
+                // Blocks of the next instance's players land between the saves.
+                if (save % 2 == 0) {
+                    const Contender& other = players_[static_cast<size_t>(
+                        ((instance + 1) % kInstances) * kPlayersPerInstance + save % kPlayersPerInstance)];
+                    const auto blocked = save % 4 == 0
+                                             ? own.BlockAccount({{"account", other.account}, {"reason", "cheat"}})
+                                             : own.UnblockAccount({{"account", other.account}});
+                    if (blocked.status != 200) answer = blocked;
+                }
+                if (answer.status != 200 && answer.status != 403) failures[static_cast<size_t>(instance)] = answer.body.dump();
+            }
+        });
+    }
+    for (std::thread& instance : instances) instance.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+
+    std::unique_ptr<backend::Database> db;
+    if (GetParam() == backend_testing::Storage::Postgres) {
+        db = std::make_unique<backend::PostgresDatabase>(options.postgresUrl);
+    } else {
+        db = std::make_unique<backend::SqliteDatabase>(options.databaseFile);
+    }
+    const auto kept = db->Read([&] { return StoredCounts(*db); });
+    const auto recounted = db->Write([&] {
+        backend::RankingStore(*db).RebuildCounts();
+        return StoredCounts(*db);
+    });
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(kept, recounted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, RankingOracleTest, backend_testing::EveryStorage(), backend_testing::StorageName);
 
 INSTANTIATE_TEST_SUITE_P(Storages, RankingStoreTest, backend_testing::EveryStorage(), backend_testing::StorageName);
 
