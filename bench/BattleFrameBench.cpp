@@ -85,6 +85,8 @@ void BM_KillFrames(benchmark::State& state) {
     options.killDamage = kKillDamage;
     options.warmUpFrames = kKillWarmUpFrames;
     FullBattleField field(options);
+    // The game's frames hand their saves over at their end.
+    field.runtime.SetFrameHooks({GameStores::BeginFrame, GameStores::EndFrame});
     const KeyValueStore& progress = GameStores::progress();
     FrameTimes kill;
     FrameTimes quiet;

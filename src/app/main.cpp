@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
         if (options.clock) clock.emplace(options.clock->utc, options.clock->offset);
         engine::Runtime runtime;
         runtime.random().Seed(options.seed);
+        runtime.SetFrameHooks({GameStores::BeginFrame, GameStores::EndFrame});
         engine::Log::Info("random seed " + std::to_string(options.seed) + " (--seed " + std::to_string(options.seed) +
                           " draws the same again)");
         if (clock) clock->Drive(runtime.device());
@@ -183,12 +184,12 @@ int main(int argc, char** argv) {
             if (mode == Mode::Gallery) {
                 std::string error;
                 const backend::BackendOptions rivals{dataDir / kEmbeddedServiceFile, contentDir / kBoardsFile,
-                                                     backend::PasswordLimits::Interactive(), serviceClock};
+                                                     EmbeddedGameServer::DevicePasswordLimits(), serviceClock};
                 if (!GalleryRivals::Seed(rivals, error)) engine::Log::Warning(error);
             }
             client = std::make_unique<EmbeddedGameServer>(runtime, dataDir / kEmbeddedServiceFile,
                                                           contentDir / kBoardsFile,
-                                                          backend::PasswordLimits::Interactive(), serviceClock);
+                                                          EmbeddedGameServer::DevicePasswordLimits(), serviceClock);
         } else {
             try {
                 client = std::make_unique<HttpGameServerClient>(runtime, config.server,

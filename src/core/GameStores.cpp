@@ -57,6 +57,18 @@ bool GameStores::Flush() {
     return g_settings->Flush() && progressKept;
 }
 
+void GameStores::BeginFrame() {
+    if (g_progress == nullptr) return;
+    g_progress->BeginGathering();
+    g_settings->BeginGathering();
+}
+
+void GameStores::EndFrame() {
+    if (g_progress == nullptr) return;
+    g_progress->EndGathering();
+    g_settings->EndGathering();
+}
+
 void GameStores::SetNoticeHandler(KeyValueStore::NoticeHandler handler) { g_noticeHandler = std::move(handler); }
 
 void GameStores::DeliverNotices() {

@@ -21,11 +21,19 @@ class BackendService;
 
 class EmbeddedGameServer : public QueuedGameServerClient {
 public:
+    // The cost of the password hashes this service makes on the device. The installation's own
+    // account file beside its database keeps the password itself, so a slow hash here guards
+    // nothing that reading the folder would not give away, while a new installation's first
+    // sign-in pays three of them (the stand-in for the unknown id, the failed sign-in, the
+    // sign-up). Hashes made at a higher cost by an older version still verify, at their own cost.
+    // The hosted service keeps its interactive cost.
+    static backend::PasswordLimits DevicePasswordLimits() { return backend::PasswordLimits::Minimum(); }
+
     // `databaseFile` is created when missing (its folder must exist); `boardsFile` is the board
-    // configuration (content/backend-boards.json). Tests pass the cheapest password hash and
-    // their own clock, which both the service and the client's token renewal read.
+    // configuration (content/backend-boards.json). Tests pass their own clock, which both the
+    // service and the client's token renewal read.
     EmbeddedGameServer(engine::Runtime& runtime, std::filesystem::path databaseFile, std::filesystem::path boardsFile,
-                       backend::PasswordLimits passwordLimits = backend::PasswordLimits::Interactive(),
+                       backend::PasswordLimits passwordLimits = DevicePasswordLimits(),
                        backend::BackendClock clock = backend::UtcTime::SystemNow);
     ~EmbeddedGameServer() override;
 
