@@ -159,7 +159,6 @@ int main(int argc, char** argv) {
     }
     GameConfig::Set(config);
     GameContent::SetDirectory(contentDir);
-    GameStores::Open(dataDir);
 
     int exitCode = 0;
     try {
@@ -201,6 +200,10 @@ int main(int argc, char** argv) {
                 return kExitUsage;
             }
         }
+        // The service opens on its worker while the stores open here: a new installation's
+        // files all wait for the disk at their creation.
+        client->OpenEarly();
+        GameStores::Open(dataDir);
         engine::Log::Info("game-backend service: " + config.server);
         if (clock && config.server != GameConfig::kEmbeddedServer) {
             engine::Log::Warning("--clock sets the device's clocks only: the service at " + config.server +

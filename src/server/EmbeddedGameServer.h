@@ -40,9 +40,13 @@ public:
 protected:
     ServiceResult Exchange(const std::string& operation, const std::string& token,
                            const nlohmann::json& request) override;
+    void OpenOnWorker() override;
     void CloseOnWorker() override;
 
 private:
+    // Opens the service unless it is open; false (with why) when it cannot start.
+    bool OpenService(std::string& error);
+
     backend::BackendOptions options_;
     std::unique_ptr<backend::BackendService> service_;  // the worker's alone
 };
