@@ -2,8 +2,9 @@
 // EmbeddedGameServer is the game-backend service in the game's own process: the backend
 // library on a SQLite file in the player's data folder, so the game runs with no server. It
 // answers exactly as the hosted service would (same statuses and bodies), through the shared
-// request queue of QueuedGameServerClient. The service is opened on the worker thread at the
-// first request and used only there. No platform sign-in verifier is installed on the desktop,
+// request queue of QueuedGameServerClient. The service is opened on the worker thread as it
+// starts (early, when the game asks with OpenEarly), again at a request after a failed opening,
+// and used only there. No platform sign-in verifier is installed on the desktop,
 // so a Google sign-in answers the service's refusal.
 
 #include <filesystem>
