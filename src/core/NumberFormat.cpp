@@ -57,8 +57,6 @@ bool ExactDigitRoundsUp(double magnitude, int precision) {
     return DigitInExponentText(text.data(), precision) >= '5';
 }
 
-// The value rounded half away from zero to `precision` significant digits, the way the runtime
-// reads a float before formatting it.
 // The shortest text that reads back as `magnitude`, when it has at most `precision` digits:
 // then it is the rounding the runtime would make. A normal double lies within half a unit in
 // its last place of that text, less than 1.2e-16 of its value, while the nearest point halfway
@@ -85,6 +83,8 @@ std::optional<Decimal> ShortDecimal(double magnitude, int precision) {
     return d;
 }
 
+// The value rounded half away from zero to `precision` significant digits, the way the runtime
+// reads a float before formatting it.
 Decimal ToDecimal(double value, int precision) {
     Decimal d;
     d.negative = value < 0;
