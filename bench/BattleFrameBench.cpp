@@ -34,9 +34,11 @@ namespace {
 constexpr const char* kDiskFolder = "/var/tmp/outpost-kill-bench";
 // damage of every shot of the player's side in the kill scenario: enough for any zombie or boss
 constexpr double kKillDamage = 1e12;
-// frames before the kill scenario is measured: five minutes of game time, in which the projectile
-// pool grows to nearly all the turret and the kills ever ask of it
-constexpr int kKillWarmUpFrames = 18'000;
+// frames before the kill scenario is measured: fifteen minutes of game time, in which the
+// projectile pool grows to all the turret and the kills ask of it in the measured frames (after
+// five minutes a new record of shots in flight still grew it now and then, the only heap
+// allocation left in those frames)
+constexpr int kKillWarmUpFrames = 54'000;
 // frames measured in the kill scenario: 500 seconds of game time, about 1,600 kills
 constexpr int kKillScenarioFrames = 30'000;
 
@@ -85,6 +87,8 @@ void BM_KillFrames(benchmark::State& state) {
     options.killDamage = kKillDamage;
     options.warmUpFrames = kKillWarmUpFrames;
     FullBattleField field(options);
+    // The game's frames hand their saves over at their end.
+    field.runtime.SetFrameHooks({GameStores::BeginFrame, GameStores::EndFrame});
     const KeyValueStore& progress = GameStores::progress();
     FrameTimes kill;
     FrameTimes quiet;

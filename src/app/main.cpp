@@ -159,7 +159,6 @@ int main(int argc, char** argv) {
     }
     GameConfig::Set(config);
     GameContent::SetDirectory(contentDir);
-    GameStores::Open(dataDir);
 
     int exitCode = 0;
     try {
@@ -168,6 +167,7 @@ int main(int argc, char** argv) {
         if (options.clock) clock.emplace(options.clock->utc, options.clock->offset);
         engine::Runtime runtime;
         runtime.random().Seed(options.seed);
+        runtime.SetFrameHooks({GameStores::BeginFrame, GameStores::EndFrame});
         engine::Log::Info("random seed " + std::to_string(options.seed) + " (--seed " + std::to_string(options.seed) +
                           " draws the same again)");
         if (clock) clock->Drive(runtime.device());
@@ -183,12 +183,12 @@ int main(int argc, char** argv) {
             if (mode == Mode::Gallery) {
                 std::string error;
                 const backend::BackendOptions rivals{dataDir / kEmbeddedServiceFile, contentDir / kBoardsFile,
-                                                     backend::PasswordLimits::Interactive(), serviceClock};
+                                                     EmbeddedGameServer::DevicePasswordLimits(), serviceClock};
                 if (!GalleryRivals::Seed(rivals, error)) engine::Log::Warning(error);
             }
             client = std::make_unique<EmbeddedGameServer>(runtime, dataDir / kEmbeddedServiceFile,
                                                           contentDir / kBoardsFile,
-                                                          backend::PasswordLimits::Interactive(), serviceClock);
+                                                          EmbeddedGameServer::DevicePasswordLimits(), serviceClock);
         } else {
             try {
                 client = std::make_unique<HttpGameServerClient>(runtime, config.server,
@@ -200,6 +200,10 @@ int main(int argc, char** argv) {
                 return kExitUsage;
             }
         }
+        // The service opens on its worker while the stores open here: a new installation's
+        // files all wait for the disk at their creation.
+        client->OpenEarly();
+        GameStores::Open(dataDir);
         engine::Log::Info("game-backend service: " + config.server);
         if (clock && config.server != GameConfig::kEmbeddedServer) {
             engine::Log::Warning("--clock sets the device's clocks only: the service at " + config.server +

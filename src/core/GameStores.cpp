@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -35,8 +38,21 @@ const char* NonEmptyEnv(const char* name) {
 
 void GameStores::Open(const std::filesystem::path& dataDir) {
     Close();
+    // The two files open side by side: each of a new installation's files waits for several syncs
+    // of the disk at its creation, and neither needs the other. The folder is made first, so the
+    // two never race to make it.
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::unique_ptr<KeyValueStore> settings;
+    std::optional<std::thread> opening;
+    try {
+        opening.emplace([&settings, &dataDir] { settings = std::make_unique<KeyValueStore>(dataDir / kSettingsFileName); });
+    } catch (const std::system_error&) {
+        settings = std::make_unique<KeyValueStore>(dataDir / kSettingsFileName);
+    }
     g_progress = std::make_unique<KeyValueStore>(dataDir / kProgressFileName);
-    g_settings = std::make_unique<KeyValueStore>(dataDir / kSettingsFileName);
+    if (opening) opening->join();
+    g_settings = std::move(settings);
     g_progress->SetNoticeHandler(ShowStoreNotice);
     g_settings->SetNoticeHandler(ShowStoreNotice);
 }
@@ -55,6 +71,18 @@ bool GameStores::Flush() {
     if (g_progress == nullptr) return false;
     const bool progressKept = g_progress->Flush();
     return g_settings->Flush() && progressKept;
+}
+
+void GameStores::BeginFrame() {
+    if (g_progress == nullptr) return;
+    g_progress->BeginGathering();
+    g_settings->BeginGathering();
+}
+
+void GameStores::EndFrame() {
+    if (g_progress == nullptr) return;
+    g_progress->EndGathering();
+    g_settings->EndGathering();
 }
 
 void GameStores::SetNoticeHandler(KeyValueStore::NoticeHandler handler) { g_noticeHandler = std::move(handler); }

@@ -27,6 +27,11 @@ public:
     static void Close();
     // Waits until both stores' writers have tried every Save so far; true when both files hold them.
     static bool Flush();
+    // Called by the runtime at the start and the end of every frame of the game: the Saves a
+    // frame makes reach the writers in one hand-over per store at its end (see
+    // KeyValueStore::BeginGathering).
+    static void BeginFrame();
+    static void EndFrame();
     // Hands what the stores' writers found since the last call (a file that cannot be written)
     // to the notice handler, on the game thread; cheap when there is nothing to tell.
     static void DeliverNotices();

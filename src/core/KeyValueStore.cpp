@@ -54,6 +54,7 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, StoreFile::Clock clock)
 KeyValueStore::~KeyValueStore() {
     if (writer_ == nullptr) return;
     // Everything written reaches the writer and is tried once more, then the writer ends.
+    gathering_ = false;
     Save();
     Flush();
     DeliverNotices();
@@ -139,6 +140,19 @@ void KeyValueStore::MarkChanged(Entries::value_type& entry) {
 bool KeyValueStore::Save() {
     if (writer_ == nullptr) return false;
     DeliverNotices();
+    if (!gathering_) return HandOver();
+    saveDue_ = true;
+    return !writer_->holdingFailedChanges();
+}
+
+void KeyValueStore::EndGathering() {
+    gathering_ = false;
+    if (!saveDue_) return;
+    saveDue_ = false;
+    HandOver();
+}
+
+bool KeyValueStore::HandOver() {
     if (changed_.empty() && !writer_->holdingFailedChanges()) return true;
     {
         StoreWriter::Handoff handoff(*writer_);
@@ -162,6 +176,10 @@ bool KeyValueStore::Save() {
 
 bool KeyValueStore::Flush() {
     if (writer_ == nullptr) return false;
+    if (saveDue_) {
+        saveDue_ = false;
+        HandOver();
+    }
     return writer_->Flush();
 }
 

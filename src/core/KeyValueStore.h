@@ -63,7 +63,8 @@ public:
     void DeleteKey(std::string_view key);
 
     // Hands the keys changed or deleted since the last Save to the writer, which commits them in
-    // one transaction (with those of any Save still waiting for it), and returns without waiting.
+    // one transaction (with those of any Save still waiting for it), and returns without waiting
+    // (while gathering, the hand-over waits for the frame's end; see BeginGathering).
     // False for a memory-only store, and while the last commit failed (logged): its changes stay
     // pending and this Save has the writer try them again. Allocates nothing once the store has
     // seen saves of this size.
@@ -71,6 +72,14 @@ public:
     // Waits until the writer has tried every Save so far; true when all of them are in the file.
     // Writes made since the last Save stay in memory: only a Save hands them over.
     bool Flush();
+
+    // Between these two, which the game calls at the start and the end of every frame, a Save
+    // only notes that a hand-over is due, and EndGathering makes the one hand-over, with every
+    // change of the frame: a frame that saves several times (a kill that levels up, then a
+    // second kill) wakes the writer once, and each Save still reaches the writer in the frame
+    // that made it. A Flush or the destructor hands a due Save over first.
+    void BeginGathering() { gathering_ = true; }
+    void EndGathering();
 
     // Called on the game thread with the text for the player once a commit has found the file
     // cannot be written (full disk, read-only, I/O error): once, and again only after a later
@@ -107,12 +116,16 @@ private:
     template <typename T>
     void Set(std::string_view key, const T& value);
     void MarkChanged(Entries::value_type& entry);
+    // What Save does when it does not gather: the changed entries go to the writer now.
+    bool HandOver();
 
     StoreFile file_;
     Entries entries_;
     // Entries written or deleted since the last Save; it keeps its capacity from Save to Save.
     std::vector<Entries::value_type*> changed_;
     NoticeHandler noticeHandler_;
+    bool gathering_ = false;  // inside a frame: Saves wait for EndGathering
+    bool saveDue_ = false;    // a Save was gathered and not handed over yet
     // Declared after the file, which it writes until it ends; none for a memory-only store.
     std::unique_ptr<StoreWriter> writer_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -55,6 +57,32 @@ bool ExactDigitRoundsUp(double magnitude, int precision) {
     return DigitInExponentText(text.data(), precision) >= '5';
 }
 
+// The shortest text that reads back as `magnitude`, when it has at most `precision` digits:
+// then it is the rounding the runtime would make. A normal double lies within half a unit in
+// its last place of that text, less than 1.2e-16 of its value, while the nearest point halfway
+// between two texts of 15 digits or fewer lies at least 5e-16 of the value away, so rounding
+// the exact value lands on the same digits. Subnormal doubles have too few bits for that.
+std::optional<Decimal> ShortDecimal(double magnitude, int precision) {
+    if (precision > kDoubleDigits || !(magnitude >= std::numeric_limits<double>::min())) return std::nullopt;
+    std::array<char, 32> text;
+    const auto end =
+        std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific).ptr;
+    // "d[.ddd]e±xx"
+    Decimal d;
+    const char* at = text.data();
+    for (; at != end && *at != 'e'; ++at) {
+        if (*at == '.') continue;
+        if (d.count == precision) return std::nullopt;
+        d.digits[d.count++] = *at;
+    }
+    int exponent = 0;
+    std::from_chars(at + 2, end, exponent);
+    if (at[1] == '-') exponent = -exponent;
+    d.scale = exponent + 1;
+    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
 // The value rounded half away from zero to `precision` significant digits, the way the runtime
 // reads a float before formatting it.
 Decimal ToDecimal(double value, int precision) {
@@ -62,6 +90,11 @@ Decimal ToDecimal(double value, int precision) {
     d.negative = value < 0;
     const double magnitude = std::fabs(value);
     if (magnitude == 0) return d;
+    if (const std::optional<Decimal> shortest = ShortDecimal(magnitude, precision)) {
+        Decimal quick = *shortest;
+        quick.negative = d.negative;
+        return quick;
+    }
 
     // Two digits more than wanted, correctly rounded, decide the rounding, unless they read
     // exactly "50": the binary value may then lie just below or above the half, and only its
@@ -192,22 +225,6 @@ std::optional<std::string_view> SpecialText(double value) {
     return std::nullopt;
 }
 
-// Reads a plain mantissa such as "1.234560" (digits around one point).
-Decimal DecimalFromText(std::string_view text) {
-    Decimal d;
-    bool seenPoint = false;
-    for (const char c : text) {
-        if (c == '.') {
-            seenPoint = true;
-            continue;
-        }
-        if (!seenPoint) ++d.scale;
-        if (d.count < static_cast<int>(d.digits.size())) d.digits[d.count++] = c;
-    }
-    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
-    return d;
-}
-
 void EraseAll(std::string& text, std::string_view piece) {
     for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at)) {
         text.erase(at, piece.size());
@@ -248,30 +265,19 @@ const std::array<std::string, NumberFormat::kCurrencyUnitCount>& NumberFormat::C
 std::string NumberFormat::ToCurrencyString(double number) {
     if (number > -1.0 && number < 1.0) return std::string(Zero);
     if (std::isinf(number)) return std::string(kInfinity);
-    const std::string_view sign = number < 0 ? "-" : "";
-    const double magnitude = std::fabs(number);
-
-    // The unit follows the exponent of the rounded mantissa, so 999.9999999 becomes 1.000000E+003
-    // and reads "1A" rather than "999".
-    const std::string scientific = Exponential(magnitude, kCurrencyMantissaDecimals);
-    const std::size_t plus = scientific.find('+');
-    if (plus == std::string::npos) {
+    if (std::isnan(number)) {
         engine::Log::Warning("Failed - ToCurrencyString(" + General(number) + ")");
         return std::string(Zero);
     }
-    const std::string_view mantissaPart = std::string_view(scientific).substr(0, plus);
-    std::string_view exponentPart = std::string_view(scientific).substr(plus + 1);
-    exponentPart = exponentPart.substr(0, exponentPart.find('+'));
+    const std::string_view sign = number < 0 ? "-" : "";
+    const double magnitude = std::fabs(number);
 
-    // The exponent form always writes digits here; the check keeps a malformed text from ever
-    // becoming a unit index.
-    int32_t exponent = 0;
-    const auto parsed = std::from_chars(exponentPart.data(), exponentPart.data() + exponentPart.size(), exponent);
-    if (parsed.ec != std::errc{} || parsed.ptr != exponentPart.data() + exponentPart.size()) {
-        engine::Log::Warning("Failed - ToCurrencyString(" + General(number) + ") : partsSplit[1] = " +
-                             std::string(exponentPart));
-        return std::string(Zero);
-    }
+    // The unit follows the exponent of the mantissa rounded to the exponent form's seven digits,
+    // so 999.9999999 becomes 1.000000E+003 and reads "1A" rather than "999". The magnitude is at
+    // least 1, so the mantissa has digits and the exponent is never negative.
+    Decimal mantissa = ToDecimal(magnitude, kDoubleDigits);
+    RoundAt(mantissa, kCurrencyMantissaDecimals + 1);
+    const int exponent = mantissa.scale - 1;
 
     std::string text;
     if (exponent < kExponentsPerUnit) {
@@ -279,9 +285,8 @@ std::string NumberFormat::ToCurrencyString(double number) {
     } else {
         // The mantissa times 10^(e mod 3), taken to 15 significant digits, is exactly the mantissa's
         // seven digits with the point moved, so the point is moved on the digits themselves.
-        Decimal shifted = DecimalFromText(mantissaPart.substr(0, mantissaPart.size() - 1));
-        shifted.scale += exponent % kExponentsPerUnit;
-        text = FormatFixed(shifted, kCurrencyDecimals);
+        mantissa.scale = 1 + exponent % kExponentsPerUnit;
+        text = FormatFixed(mantissa, kCurrencyDecimals);
         EraseAll(text, ".00");
     }
     // A finite double's exponent is at most 308, so the unit index stays within the table.

@@ -264,9 +264,13 @@ StoreFile::Attempt StoreFile::CheckSchema() {
     }
     if (rc != SQLITE_OK) return Failure(rc, "reading the schema");
 
-    // A new or empty file: nothing was ever committed to it.
+    // A new or empty file: nothing was ever committed to it. It takes the write-ahead log before
+    // its first commit, so the schema costs one sync of the log instead of the rollback
+    // journal's syncs and a switch of journal modes after them.
     if (applicationId == 0 && version == 0 && objects.empty()) {
-        return sqlite3_db_readonly(db_, "main") == 1 ? Attempt{} : CreateSchema();
+        if (sqlite3_db_readonly(db_, "main") == 1) return {};
+        const Attempt durability = SetDurability();
+        return durability.kind == Attempt::Kind::Ok ? CreateSchema() : durability;
     }
     if (applicationId != kApplicationId || version != kSchemaVersion || objects.size() != 1 ||
         objects.front() != "table entries") {

@@ -1,6 +1,7 @@
 #include "core/StoreWriter.h"
 
 #include <unordered_set>
+#include <sched.h>
 #include <utility>
 
 StoreWriter::StoreWriter(StoreFile& file, bool toldCannotWrite)
@@ -57,6 +58,12 @@ bool StoreWriter::Flush() {
 }
 
 void StoreWriter::Run() {
+    // Woken by the game thread at the end of a frame that saved, the writer must not take the
+    // game thread's processor from it on the spot: as a batch thread it waits for its turn, which
+    // costs a commit microseconds against its sync's milliseconds. Where the system refuses, the
+    // writer runs as an ordinary thread.
+    sched_param batch{};
+    sched_setscheduler(0, SCHED_BATCH, &batch);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return closing_ || waiting_.size > 0 || retry_; });

@@ -7,7 +7,7 @@
 // keeps its changes, and the next hand-over (or the close) tries them again, newer values over
 // older. It owns no entries and reads none: the store's in-memory map is what the game reads, and
 // the file is the writer's alone from its start to its end, which waits for every change handed
-// over to be tried once.
+// over to be tried once. It runs as a batch thread, so waking it never preempts the game.
 
 #include "core/StoreFile.h"
 #include "core/StoreRead.h"

@@ -59,6 +59,7 @@ int Runtime::postedCount() const {
 }
 
 void Runtime::Frame(float realSeconds) {
+    if (frameHooks_.begin) frameHooks_.begin();
     {
         const std::lock_guard<std::mutex> lock(postedMutex_);
         std::swap(running_, posted_);
@@ -73,6 +74,7 @@ void Runtime::Frame(float realSeconds) {
         pendingScene_.clear();
         LoadSceneNow(name);
     }
+    if (frameHooks_.end) frameHooks_.end();
 }
 
 }  // namespace engine

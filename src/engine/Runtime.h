@@ -82,6 +82,15 @@ public:
     // end of the frame (input reset, pending scene load).
     void Frame(float realSeconds);
 
+    // Calls made around every frame for services outside the engine that gather a frame's work
+    // (the game's stores hand the saves of one frame over together): `begin` before the posted
+    // calls, `end` after the pending scene load. Either may be empty.
+    struct FrameHooks {
+        std::function<void()> begin;
+        std::function<void()> end;
+    };
+    void SetFrameHooks(FrameHooks hooks) { frameHooks_ = std::move(hooks); }
+
 private:
     GameTime time_;
     Input input_;
@@ -98,6 +107,7 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
+    FrameHooks frameHooks_;
     Runtime* previous_;
 };
 

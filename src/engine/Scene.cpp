@@ -123,6 +123,7 @@ void Scene::OnComponentRemoved(Component& component) {
     std::replace(instances_.begin(), instances_.end(), &component, static_cast<Component*>(nullptr));
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        holesDue_ = true;
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), behaviour, static_cast<Behaviour*>(nullptr));
         scheduler_.CancelOwner(behaviour);
     }
@@ -261,6 +262,9 @@ void Scene::FlushDestroyed() {
         }
     }
     pendingDestroys_.clear();
+    // Most frames leave no hole: the walk over every object is only for those that do.
+    if (!holesDue_) return;
+    holesDue_ = false;
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
 }
@@ -315,6 +319,7 @@ void Scene::TearDown(GameObject& object) {
     for (auto& slot : objects_) {
         if (slot.get() == &object) {
             slot.reset();
+            holesDue_ = true;
             break;
         }
     }

@@ -154,6 +154,7 @@ private:
     std::vector<Behaviour*> behaviours_;          // creation order; null where removed
     std::vector<Behaviour*> pendingStarts_;
     std::vector<GameObject*> pendingDestroys_;
+    bool holesDue_ = false;  // objects_ or behaviours_ hold a null left by a removal
     std::vector<GameObject*> delayedDestroys_;
     std::unordered_map<const GameObject*, std::vector<GameObject*>> recycled_;
     CloneMap recycleMap_;  // reused for every reset of a recycled clone

@@ -31,19 +31,29 @@ EmbeddedGameServer::~EmbeddedGameServer() { StopWorker(); }
 
 ServiceResult EmbeddedGameServer::Exchange(const std::string& operation, const std::string& token,
                                            const nlohmann::json& request) {
-    if (!service_) {
-        // A file that cannot be opened (or a broken board file) leaves the game offline, as an
-        // unreachable server would; the next request tries again.
-        try {
-            service_ = std::make_unique<backend::BackendService>(options_);
-        } catch (const std::exception& error) {
-            return ServiceResult::NoConnection(std::string("the local game service could not start: ") +
-                                               error.what());
-        }
-    }
+    // A file that cannot be opened (or a broken board file) leaves the game offline, as an
+    // unreachable server would; the next request tries again.
+    std::string error;
+    if (!OpenService(error)) return ServiceResult::NoConnection("the local game service could not start: " + error);
     const backend::ServiceOperation* found = backend::FindServiceOperation(operation);
     if (found == nullptr) return ToResult(backend::BackendResponse::Error(404, "no such operation"));
     return ToResult(found->call(*service_, token, request));
+}
+
+bool EmbeddedGameServer::OpenService(std::string& error) {
+    if (service_) return true;
+    try {
+        service_ = std::make_unique<backend::BackendService>(options_);
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return false;
+    }
+    return true;
+}
+
+void EmbeddedGameServer::OpenOnWorker() {
+    std::string error;
+    OpenService(error);
 }
 
 void EmbeddedGameServer::CloseOnWorker() { service_.reset(); }

@@ -97,11 +97,20 @@ void QueuedGameServerClient::WaitForAnswers() {
     answered_.wait(lock, [this, made] { return finished_ >= made || stopping_; });
 }
 
+void QueuedGameServerClient::OpenEarly() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    StartWorker();
+}
+
+void QueuedGameServerClient::StartWorker() {
+    if (!worker_.joinable()) worker_ = std::thread([this] { RunWorker(); });
+}
+
 void QueuedGameServerClient::Enqueue(Request request) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        // The worker starts with the first request, once the subclass is whole.
-        if (!worker_.joinable()) worker_ = std::thread([this] { RunWorker(); });
+        // The worker starts with the first request (or OpenEarly), once the subclass is whole.
+        StartWorker();
         queue_.push_back(std::move(request));
         ++requested_;
     }
@@ -121,6 +130,7 @@ ServiceResult QueuedGameServerClient::Now(Request request) {
 }
 
 void QueuedGameServerClient::RunWorker() {
+    OpenOnWorker();
     for (;;) {
         Request request;
         {

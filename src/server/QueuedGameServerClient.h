@@ -71,6 +71,10 @@ public:
     // Blocks until every request made so far has run and its answer has been posted, so a
     // headless run sees the same answers in the same frames whatever the service's speed.
     void WaitForAnswers();
+    // Starts the worker now, before the first request, and has it open what the first request
+    // would open (the embedded service's database), so that opening overlaps the rest of the
+    // game's start-up. Call it once the client is whole; without it the first request does it.
+    void OpenEarly();
 
 protected:
     // Asynchronous answers are posted to `runtime`, which must outlive the client; `clock` tells
@@ -82,6 +86,9 @@ protected:
     // sign-in and for open operations) and the request object.
     virtual ServiceResult Exchange(const std::string& operation, const std::string& token,
                                    const nlohmann::json& request) = 0;
+    // Runs on the worker thread as it starts, before any request: what the subclass can open
+    // ahead of the first one. A failure here is the first request's to meet again.
+    virtual void OpenOnWorker() {}
     // Runs on the worker thread as it ends, so a subclass can let go there of what it made there.
     virtual void CloseOnWorker() {}
     // Ends the worker: requests not yet run are dropped and nothing is posted once it returns.
@@ -103,6 +110,8 @@ private:
     void Later(Request request, Callback done);
     ServiceResult Now(Request request);
     void Enqueue(Request request);
+    // Starts the worker unless it runs already; mutex_ held.
+    void StartWorker();
     void RunWorker();
     // Sends one request on the worker with a live token: renewed ahead of its expiry, and once
     // more after a "401".

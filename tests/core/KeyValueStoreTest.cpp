@@ -275,6 +275,52 @@ TEST_F(KeyValueStoreTest, DestructorSavesEveryPendingWrite) {
     EXPECT_FALSE(store.HasKey(StoreKey::SaveTime));
 }
 
+// A frame's Saves reach the writer together at the frame's end, with every change the frame
+// made, even after its last Save; a frame that does not save hands nothing over, and a frame cut
+// short by a kill loses its Save whole, as a Save the writer had not committed yet would be.
+TEST_F(KeyValueStoreTest, GatheredSavesReachTheFileAtTheEndOfTheirFrame) {
+    RunInChild([this] {
+        KeyValueStore store(File());
+        store.BeginGathering();
+        store.SetInt(StoreKey::Level, 4);
+        store.Save();
+        store.SetDouble(StoreKey::Gold, 900.0);
+        store.Save();
+        store.SetInt(StoreKey::ZombieCount, 7);
+        store.EndGathering();
+        store.Flush();
+
+        store.BeginGathering();
+        store.SetInt(StoreKey::BossCount, 1);
+        store.EndGathering();
+        store.Flush();
+
+        store.BeginGathering();
+        store.SetInt(StoreKey::Level, 5);
+        store.Save();
+        DieAbruptly();
+    });
+    const KeyValueStore store(File());
+    EXPECT_EQ(store.GetInt(StoreKey::Level), 4);
+    EXPECT_EQ(store.GetDouble(StoreKey::Gold), 900.0);
+    EXPECT_EQ(store.GetInt(StoreKey::ZombieCount), 7);
+    EXPECT_FALSE(store.HasKey(StoreKey::BossCount));
+}
+
+// Whoever waits for the file in the middle of a frame gets the frame's Save so far.
+TEST_F(KeyValueStoreTest, FlushInsideAFrameHandsItsSaveOverFirst) {
+    KeyValueStore store(File());
+    store.BeginGathering();
+    store.SetInt(StoreKey::Stage, 2);
+    store.Save();
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(KeyValueStore(File()).GetInt(StoreKey::Stage), 2);
+    store.SetInt(StoreKey::Stage, 3);
+    store.EndGathering();
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(KeyValueStore(File()).GetInt(StoreKey::Stage), 2);
+}
+
 // Saves made much faster than the writer commits them: it merges those that queued up, and the
 // file must end as the last Save left the store, deletions, re-creations and type changes of one
 // key across Saves included.

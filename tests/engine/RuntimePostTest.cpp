@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,20 @@ TEST(RuntimePostTest, CallsPostedFromOtherThreadsRunOnceInOrderOnTheMainThread) 
         for (int i = 0; i < kCallsPerPoster; ++i) ASSERT_EQ(calls[static_cast<size_t>(i)], i);
     }
     EXPECT_EQ(runtime.postedCount(), 0);
+}
+
+// The stores gather a frame's saves between the hooks, so the answers posted to the frame and
+// a scene it loads (whose start-up may save) must fall between them.
+TEST(RuntimePostTest, FrameHooksRunBeforeThePostedCallsAndAfterTheSceneChange) {
+    engine::Runtime runtime;
+    std::vector<std::string> order;
+    runtime.RegisterScene("next", [&](engine::Scene&) { order.push_back("scene"); });
+    runtime.SetFrameHooks({[&] { order.push_back("begin"); }, [&] { order.push_back("end"); }});
+    runtime.Post([&] { order.push_back("posted"); });
+    runtime.LoadScene("next");
+    runtime.Frame(kFrameSeconds);
+    runtime.Frame(kFrameSeconds);
+    EXPECT_EQ(order, (std::vector<std::string>{"begin", "posted", "scene", "end", "begin", "end"}));
 }
 
 }  // namespace
