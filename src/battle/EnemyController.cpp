@@ -47,10 +47,6 @@ constexpr std::string_view kRun = "Run";
 constexpr std::string_view kAttack = "Attack";
 constexpr std::string_view kRunSpeed = "RunSpeed";
 
-void SetBoolIfDiffers(engine::Animator& anim, std::string_view name, bool value) {
-    if (anim.GetBool(name) != value) anim.SetBool(name, value);
-}
-
 // The doubling items act only when their flag is exactly 1; other values are not ownership.
 bool Doubled(const char* flagKey) { return GameStores::progress().GetInt(flagKey, 0) == 1; }
 
@@ -94,12 +90,22 @@ void EnemyController::Initialize() {
     costume->SetActive(true);
 }
 
+void EnemyController::SetAnimFlag(int id, bool value) {
+    if (anim->GetBool(id) != value) anim->SetBool(id, value);
+}
+
 void EnemyController::Update() {
     if (anim == nullptr) return;
+    if (flagsOf_ != anim || flagsController_ != &anim->controller()) {
+        flagsOf_ = anim;
+        flagsController_ = &anim->controller();
+        runId_ = anim->BoolId(kRun);
+        attackId_ = anim->BoolId(kAttack);
+    }
     PlayerController* player = Spawner::instance().target;
     if (death || player == nullptr || player->death || GameSystem::instance().pause) {
-        SetBoolIfDiffers(*anim, kAttack, false);
-        SetBoolIfDiffers(*anim, kRun, false);
+        SetAnimFlag(attackId_, false);
+        SetAnimFlag(runId_, false);
         return;
     }
 
@@ -108,10 +114,10 @@ void EnemyController::Update() {
     const float turn = rotSpeed * kTurnRatePerSpeed * engine::Runtime::Get().time().deltaTime();
     transform().SetRotation(engine::TurnTowards(transform().rotation(), there - here, turn));
     if (engine::Distance(here, there) > attackDistance) {
-        SetBoolIfDiffers(*anim, kAttack, false);
-        SetBoolIfDiffers(*anim, kRun, true);
+        SetAnimFlag(attackId_, false);
+        SetAnimFlag(runId_, true);
     } else {
-        SetBoolIfDiffers(*anim, kAttack, true);
+        SetAnimFlag(attackId_, true);
     }
 }
 

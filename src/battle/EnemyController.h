@@ -17,6 +17,7 @@
 
 namespace engine {
 class Animator;
+class AnimatorController;
 class Collider;
 class GameObject;
 }  // namespace engine
@@ -78,6 +79,16 @@ public:
     engine::Routine _Post_Processing();
 
 private:
+    // Sets the animator's flag unless it already holds the value, by id.
+    void SetAnimFlag(int id, bool value);
+
+    // The ids of "Run" and "Attack" in the animator's controller, looked up again only when
+    // `anim` (or its controller) is not the one they were looked up in.
+    const engine::Animator* flagsOf_ = nullptr;
+    const engine::AnimatorController* flagsController_ = nullptr;
+    int runId_ = -1;
+    int attackId_ = -1;
+
     void HitBy(ProjectileMover& projectile);
     void RewardNormal();
     void RewardUnknown();

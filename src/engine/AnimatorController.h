@@ -130,9 +130,13 @@ private:
     struct State {
         AnimatorState definition;
         int speedParameter;
+        // The transitions that may leave this state (its own and the any-state ones that can
+        // lead elsewhere or back to it), in evaluation order, so a step tests only these.
+        std::vector<int> exits;
     };
 
     bool Resolve(const AnimatorTransition& transition, Transition& out) const;
+    bool Takes(const Transition& transition, float normalizedTime, std::span<const float> values) const;
 
     std::string name_;
     std::vector<AnimatorParameter> parameters_;

@@ -261,6 +261,10 @@ void Scene::FlushDestroyed() {
         }
     }
     pendingDestroys_.clear();
+    // Only a torn-down object leaves holes in the lists; a steady frame recycles or destroys
+    // nothing, and walking the whole scene to find no hole is the costliest part of its flush.
+    if (!tornDown_) return;
+    tornDown_ = false;
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
 }
@@ -283,6 +287,7 @@ void Scene::ForgetTweens(const GameObject& object) {
 }
 
 void Scene::TearDown(GameObject& object) {
+    tornDown_ = true;
     if (object.activeInHierarchy()) object.SetActive(false);
     // Children go first, deepest first.
     const std::vector<Transform*> kids = object.transform().children();

@@ -147,6 +147,7 @@ private:
     std::uint64_t serial_;
     bool begun_ = false;
     bool tearingDown_ = false;
+    bool tornDown_ = false;  // an object was torn down since the lists were last compacted
     std::uint32_t nextId_ = 1;
     Camera* mainCamera_ = nullptr;
 
