@@ -94,6 +94,28 @@ void EnemyController::SetAnimFlag(int id, bool value) {
     if (anim->GetBool(id) != value) anim->SetBool(id, value);
 }
 
+void EnemyController::Face(glm::vec3 direction, float turn) {
+    engine::Transform& own = transform();
+    const glm::quat from = own.rotation();
+    const engine::Transform* up = own.parent();
+    // The same turn from the same facing toward the same point, under the same parent, gives
+    // the rotation the transform already holds: a zombie standing at the player's side, once it
+    // faces him as closely as the arithmetic allows, works nothing out again.
+    if (turnKnown_ && from == turnFrom_ && direction == turnDirection_ && turn == turnRate_ &&
+        own.localRotation() == turnResult_ && up == turnParent_ &&
+        (up == nullptr || up->worldVersion() == turnParentVersion_)) {
+        return;
+    }
+    own.SetRotation(engine::TurnTowards(from, direction, turn));
+    turnKnown_ = true;
+    turnFrom_ = from;
+    turnDirection_ = direction;
+    turnRate_ = turn;
+    turnResult_ = own.localRotation();
+    turnParent_ = up;
+    turnParentVersion_ = up != nullptr ? up->worldVersion() : 0;
+}
+
 void EnemyController::Update() {
     if (anim == nullptr) return;
     if (flagsOf_ != anim || flagsController_ != &anim->controller()) {
@@ -112,7 +134,7 @@ void EnemyController::Update() {
     const glm::vec3 here = transform().position();
     const glm::vec3 there = player->transform().position();
     const float turn = rotSpeed * kTurnRatePerSpeed * engine::Runtime::Get().time().deltaTime();
-    transform().SetRotation(engine::TurnTowards(transform().rotation(), there - here, turn));
+    Face(there - here, turn);
     if (engine::Distance(here, there) > attackDistance) {
         SetAnimFlag(attackId_, false);
         SetAnimFlag(runId_, true);

@@ -49,7 +49,7 @@ int Animator::FindParameter(std::string_view name, AnimatorParameterKind kind, s
 
 void Animator::SetBool(std::string_view name, bool value) {
     const int index = FindParameter(name, AnimatorParameterKind::Bool, "is not a bool parameter");
-    if (index != AnimatorController::kNone) values_[static_cast<std::size_t>(index)] = value ? 1.0f : 0.0f;
+    if (index != AnimatorController::kNone) Store(index, value ? 1.0f : 0.0f);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -62,7 +62,7 @@ int Animator::BoolId(std::string_view name) const {
 }
 
 void Animator::SetBool(int id, bool value) {
-    if (id >= 0 && id < static_cast<int>(values_.size())) values_[static_cast<std::size_t>(id)] = value ? 1.0f : 0.0f;
+    if (id >= 0 && id < static_cast<int>(values_.size())) Store(id, value ? 1.0f : 0.0f);
 }
 
 bool Animator::GetBool(int id) const {
@@ -71,12 +71,18 @@ bool Animator::GetBool(int id) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     const int index = FindParameter(name, AnimatorParameterKind::Float, "is not a float parameter");
-    if (index != AnimatorController::kNone) values_[static_cast<std::size_t>(index)] = value;
+    if (index != AnimatorController::kNone) Store(index, value);
 }
 
 float Animator::GetFloat(std::string_view name) const {
     const int index = FindParameter(name, AnimatorParameterKind::Float, "is not a float parameter");
     return index != AnimatorController::kNone ? values_[static_cast<std::size_t>(index)] : 0.0f;
+}
+
+void Animator::Store(int index, float value) {
+    float& held = values_[static_cast<std::size_t>(index)];
+    if (held != value) settled_ = false;
+    held = value;
 }
 
 void Animator::Play(std::string_view stateName) {
@@ -94,6 +100,7 @@ void Animator::EnterState(int state) {
     stateStarted_ = false;
     ++stateSerial_;
     nextEventTime_ = kEventsUnknown;
+    settled_ = false;
 }
 
 const std::string& Animator::currentStateName() const {
@@ -127,8 +134,15 @@ float Animator::effectiveSpeed() const {
 
 void Animator::Step(float dt) {
     if (state_ == AnimatorController::kNone) return;
-    const int next = controller_->NextState(state_, normalizedTime(), values_);
-    if (next != AnimatorController::kNone) EnterState(next);
+    if (!settled_) {
+        const int next = controller_->NextState(state_, normalizedTime(), values_);
+        if (next != AnimatorController::kNone) {
+            EnterState(next);
+        } else {
+            // Without an exit time, only a new value or a new state can open a way out.
+            settled_ = !controller_->hasTimedExit(state_);
+        }
+    }
 
     const AnimationClip& clip = controller_->state(state_).clip;
     // Clips only play forward: a negative speed holds the clip where it is.

@@ -67,6 +67,8 @@ protected:
 
 private:
     void EnterState(int state);
+    // Sets a parameter's value; a change lets the transitions be tested again.
+    void Store(int index, float value);
     int FindParameter(std::string_view name, AnimatorParameterKind kind, std::string_view problem) const;
     // Fires the clip's events in (from, to] of state time, [from, to] on the state's first
     // step. Stops as soon as a handler changed the state or switched the animator off.
@@ -86,6 +88,9 @@ private:
     // scan; kEventsUnknown until a full scan of this state has worked it out.
     static constexpr double kEventsUnknown = -1.0;
     double nextEventTime_ = kEventsUnknown;
+    // No transition out of the current state held at the last test, none of them waits for an
+    // exit time and no value changed since: the next test would find none either.
+    bool settled_ = false;
     bool applyRootMotion_ = true;
 };
 

@@ -102,7 +102,7 @@ AnimatorController::AnimatorController(AnimatorControllerDefinition definition)
                 speedParameter = kNone;
             }
         }
-        states_.push_back({std::move(state), speedParameter, {}});
+        states_.push_back({std::move(state), speedParameter, {}, false});
     }
 
     transitions_.reserve(definition.transitions.size());
@@ -116,7 +116,9 @@ AnimatorController::AnimatorController(AnimatorControllerDefinition definition)
             const Transition& transition = transitions_[t];
             const bool leaves = transition.from == kNone ? transition.to != current || transition.canTransitionToSelf
                                                          : transition.from == current;
-            if (leaves) states_[s].exits.push_back(static_cast<int>(t));
+            if (!leaves) continue;
+            states_[s].exits.push_back(static_cast<int>(t));
+            if (transition.exitTime.has_value()) states_[s].timedExit = true;
         }
     }
 
