@@ -88,6 +88,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.owner_ = this;
     components_.push_back(std::move(component));
+    scene_->HierarchyChanged();
     ref.OnAttached();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&ref)) scene_->OnBehaviourAdded(*behaviour);
 }

@@ -120,6 +120,7 @@ void Scene::SleepBehaviour(Behaviour& behaviour) {
 }
 
 void Scene::OnComponentRemoved(Component& component) {
+    HierarchyChanged();
     std::replace(instances_.begin(), instances_.end(), &component, static_cast<Component*>(nullptr));
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
@@ -347,6 +348,7 @@ GameObject& Scene::CloneTree(const GameObject& original, GameObject* parent, Clo
         map.Add(component.get(), clone.get());
         clone->owner_ = &copy;
         copy.components_.push_back(std::move(clone));
+        HierarchyChanged();
     }
     for (Transform* child : original.transform().children()) CloneTree(child->gameObject(), &copy, map, created);
     return copy;

@@ -48,6 +48,10 @@ public:
     // one it replaces, so readers that cache per scene key on this, never on the address.
     std::uint64_t serial() const { return serial_; }
     Runtime& runtime() const { return *runtime_; }
+    // Changes whenever an object is re-parented or a component is added or removed, so a reader
+    // can keep what it found by walking the hierarchy (a UI element's parent element).
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
     bool begun() const { return begun_; }
 
     // Objects -----------------------------------------------------------------------------------
@@ -149,6 +153,7 @@ private:
     bool tearingDown_ = false;
     bool tornDown_ = false;  // an object was torn down since the lists were last compacted
     std::uint32_t nextId_ = 1;
+    std::uint64_t hierarchyVersion_ = 1;
     Camera* mainCamera_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -123,6 +124,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    owner_->scene().HierarchyChanged();
     WorldChanged();
     owner_->RefreshHierarchyFlags();
     if (keepWorld) {
