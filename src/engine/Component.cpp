@@ -11,6 +11,7 @@ Scene& Component::scene() const { return owner_->scene(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (owner_ != nullptr) owner_->scene().ActivityChanged();
     if (owner_ != nullptr && owner_->activeInHierarchy()) OnEnabledChanged(enabled);
 }
 

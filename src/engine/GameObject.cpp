@@ -20,6 +20,7 @@ GameObject::GameObject(Scene& scene, std::string name, std::uint32_t id)
 GameObject::~GameObject() = default;
 
 void GameObject::RefreshHierarchyFlags() {
+    scene_->ActivityChanged();
     const Transform* up = transform_.parent();
     activeInHierarchy_ = activeSelf_ && (up == nullptr || up->gameObject().activeInHierarchy_);
     for (Transform* child : transform_.children()) child->gameObject().RefreshHierarchyFlags();

@@ -102,6 +102,7 @@ void Scene::OnBehaviourAdded(Behaviour& behaviour) {
 }
 
 void Scene::WakeBehaviour(Behaviour& behaviour) {
+    ActivityChanged();
     if (!behaviour.awoken_) {
         behaviour.awoken_ = true;
         behaviour.Awake();
@@ -143,6 +144,8 @@ void Scene::Begin() {
 }
 
 void Scene::RunPendingStarts() {
+    if (!startsMayBeDue_) return;
+    startsMayBeDue_ = false;
     // Start may create objects whose Start is queued behind; the loop takes them too.
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
         Behaviour* behaviour = pendingStarts_[i];

@@ -52,6 +52,8 @@ public:
     // can keep what it found by walking the hierarchy (a UI element's parent element).
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void HierarchyChanged() { ++hierarchyVersion_; }
+    // An object's active flags or a behaviour's enabled flag changed: a queued Start may be due.
+    void ActivityChanged() { startsMayBeDue_ = true; }
     bool begun() const { return begun_; }
 
     // Objects -----------------------------------------------------------------------------------
@@ -154,6 +156,9 @@ private:
     bool tornDown_ = false;  // an object was torn down since the lists were last compacted
     std::uint32_t nextId_ = 1;
     std::uint64_t hierarchyVersion_ = 1;
+    // Something was woken, queued or switched since the queued Starts were last looked over;
+    // until then every one of them is still switched off and the look is skipped.
+    bool startsMayBeDue_ = true;
     Camera* mainCamera_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
