@@ -47,10 +47,6 @@ constexpr std::string_view kRun = "Run";
 constexpr std::string_view kAttack = "Attack";
 constexpr std::string_view kRunSpeed = "RunSpeed";
 
-void SetBoolIfDiffers(engine::Animator& anim, std::string_view name, bool value) {
-    if (anim.GetBool(name) != value) anim.SetBool(name, value);
-}
-
 // The doubling items act only when their flag is exactly 1; other values are not ownership.
 bool Doubled(const char* flagKey) { return GameStores::progress().GetInt(flagKey, 0) == 1; }
 
@@ -94,24 +90,56 @@ void EnemyController::Initialize() {
     costume->SetActive(true);
 }
 
+void EnemyController::SetAnimFlag(int id, bool value) {
+    if (anim->GetBool(id) != value) anim->SetBool(id, value);
+}
+
+void EnemyController::Face(glm::vec3 direction, float turn) {
+    engine::Transform& own = transform();
+    const glm::quat from = own.rotation();
+    const engine::Transform* up = own.parent();
+    // The same turn from the same facing toward the same point, under the same parent, gives
+    // the rotation the transform already holds: a zombie standing at the player's side, once it
+    // faces him as closely as the arithmetic allows, works nothing out again.
+    if (turnKnown_ && from == turnFrom_ && direction == turnDirection_ && turn == turnRate_ &&
+        own.localRotation() == turnResult_ && up == turnParent_ &&
+        (up == nullptr || up->worldVersion() == turnParentVersion_)) {
+        return;
+    }
+    own.SetRotation(engine::TurnTowards(from, direction, turn));
+    turnKnown_ = true;
+    turnFrom_ = from;
+    turnDirection_ = direction;
+    turnRate_ = turn;
+    turnResult_ = own.localRotation();
+    turnParent_ = up;
+    turnParentVersion_ = up != nullptr ? up->worldVersion() : 0;
+}
+
 void EnemyController::Update() {
     if (anim == nullptr) return;
+    if (flagsOf_ != anim || flagsController_ != &anim->controller()) {
+        flagsOf_ = anim;
+        flagsController_ = &anim->controller();
+        runId_ = anim->BoolId(kRun);
+        attackId_ = anim->BoolId(kAttack);
+    }
     PlayerController* player = Spawner::instance().target;
     if (death || player == nullptr || player->death || GameSystem::instance().pause) {
-        SetBoolIfDiffers(*anim, kAttack, false);
-        SetBoolIfDiffers(*anim, kRun, false);
+        SetAnimFlag(attackId_, false);
+        SetAnimFlag(runId_, false);
         return;
     }
 
     const glm::vec3 here = transform().position();
     const glm::vec3 there = player->transform().position();
     const float turn = rotSpeed * kTurnRatePerSpeed * engine::Runtime::Get().time().deltaTime();
-    transform().SetRotation(engine::TurnTowards(transform().rotation(), there - here, turn));
+    Face(there - here, turn);
     if (engine::Distance(here, there) > attackDistance) {
-        SetBoolIfDiffers(*anim, kAttack, false);
-        SetBoolIfDiffers(*anim, kRun, true);
+        SetAnimFlag(attackId_, false);
+        SetAnimFlag(runId_, true);
     } else {
-        SetBoolIfDiffers(*anim, kAttack, true);
+        SetAnimFlag(attackId_, true);
     }
 }
 

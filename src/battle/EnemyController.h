@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "battle/EnemyRecord.h"
 #include "engine/Behaviour.h"
@@ -17,8 +18,10 @@
 
 namespace engine {
 class Animator;
+class AnimatorController;
 class Collider;
 class GameObject;
+class Transform;
 }  // namespace engine
 class SoftBar;
 class ProjectileMover;
@@ -78,6 +81,28 @@ public:
     engine::Routine _Post_Processing();
 
 private:
+    // Sets the animator's flag unless it already holds the value, by id.
+    void SetAnimFlag(int id, bool value);
+    // Turns the fraction `turn` of the way toward looking along `direction`.
+    void Face(glm::vec3 direction, float turn);
+
+    // The last turn worked out: what it started from and where it left the local rotation,
+    // so the same turn again is known to change nothing.
+    bool turnKnown_ = false;
+    glm::quat turnFrom_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 turnDirection_{0.0f};
+    float turnRate_ = 0.0f;
+    glm::quat turnResult_{1.0f, 0.0f, 0.0f, 0.0f};
+    const engine::Transform* turnParent_ = nullptr;
+    std::uint64_t turnParentVersion_ = 0;
+
+    // The ids of "Run" and "Attack" in the animator's controller, looked up again only when
+    // `anim` (or its controller) is not the one they were looked up in.
+    const engine::Animator* flagsOf_ = nullptr;
+    const engine::AnimatorController* flagsController_ = nullptr;
+    int runId_ = -1;
+    int attackId_ = -1;
+
     void HitBy(ProjectileMover& projectile);
     void RewardNormal();
     void RewardUnknown();

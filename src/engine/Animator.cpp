@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/AnimationSystem.h"
 #include "engine/Behaviour.h"
@@ -48,7 +49,7 @@ int Animator::FindParameter(std::string_view name, AnimatorParameterKind kind, s
 
 void Animator::SetBool(std::string_view name, bool value) {
     const int index = FindParameter(name, AnimatorParameterKind::Bool, "is not a bool parameter");
-    if (index != AnimatorController::kNone) values_[static_cast<std::size_t>(index)] = value ? 1.0f : 0.0f;
+    if (index != AnimatorController::kNone) Store(index, value ? 1.0f : 0.0f);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -56,14 +57,32 @@ bool Animator::GetBool(std::string_view name) const {
     return index != AnimatorController::kNone && values_[static_cast<std::size_t>(index)] != 0.0f;
 }
 
+int Animator::BoolId(std::string_view name) const {
+    return FindParameter(name, AnimatorParameterKind::Bool, "is not a bool parameter");
+}
+
+void Animator::SetBool(int id, bool value) {
+    if (id >= 0 && id < static_cast<int>(values_.size())) Store(id, value ? 1.0f : 0.0f);
+}
+
+bool Animator::GetBool(int id) const {
+    return id >= 0 && id < static_cast<int>(values_.size()) && values_[static_cast<std::size_t>(id)] != 0.0f;
+}
+
 void Animator::SetFloat(std::string_view name, float value) {
     const int index = FindParameter(name, AnimatorParameterKind::Float, "is not a float parameter");
-    if (index != AnimatorController::kNone) values_[static_cast<std::size_t>(index)] = value;
+    if (index != AnimatorController::kNone) Store(index, value);
 }
 
 float Animator::GetFloat(std::string_view name) const {
     const int index = FindParameter(name, AnimatorParameterKind::Float, "is not a float parameter");
     return index != AnimatorController::kNone ? values_[static_cast<std::size_t>(index)] : 0.0f;
+}
+
+void Animator::Store(int index, float value) {
+    float& held = values_[static_cast<std::size_t>(index)];
+    if (held != value) settled_ = false;
+    held = value;
 }
 
 void Animator::Play(std::string_view stateName) {
@@ -80,6 +99,8 @@ void Animator::EnterState(int state) {
     stateTime_ = 0.0;
     stateStarted_ = false;
     ++stateSerial_;
+    nextEventTime_ = kEventsUnknown;
+    settled_ = false;
 }
 
 const std::string& Animator::currentStateName() const {
@@ -113,8 +134,15 @@ float Animator::effectiveSpeed() const {
 
 void Animator::Step(float dt) {
     if (state_ == AnimatorController::kNone) return;
-    const int next = controller_->NextState(state_, normalizedTime(), values_);
-    if (next != AnimatorController::kNone) EnterState(next);
+    if (!settled_) {
+        const int next = controller_->NextState(state_, normalizedTime(), values_);
+        if (next != AnimatorController::kNone) {
+            EnterState(next);
+        } else {
+            // Without an exit time, only a new value or a new state can open a way out.
+            settled_ = !controller_->hasTimedExit(state_);
+        }
+    }
 
     const AnimationClip& clip = controller_->state(state_).clip;
     // Clips only play forward: a negative speed holds the clip where it is.
@@ -136,15 +164,23 @@ void Animator::Step(float dt) {
 
 void Animator::FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom) {
     if (clip.events.empty()) return;
+    // Each later step starts where the last one ended, so no event lies in (from, to] before
+    // the next one known.
+    if (!includeFrom && nextEventTime_ != kEventsUnknown && to < nextEventTime_) return;
     const std::uint32_t serial = stateSerial_;
+    // A handler that stopped the scan leaves the rest of the step unfired and maybe a new state.
+    const auto stopped = [&] {
+        if (serial == stateSerial_) nextEventTime_ = kEventsUnknown;
+    };
     const auto due = [&](double t) { return (t > from || (includeFrom && t >= from)) && t <= to; };
     if (!clip.loop) {
         const double length = clip.length;
         from = std::min(from, length);
         to = std::min(to, length);
         for (const AnimationEvent& event : clip.events) {
-            if (due(event.time) && !Dispatch(event.functionName, serial)) return;
+            if (due(event.time) && !Dispatch(event.functionName, serial)) return stopped();
         }
+        nextEventTime_ = NextEventTime(clip, to);
         return;
     }
     // A looping clip fires the events of every lap the step passes, lap by lap.
@@ -154,9 +190,41 @@ void Animator::FireEvents(const AnimationClip& clip, double from, double to, boo
         for (const AnimationEvent& event : clip.events) {
             const double t = lapStart + static_cast<double>(event.time);
             if (t > to) break;
-            if (due(t) && !Dispatch(event.functionName, serial)) return;
+            if (due(t) && !Dispatch(event.functionName, serial)) return stopped();
         }
     }
+    nextEventTime_ = NextEventTime(clip, to);
+}
+
+double Animator::NextEventTime(const AnimationClip& clip, double after) {
+    if (!clip.loop) {
+        // Events past the clip's end never fire: it holds there.
+        for (const AnimationEvent& event : clip.events) {
+            const double t = event.time;
+            if (t > after && t <= clip.length) return t;
+        }
+        return std::numeric_limits<double>::infinity();
+    }
+    // Events outside the lap make laps overlap: such a clip is scanned at every step.
+    const double length = clip.length;
+    if (clip.events.front().time < 0.0f || static_cast<double>(clip.events.back().time) > length) {
+        return kEventsUnknown;
+    }
+    // The lap FireEvents would start the next step in and the two after it (one more than the
+    // rounding of lap starts could ever need), in the same arithmetic, so the two agree to the bit.
+    const double first = std::floor(after / length);
+    double next = std::numeric_limits<double>::infinity();
+    for (double lap = first; lap <= first + 2.0; lap += 1.0) {
+        const double lapStart = lap * length;
+        for (const AnimationEvent& event : clip.events) {
+            const double t = lapStart + static_cast<double>(event.time);
+            if (t > after) {
+                next = std::min(next, t);
+                break;
+            }
+        }
+    }
+    return next;
 }
 
 bool Animator::Dispatch(std::string_view eventName, std::uint32_t serial) {

@@ -32,6 +32,14 @@ public:
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
 
+    // Bool parameters by id, for callers that set them every frame: BoolId looks the name up
+    // once (logging, as above, a name the controller has no bool parameter by) and gives
+    // AnimatorController::kNone for it, which the id calls ignore. An id holds for every
+    // animator of the same controller.
+    int BoolId(std::string_view name) const;
+    void SetBool(int id, bool value);
+    bool GetBool(int id) const;
+
     // Jumps to the state and plays it from the start, also when it is the current state.
     void Play(std::string_view stateName);
 
@@ -59,10 +67,15 @@ protected:
 
 private:
     void EnterState(int state);
+    // Sets a parameter's value; a change lets the transitions be tested again.
+    void Store(int index, float value);
     int FindParameter(std::string_view name, AnimatorParameterKind kind, std::string_view problem) const;
     // Fires the clip's events in (from, to] of state time, [from, to] on the state's first
     // step. Stops as soon as a handler changed the state or switched the animator off.
     void FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom);
+    // The state time of the clip's first event after `after`, worked out as FireEvents works
+    // out event times; infinity when none is left.
+    static double NextEventTime(const AnimationClip& clip, double after);
     bool Dispatch(std::string_view eventName, std::uint32_t serial);
 
     std::shared_ptr<const AnimatorController> controller_;
@@ -71,6 +84,13 @@ private:
     double stateTime_ = 0.0;  // clip seconds played in the current state, not wrapped
     bool stateStarted_ = false;  // the current state has had its first step
     std::uint32_t stateSerial_ = 0;  // counts state entries, so an event handler's Play is seen
+    // State time of the next event of the current clip, so a step that reaches none skips the
+    // scan; kEventsUnknown until a full scan of this state has worked it out.
+    static constexpr double kEventsUnknown = -1.0;
+    double nextEventTime_ = kEventsUnknown;
+    // No transition out of the current state held at the last test, none of them waits for an
+    // exit time and no value changed since: the next test would find none either.
+    bool settled_ = false;
     bool applyRootMotion_ = true;
 };
 

@@ -102,13 +102,24 @@ AnimatorController::AnimatorController(AnimatorControllerDefinition definition)
                 speedParameter = kNone;
             }
         }
-        states_.push_back({std::move(state), speedParameter});
+        states_.push_back({std::move(state), speedParameter, {}, false});
     }
 
     transitions_.reserve(definition.transitions.size());
     for (const AnimatorTransition& transition : definition.transitions) {
         Transition resolved;
         if (Resolve(transition, resolved)) transitions_.push_back(std::move(resolved));
+    }
+    for (std::size_t s = 0; s < states_.size(); ++s) {
+        const int current = static_cast<int>(s);
+        for (std::size_t t = 0; t < transitions_.size(); ++t) {
+            const Transition& transition = transitions_[t];
+            const bool leaves = transition.from == kNone ? transition.to != current || transition.canTransitionToSelf
+                                                         : transition.from == current;
+            if (!leaves) continue;
+            states_[s].exits.push_back(static_cast<int>(t));
+            if (transition.exitTime.has_value()) states_[s].timedExit = true;
+        }
     }
 
     if (!states_.empty()) {
@@ -170,21 +181,27 @@ int AnimatorController::StateIndex(std::string_view name) const {
     return kNone;
 }
 
+bool AnimatorController::Takes(const Transition& transition, float normalizedTime,
+                               std::span<const float> values) const {
+    if (transition.exitTime.has_value() && normalizedTime < *transition.exitTime) return false;
+    return std::all_of(transition.conditions.begin(), transition.conditions.end(), [&](const Condition& condition) {
+        return Holds(condition.mode, values[static_cast<std::size_t>(condition.parameter)], condition.threshold);
+    });
+}
+
 int AnimatorController::NextState(int current, float normalizedTime, std::span<const float> values) const {
-    for (const Transition& transition : transitions_) {
-        if (transition.from == kNone) {
-            if (transition.to == current && !transition.canTransitionToSelf) continue;
-        } else if (transition.from != current) {
-            continue;
+    if (current >= 0 && current < stateCount()) {
+        for (const int t : states_[static_cast<std::size_t>(current)].exits) {
+            const Transition& transition = transitions_[static_cast<std::size_t>(t)];
+            if (Takes(transition, normalizedTime, values)) return transition.to;
         }
-        if (transition.exitTime.has_value() && normalizedTime < *transition.exitTime) continue;
-        const bool allHold = std::all_of(transition.conditions.begin(), transition.conditions.end(),
-                                         [&](const Condition& condition) {
-                                             return Holds(condition.mode,
-                                                          values[static_cast<std::size_t>(condition.parameter)],
-                                                          condition.threshold);
-                                         });
-        if (allHold) return transition.to;
+        return kNone;
+    }
+    // No state of this controller: only the any-state transitions can lead anywhere.
+    for (const Transition& transition : transitions_) {
+        if (transition.from == kNone && transition.to != current && Takes(transition, normalizedTime, values)) {
+            return transition.to;
+        }
     }
     return kNone;
 }

@@ -103,6 +103,9 @@ public:
     // The float parameter that multiplies the state's speed, or kNone.
     int speedParameterIndex(int state) const { return states_[static_cast<std::size_t>(state)].speedParameter; }
     int defaultStateIndex() const { return defaultState_; }
+    // Whether a transition out of the state waits for an exit time, so that the mere passing of
+    // time can make it hold.
+    bool hasTimedExit(int state) const { return states_[static_cast<std::size_t>(state)].timedExit; }
 
     // The state that the first transition out of `current` (its own or an any-state one) whose
     // exit time is reached and whose conditions all hold leads to, or kNone. `values` holds one
@@ -130,9 +133,14 @@ private:
     struct State {
         AnimatorState definition;
         int speedParameter;
+        // The transitions that may leave this state (its own and the any-state ones that can
+        // lead elsewhere or back to it), in evaluation order, so a step tests only these.
+        std::vector<int> exits;
+        bool timedExit;  // one of the exits has an exit time
     };
 
     bool Resolve(const AnimatorTransition& transition, Transition& out) const;
+    bool Takes(const Transition& transition, float normalizedTime, std::span<const float> values) const;
 
     std::string name_;
     std::vector<AnimatorParameter> parameters_;

@@ -8,11 +8,10 @@ namespace engine {
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ != nullptr && owner_->activeInHierarchy(); }
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (owner_ != nullptr) owner_->scene().ActivityChanged();
     if (owner_ != nullptr && owner_->activeInHierarchy()) OnEnabledChanged(enabled);
 }
 

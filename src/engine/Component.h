@@ -45,8 +45,9 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    // Enabled and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    // Enabled and on an object that is active in the hierarchy. Inline (in GameObject.h, which
+    // this header brings in): every phase of the frame asks it of every behaviour.
+    inline bool isActiveAndEnabled() const;
 
     // Template support: a copy of this component with the same settings (nullptr when the
     // component cannot be part of a template), copying settings onto another component of the
@@ -93,3 +94,6 @@ public:
 };
 
 }  // namespace engine
+
+// The object's flags complete isActiveAndEnabled; that header needs this one first.
+#include "engine/GameObject.h"

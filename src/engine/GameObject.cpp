@@ -20,6 +20,7 @@ GameObject::GameObject(Scene& scene, std::string name, std::uint32_t id)
 GameObject::~GameObject() = default;
 
 void GameObject::RefreshHierarchyFlags() {
+    scene_->ActivityChanged();
     const Transform* up = transform_.parent();
     activeInHierarchy_ = activeSelf_ && (up == nullptr || up->gameObject().activeInHierarchy_);
     for (Transform* child : transform_.children()) child->gameObject().RefreshHierarchyFlags();
@@ -88,6 +89,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.owner_ = this;
     components_.push_back(std::move(component));
+    scene_->HierarchyChanged();
     ref.OnAttached();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&ref)) scene_->OnBehaviourAdded(*behaviour);
 }

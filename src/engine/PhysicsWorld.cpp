@@ -15,6 +15,10 @@ namespace {
 
 // Squared units below which a segment or a motion counts as a single point (standing still).
 constexpr float kPointSquared = 1e-12f;
+// Touches a step keeps room for per registered collider: a bullet in a crowd meets several
+// zombies at once, so the lists of a step's hits and of the touching pairs are sized by the
+// colliders when they register, never grown inside a step.
+constexpr std::size_t kTouchesPerCollider = 2;
 // Halvings of the step when searching for the first touch: far below float resolution.
 constexpr int kBisectionSteps = 40;
 // Golden-section narrowings when two capsules both have length: the interval ends below 1e-9.
@@ -245,6 +249,14 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     entry.object = &collider.gameObject();
     entry.body = FindBody(collider.gameObject());
     entries_.push_back(entry);
+    // A collider made by a contact handler waits for the step's end: the step walks its hits.
+    if (!stepping_) ReserveTouches();
+}
+
+void PhysicsWorld::ReserveTouches() {
+    const std::size_t touches = kTouchesPerCollider * entries_.size();
+    if (hits_.capacity() < touches) hits_.reserve(std::max(touches, 2 * hits_.capacity()));
+    if (pairs_.capacity() < touches) pairs_.reserve(std::max(touches, 2 * pairs_.capacity()));
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -339,6 +351,7 @@ void PhysicsWorld::Step(float dt) {
 
     stepping_ = false;
     Compact();
+    ReserveTouches();
 }
 
 void PhysicsWorld::PrepareEntries() {

@@ -95,6 +95,8 @@ private:
     };
 
     void AddCollider(Collider& collider);
+    // Room for the hits and touching pairs the registered colliders may make.
+    void ReserveTouches();
     void RemoveCollider(Collider& collider);
     // The collider was switched off or on: its touches are forgotten and its sweep starts anew.
     void RestartCollider(Collider& collider);

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -12,12 +13,26 @@ bool RectTransform::Rect::Contains(glm::vec2 point) const {
     return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
 }
 
-void RectTransform::ParentFrame(Rect& parentRect, ScreenMapping& parentMapping) const {
-    for (GameObject* ancestor = gameObject().parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
+const RectTransform* RectTransform::ParentElement() const {
+    const GameObject& own = gameObject();
+    const std::uint64_t version = own.scene().hierarchyVersion();
+    if (parentElementVersion_ == version && parentElementOf_ == &own) return parentElement_;
+    parentElement_ = nullptr;
+    for (GameObject* ancestor = own.parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
         if (const auto* parent = ancestor->GetComponent<RectTransform>()) {
-            parent->Resolve(parentRect, parentMapping);
-            return;
+            parentElement_ = parent;
+            break;
         }
+    }
+    parentElementOf_ = &own;
+    parentElementVersion_ = version;
+    return parentElement_;
+}
+
+void RectTransform::ParentFrame(Rect& parentRect, ScreenMapping& parentMapping) const {
+    if (const RectTransform* parent = ParentElement()) {
+        parent->Resolve(parentRect, parentMapping);
+        return;
     }
     const ScreenSize& screen = Runtime::Get().screen();
     parentRect.min = glm::vec2(0.0f);

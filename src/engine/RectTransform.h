@@ -6,6 +6,8 @@
 // transform local scale (about the pivot) and the active flag is the object's; rotation plays
 // no part in the UI.
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
@@ -53,6 +55,9 @@ private:
     // The rectangle of the parent in the parent's own space and the parent's mapping to the
     // screen; the screen itself when there is no parent element.
     void ParentFrame(Rect& parentRect, ScreenMapping& parentMapping) const;
+    // The nearest ancestor's RectTransform, or null; looked up again only after the scene's
+    // hierarchy changed or on another object (a copy keeps its template's answer).
+    const RectTransform* ParentElement() const;
     // This element's rectangle in its own space and its mapping to the screen.
     void Resolve(Rect& localRect, ScreenMapping& mapping) const;
     // The pivot's place in the parent's space when anchoredPosition is zero.
@@ -63,6 +68,9 @@ private:
     glm::vec2 pivot_{0.5f};
     glm::vec2 anchoredPosition_{0.0f};
     glm::vec2 sizeDelta_{100.0f};
+    mutable const RectTransform* parentElement_ = nullptr;
+    mutable const GameObject* parentElementOf_ = nullptr;  // the object it was looked up for
+    mutable std::uint64_t parentElementVersion_ = 0;       // the hierarchy version it was looked up at
 };
 
 }  // namespace engine

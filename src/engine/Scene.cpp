@@ -102,6 +102,7 @@ void Scene::OnBehaviourAdded(Behaviour& behaviour) {
 }
 
 void Scene::WakeBehaviour(Behaviour& behaviour) {
+    ActivityChanged();
     if (!behaviour.awoken_) {
         behaviour.awoken_ = true;
         behaviour.Awake();
@@ -120,6 +121,7 @@ void Scene::SleepBehaviour(Behaviour& behaviour) {
 }
 
 void Scene::OnComponentRemoved(Component& component) {
+    HierarchyChanged();
     std::replace(instances_.begin(), instances_.end(), &component, static_cast<Component*>(nullptr));
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
@@ -143,6 +145,8 @@ void Scene::Begin() {
 }
 
 void Scene::RunPendingStarts() {
+    if (!startsMayBeDue_) return;
+    startsMayBeDue_ = false;
     // Start may create objects whose Start is queued behind; the loop takes them too.
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
         Behaviour* behaviour = pendingStarts_[i];
@@ -347,6 +351,7 @@ GameObject& Scene::CloneTree(const GameObject& original, GameObject* parent, Clo
         map.Add(component.get(), clone.get());
         clone->owner_ = &copy;
         copy.components_.push_back(std::move(clone));
+        HierarchyChanged();
     }
     for (Transform* child : original.transform().children()) CloneTree(child->gameObject(), &copy, map, created);
     return copy;

@@ -48,6 +48,12 @@ public:
     // one it replaces, so readers that cache per scene key on this, never on the address.
     std::uint64_t serial() const { return serial_; }
     Runtime& runtime() const { return *runtime_; }
+    // Changes whenever an object is re-parented or a component is added or removed, so a reader
+    // can keep what it found by walking the hierarchy (a UI element's parent element).
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
+    // An object's active flags or a behaviour's enabled flag changed: a queued Start may be due.
+    void ActivityChanged() { startsMayBeDue_ = true; }
     bool begun() const { return begun_; }
 
     // Objects -----------------------------------------------------------------------------------
@@ -148,6 +154,10 @@ private:
     bool begun_ = false;
     bool tearingDown_ = false;
     std::uint32_t nextId_ = 1;
+    std::uint64_t hierarchyVersion_ = 1;
+    // Something was woken, queued or switched since the queued Starts were last looked over;
+    // until then every one of them is still switched off and the look is skipped.
+    bool startsMayBeDue_ = true;
     Camera* mainCamera_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -11,7 +12,13 @@ void Transform::WorldChanged() {
     if (worldStale_) return;
     worldStale_ = true;
     ++worldVersion_;
+    ChildrenChanged();
+}
+
+void Transform::ChildrenChanged() {
+    if (childrenStale_) return;
     for (Transform* child : children_) child->WorldChanged();
+    childrenStale_ = true;
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {
@@ -23,7 +30,7 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     if (parent_ != nullptr) place = PlaceIn(parent_->world_, p);
     world_.localToWorld[3] = glm::vec4(place, 1.0f);
     ++worldVersion_;
-    for (Transform* child : children_) child->WorldChanged();
+    ChildrenChanged();
 }
 
 glm::vec3 Transform::PlaceIn(const World& parent, glm::vec3 local) {
@@ -47,6 +54,7 @@ void Transform::RefreshWorld() const {
         world_.scale = localScale_;
     } else {
         const World& up = parent_->world();
+        parent_->childrenStale_ = false;  // this child is read again: the next change walks down
         const glm::mat4& p = up.localToWorld;
         if (up.movesOnly) {
             m[0] = glm::vec4(x, 0.0f);
@@ -116,6 +124,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    owner_->scene().HierarchyChanged();
     WorldChanged();
     owner_->RefreshHierarchyFlags();
     if (keepWorld) {

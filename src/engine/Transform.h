@@ -29,6 +29,8 @@ public:
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalPosition(glm::vec3 p);
     void SetLocalRotation(glm::quat r) {
+        // A walker facing where it already faces turns by nothing: its subtree keeps its values.
+        if (r == localRotation_) return;
         localRotation_ = r;
         WorldChanged();
     }
@@ -94,6 +96,8 @@ private:
     // Marks the world values of this transform and its subtree stale. A stale transform's
     // descendants are all stale, so the walk stops at one that already is.
     void WorldChanged();
+    // Marks the subtree below this transform stale, unless nothing in it was read since it last was.
+    void ChildrenChanged();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -103,6 +107,10 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable World world_;
     mutable bool worldStale_ = true;
+    // Every descendant is stale: nothing below was read since the last walk, so a change here
+    // need not walk the children (a zombie's costumes, unread by the battle's logic, are walked
+    // once instead of at every step it takes). A descendant that refreshes clears it.
+    mutable bool childrenStale_ = false;
     std::uint64_t worldVersion_ = 1;
 };
 

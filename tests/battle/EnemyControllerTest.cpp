@@ -630,6 +630,32 @@ TEST_F(EnemyControllerTest, ChasesTurnsAndAttacksAndHaltsWhenPausedOrThePlayerIs
     EXPECT_FALSE(enemy.anim->GetBool("Run"));
 }
 
+TEST_F(EnemyControllerTest, AZombieThatHasFacedThePlayerTurnsAgainWhenTurnedAwayOrCarriedAside) {
+    EnemyController& enemy = Place({0.0f, 0.0f, -1.5f});  // at attack distance: it stands and turns
+    game.Seconds(30.0f);
+    const glm::vec3 toPlayer = engine::kForward;
+    EXPECT_GT(glm::dot(enemy.transform().forward(), toPlayer), 0.9999f);
+
+    enemy.transform().SetRotation(engine::Euler(0.0f, 90.0f, 0.0f));
+    const float turnedAway = glm::dot(enemy.transform().forward(), toPlayer);
+    game.Frames(1);
+    EXPECT_GT(glm::dot(enemy.transform().forward(), toPlayer), turnedAway);
+
+    // Moving the pool carries the zombie aside, facing as it did: it turns toward the player from
+    // where it stands now.
+    game.Seconds(30.0f);
+    engine::Transform* pool = enemy.transform().parent();
+    ASSERT_NE(pool, nullptr);
+    pool->SetPosition(pool->position() + glm::vec3(1.0f, 0.0f, 0.0f));
+    glm::vec3 away = player->transform().position() - enemy.transform().position();
+    away.y = 0.0f;
+    const glm::vec3 toPlayerNow = glm::normalize(away);
+    const float poolTurned = glm::dot(enemy.transform().forward(), toPlayerNow);
+    ASSERT_LT(poolTurned, 0.9f);
+    game.Frames(1);
+    EXPECT_GT(glm::dot(enemy.transform().forward(), toPlayerNow), poolTurned);
+}
+
 TEST_F(EnemyControllerTest, AttackEventHitsThePlayerWhereverHeIs) {
     player->maxHp = player->currentHp = 100.0;
     player->def = 0.0;

@@ -103,6 +103,33 @@ TEST(AnimatorTest, OneLongStepFiresTheEventsOfEveryLapInOrder) {
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"Left", "Right", "Left", "Right", "Left", "Right"}));
 }
 
+TEST(AnimatorTest, EventsAtALapsStartAndEndFireOnceEachLapAtEveryFrameRate) {
+    // A 0.5 s lap with events at its start and its end: in 2.1 s of state time at speed 1 the
+    // start fires at 0, 0.5, 1, 1.5 and 2, the end at 0.5, 1, 1.5 and 2.
+    struct Case {
+        float speed;
+        int starts;
+        int ends;
+    };
+    const Case cases[] = {{1.0f, 5, 4}, {2.0f, 9, 8}, {0.5f, 3, 2}};
+    for (const Case& c : cases) {
+        for (int fps : {30, 60, 144}) {
+            SCOPED_TRACE("speed " + std::to_string(c.speed) + " at " + std::to_string(fps) + " fps");
+            World world;
+            engine::GameObject& object = world.scene.CreateObject("walker");
+            object.AddComponent<Animator>(Make(AnimatorControllerDefinition().AddState(
+                "Walk", Clip("walk", 0.5f, true, {{0.0f, "Start"}, {0.5f, "End"}}), c.speed)));
+            auto& recorder = object.AddComponent<EventRecorder>();
+            world.scene.Begin();
+
+            world.Run(2.1f, fps);
+
+            EXPECT_EQ(recorder.Count("Start"), c.starts);
+            EXPECT_EQ(recorder.Count("End"), c.ends);
+        }
+    }
+}
+
 class AnimatorPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -198,6 +225,38 @@ TEST(AnimatorTest, SoldierStateFollowsRunAndAttackWithoutRestartingAHeldState) {
         EXPECT_EQ(recorder.Count("FootstepSound"), step.footsteps);
         EXPECT_EQ(recorder.Count("Shooting"), step.shots);
     }
+}
+
+TEST(AnimatorTest, BoolIdsSetWhatTheirNamesSetAndUnknownOnesChangeNothing) {
+    World world;
+    engine::GameObject& soldier = world.scene.CreateObject("soldier");
+    auto& animator = soldier.AddComponent<Animator>(SoldierController());
+    world.scene.Begin();
+    world.Run(0.5f, 60);  // long in Idle: a state with no way out is not tested again unasked
+    ASSERT_EQ(animator.currentStateName(), "Idle");
+
+    const int run = animator.BoolId("Run");
+    animator.SetBool(run, true);
+    EXPECT_TRUE(animator.GetBool("Run"));
+    EXPECT_TRUE(animator.GetBool(run));
+    world.runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(animator.currentStateName(), "Run");
+    animator.SetBool("Run", false);
+    EXPECT_FALSE(animator.GetBool(run));
+    world.runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(animator.currentStateName(), "Idle");
+
+    engine::LogCapture log;
+    const int jump = animator.BoolId("Jump");
+    const int speed = animator.BoolId("AttackSpeed");  // a float
+    EXPECT_EQ(jump, AnimatorController::kNone);
+    EXPECT_EQ(speed, AnimatorController::kNone);
+    animator.BoolId("Jump");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+    animator.SetBool(jump, true);
+    EXPECT_FALSE(animator.GetBool(jump));
+    EXPECT_EQ(animator.GetFloat("AttackSpeed"), 1.0f);
+    EXPECT_FALSE(animator.GetBool("Run"));
 }
 
 TEST(AnimatorTest, FloatConditionsAreStrictAndAStepTakesOneTransition) {

@@ -95,6 +95,31 @@ TEST_F(SceneTest, ObjectCreatedInactiveWakesOnFirstActivation) {
     EXPECT_EQ(j.updates, 1);
 }
 
+TEST_F(SceneTest, BehaviourSwitchedOffBeforeItsStartStartsWhenSwitchedOnLongAfter) {
+    GameObject& parent = scene.CreateObject("parent");
+    GameObject& child = scene.CreateObject("child", &parent);
+    Journal& byFlag = scene.CreateObject("flag").AddComponent<Journal>();
+    Journal& byParent = child.AddComponent<Journal>();
+    byFlag.SetEnabled(false);
+    parent.SetActive(false);
+    scene.Begin();
+    for (int i = 0; i < 10; ++i) runtime.Frame(kFrame);  // quiet frames: nothing is due
+    EXPECT_FALSE(byFlag.started());
+    EXPECT_FALSE(byParent.started());
+
+    byFlag.SetEnabled(true);
+    runtime.Frame(kFrame);
+    EXPECT_TRUE(byFlag.started());
+    EXPECT_EQ(byFlag.updates, 1);
+    EXPECT_FALSE(byParent.started());
+
+    for (int i = 0; i < 10; ++i) runtime.Frame(kFrame);
+    parent.SetActive(true);
+    runtime.Frame(kFrame);
+    EXPECT_TRUE(byParent.started());
+    EXPECT_EQ(byParent.updates, 1);
+}
+
 TEST_F(SceneTest, AddingAndDestroyingDuringUpdateIsDeferred) {
     GameObject& victim = scene.CreateObject("victim");
     Journal& victimJournal = victim.AddComponent<Journal>();

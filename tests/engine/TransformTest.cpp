@@ -57,6 +57,42 @@ TEST_F(TransformCacheTest, ChildMovesWithEveryChangeOfItsAncestors) {
     EXPECT_EQ(hand.transform().worldVersion(), settled);
 }
 
+TEST_F(TransformCacheTest, ChildrenLeftUnreadStillFollowEveryLaterChange) {
+    GameObject& base = scene.CreateObject("base");
+    GameObject& arm = scene.CreateObject("arm", &base);
+    GameObject& hand = scene.CreateObject("hand", &arm);
+    arm.transform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+    hand.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    for (float x : {1.0f, 2.0f, 3.0f}) base.transform().SetPosition({x, 0.0f, 0.0f});  // nobody reads
+
+    // Reading the arm alone leaves the hand unread below it.
+    ExpectNear(arm.transform().position(), {3.0f, 0.0f, 2.0f});
+    base.transform().SetPosition({4.0f, 0.0f, 0.0f});
+    ExpectNear(hand.transform().position(), {5.0f, 0.0f, 2.0f});
+
+    // Everything read: a move of the base is worked out in place and still reaches the hand.
+    base.transform().SetPosition({6.0f, 0.0f, 0.0f});
+    ExpectNear(hand.transform().position(), {7.0f, 0.0f, 2.0f});
+    base.transform().SetLocalRotation(QuarterTurn());
+    ExpectNear(hand.transform().position(), {8.0f, 0.0f, -1.0f});
+
+    // A child made under an unread subtree follows too.
+    base.transform().SetPosition({0.0f, 0.0f, 0.0f});
+    GameObject& finger = scene.CreateObject("finger", &hand);
+    finger.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    ExpectNear(finger.transform().position(), {2.0f, 1.0f, -1.0f});
+    base.transform().SetPosition({0.0f, 5.0f, 0.0f});
+    ExpectNear(finger.transform().position(), {2.0f, 6.0f, -1.0f});
+
+    // Setting the rotation it already has changes nothing a reader keeps.
+    const std::uint64_t version = finger.transform().worldVersion();
+    base.transform().SetLocalRotation(QuarterTurn());
+    EXPECT_EQ(finger.transform().worldVersion(), version);
+    base.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_NE(finger.transform().worldVersion(), version);
+    ExpectNear(finger.transform().position(), {1.0f, 6.0f, 2.0f});
+}
+
 TEST_F(TransformCacheTest, ReparentedObjectFollowsOnlyItsNewParent) {
     GameObject& left = scene.CreateObject("left");
     GameObject& right = scene.CreateObject("right");

@@ -88,6 +88,39 @@ TEST(RectTransformTest, ChildIsPlacedInItsScaledParentAndCanBePinnedToAScreenPoi
     EXPECT_FALSE(child.screenRect().Contains({500, 250}));
 }
 
+TEST(RectTransformTest, ParentElementFollowsReparentingAndARectangleAddedInBetween) {
+    Ui ui;
+    RectTransform& left = ui.Element();  // 0..200 x 0..100 of the 1000 x 500 screen
+    left.SetAnchorMin({0, 0});
+    left.SetAnchorMax({0, 0});
+    left.SetPivot({0, 0});
+    left.SetSizeDelta({200, 100});
+    RectTransform& right = ui.Element();  // 800..1000 x 400..500
+    right.SetAnchorMin({1, 1});
+    right.SetAnchorMax({1, 1});
+    right.SetPivot({1, 1});
+    right.SetSizeDelta({200, 100});
+    engine::GameObject& group = ui.scene.CreateObject("group", &left.gameObject());
+    RectTransform& child = ui.Element(&group);  // bottom-left corner of its parent element
+    child.SetAnchorMin({0, 0});
+    child.SetAnchorMax({0, 0});
+    child.SetPivot({0, 0});
+    child.SetSizeDelta({10, 10});
+    ExpectRect(child.screenRect(), {0, 0}, {10, 10});
+
+    group.SetParent(&right.gameObject());
+    ExpectRect(child.screenRect(), {800, 400}, {810, 410});
+
+    // A rectangle given to the group in between becomes the parent element.
+    RectTransform& middle = group.AddComponent<RectTransform>();  // centred in the right panel
+    middle.SetSizeDelta({50, 50});
+    ExpectRect(child.screenRect(), {875, 425}, {885, 435});
+
+    // Taken out of the right panel, the group stands on the screen itself.
+    group.SetParent(nullptr);
+    ExpectRect(child.screenRect(), {475, 225}, {485, 235});
+}
+
 TEST(ButtonTest, ClickCallsTheHandlerOnlyWhenInteractableEnabledAndActive) {
     struct Case {
         bool interactable, enabled, selfActive, parentActive;
