@@ -352,6 +352,27 @@ BackendResponse BackendService::RenewToken(std::string_view token) {
     });
 }
 
+// A signed-out token answers as any token the service does not know: 401, so signing out twice
+// or with a lapsed token is an ordinary refusal and tells nothing more.
+BackendResponse BackendService::SignOut(std::string_view token) {
+    return Guarded([&] {
+        const int64_t now = options_.clock();
+        db_->Write([&] {
+            Authenticate(token, now);
+            sessions_.End(token);
+        });
+        return BackendResponse::Ok();
+    });
+}
+
+BackendResponse BackendService::SignOutEverywhere(std::string_view token) {
+    return Guarded([&] {
+        const int64_t now = options_.clock();
+        db_->Write([&] { sessions_.EndAll(Authenticate(token, now).id); });
+        return BackendResponse::Ok();
+    });
+}
+
 BackendResponse BackendService::ReadAccount(std::string_view token) {
     return Guarded([&] {
         const int64_t now = options_.clock();

@@ -42,9 +42,11 @@ protected:
 TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts) {
     const std::string token = SignUp("veteran");
     {
-        // The first layout had no score ranges, batch records or rate-limit buckets.
+        // The first layout had no score ranges, batch records, rate-limit buckets or session ids.
         const auto db = OpenRaw();
         db->Write([&] {
+            db->ExecuteScript("DROP INDEX sessions_by_session");
+            db->ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
             db->ExecuteScript("DROP TABLE rate_limits");
             db->ExecuteScript("DROP TABLE idempotency_records");
             db->ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
@@ -69,6 +71,9 @@ TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges.Int64(0, 0), -2147483648LL);
     EXPECT_EQ(ranges.Int64(0, 1), 2147483647LL);
+    // A session kept from before is a sign-in of its own, and signs out like one.
+    EXPECT_EQ(reopened.SignOut(token).status, 200);
+    EXPECT_EQ(reopened.TokenAlive(token).status, 401);
 }
 
 TEST_P(BackendSchemaTest, ALaterSchemaAndAnotherProgramsTablesAreRefusedAndLeftAlone) {
@@ -152,6 +157,8 @@ TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTh
     {
         // A file written before the stamp existed: the first layout, header fields zero.
         backend::SqliteDatabase db(options.databaseFile);
+        db.ExecuteScript("DROP INDEX sessions_by_session");
+        db.ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
         db.ExecuteScript("DROP TABLE rate_limits");
         db.ExecuteScript("DROP TABLE idempotency_records");
         db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
@@ -178,6 +185,8 @@ TEST(SqliteSchemaTest, AFileOfTheFirstLayoutGetsScoreRangesAndTheBatchRecords) {
     { backend::BackendService service(options); }
     {
         backend::SqliteDatabase db(file);
+        db.ExecuteScript("DROP INDEX sessions_by_session");
+        db.ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
         db.ExecuteScript("DROP TABLE idempotency_records");
         db.ExecuteScript("DROP TABLE rate_limits");
         db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
