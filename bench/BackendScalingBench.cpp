@@ -13,13 +13,15 @@
 // - Saves per second (one UpdateOwnRow of a 60-column row with its ranked columns) of the same
 //   200 players with 1, 2 and 4 instances, each player's requests going to the next instance in
 //   turn; `gain` is the rate over the rate with one instance.
-// `client_cores_busy` is the share of the clients' cores their threads used: near 1, the
-// clients and not the service set the figure.
+// `service_cores_busy` is the share of the instances' cores the service used (near 1: the figure
+// is what those cores can do) and `client_cores_busy` the share of the clients' cores their
+// threads used (near 1: the clients, not the service, set the figure).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,6 +35,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -52,7 +55,8 @@ constexpr auto kRun = std::chrono::seconds(10);      // how long each load runs
 constexpr int kMaxInstances = 4;                     // instances of the largest save run, a core each
 constexpr int kClientCores = 3;                      // cores the bench's clients share
 constexpr int kMinimumCores = kMaxInstances + kClientCores + 2;  // and at least two for PostgreSQL
-constexpr int kHashingClients = 4;                   // sign-ins at once: the hashes one instance runs together
+// Sign-ins at once: as many as the hashing queue takes (running and waiting) without turning one away.
+constexpr int kHashingClients = static_cast<int>(backend::HashingQueue::kRunningHashes + backend::HashingQueue::kWaitingHashes);
 constexpr int kSignInAccounts = 32;                  // accounts the sign-ins cycle through
 constexpr int kSavingPlayers = 200;                  // players saving at once, whatever the instances
 constexpr int kCharacterColumns = 60;                // columns of the character row
@@ -106,6 +110,16 @@ struct Cores {
         return cores;
     }
 };
+
+// The cores, or nothing with the bench skipped on a machine with too few.
+std::optional<Cores> CoresOrSkip(benchmark::State& state) {
+    try {
+        return Cores::Split();
+    } catch (const std::runtime_error& error) {
+        state.SkipWithError(error.what());
+        return std::nullopt;
+    }
+}
 
 // Keeps the calling thread, and every thread it starts from now on, on `cpus`.
 void PinThisThread(const std::vector<int>& cpus) {
@@ -265,13 +279,24 @@ double ThreadCpuSeconds() {
     return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
 }
 
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct LoadRun {
     double seconds = 0;           // the run's length
+    double serviceCoresBusy = 0;  // the share of the instances' cores the service used
     double clientCoresBusy = 0;   // the share of the clients' cores their threads used
 };
 
 void ReportTally(benchmark::State& state, const char* rateName, const Tally& tally, const LoadRun& run) {
     state.counters[rateName] = static_cast<double>(tally.answered) / run.seconds;
+    state.counters["service_cores_busy"] = run.serviceCoresBusy;
     state.counters["client_cores_busy"] = run.clientCoresBusy;
     state.counters["busy_503"] = static_cast<double>(tally.busy);
     state.counters["answers_5xx"] = static_cast<double>(tally.serverErrors);
@@ -280,12 +305,14 @@ void ReportTally(benchmark::State& state, const char* rateName, const Tally& tal
 }
 
 // `clients` threads on the clients' cores, each calling `request(thread, n)` with n counting up
-// until the run ends.
+// until the run ends, against `instances` instances. The process's CPU time less the clients'
+// is the service's: the bench's main thread sleeps meanwhile.
 template <typename Request>
-LoadRun RunLoad(const Cores& cores, int clients, Request request) {
+LoadRun RunLoad(const Cores& cores, int instances, int clients, Request request) {
     std::atomic<bool> stop{false};
     std::atomic<int64_t> cpuMicroseconds{0};
     std::vector<std::thread> threads;
+    const double processBefore = ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
     for (int thread = 0; thread < clients; ++thread) {
         threads.emplace_back([&, thread] {
@@ -300,7 +327,9 @@ LoadRun RunLoad(const Cores& cores, int clients, Request request) {
     for (std::thread& thread : threads) thread.join();
     LoadRun run;
     run.seconds = Seconds(Clock::now() - start);
-    run.clientCoresBusy = static_cast<double>(cpuMicroseconds) * 1e-6 / (run.seconds * static_cast<double>(cores.clients.size()));
+    const double clientSeconds = static_cast<double>(cpuMicroseconds) * 1e-6;
+    run.clientCoresBusy = clientSeconds / (run.seconds * static_cast<double>(cores.clients.size()));
+    run.serviceCoresBusy = (ProcessCpuSeconds() - processBefore - clientSeconds) / (run.seconds * instances);
     return run;
 }
 
@@ -324,7 +353,9 @@ void HashingArguments(benchmark::internal::Benchmark* bench) {
 }
 
 void BM_Argon2idHashOnOneCore(benchmark::State& state) {
-    const Cores cores = Cores::Split();
+    const std::optional<Cores> found = CoresOrSkip(state);
+    if (!found) return;
+    const Cores& cores = *found;
     backend::HashingQueue queue(1, 0);
     const backend::PasswordHasher hasher(backend::PasswordLimits::Interactive(), queue);
     cpu_set_t before;
@@ -344,7 +375,9 @@ void BM_Argon2idHashOnOneCore(benchmark::State& state) {
 BENCHMARK(BM_Argon2idHashOnOneCore)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PasswordSignInsOnOneCore(benchmark::State& state) {
-    const Cores cores = Cores::Split();
+    const std::optional<Cores> found = CoresOrSkip(state);
+    if (!found) return;
+    const Cores& cores = *found;
     for (auto _ : state) {
         Cluster cluster(cores.database);
         const backend::BackendOptions options = ServiceOptions(cluster.url(), LimitsOf(state));
@@ -359,7 +392,7 @@ void BM_PasswordSignInsOnOneCore(benchmark::State& state) {
         }
         Tally tally;
         const std::vector<std::unique_ptr<RotatingClient>> clients = HashingClients(state, instance.port());
-        const LoadRun run = RunLoad(cores, kHashingClients, [&](int thread, int64_t n) {
+        const LoadRun run = RunLoad(cores, 1, kHashingClients, [&](int thread, int64_t n) {
             const int account = static_cast<int>((n * kHashingClients + thread) % kSignInAccounts);
             tally.Count(clients[static_cast<size_t>(thread)]
                             ->Post("SignInWithPassword", {{"id", Numbered("player-", account)}, {"password", kPassword}})
@@ -371,13 +404,15 @@ void BM_PasswordSignInsOnOneCore(benchmark::State& state) {
 BENCHMARK(BM_PasswordSignInsOnOneCore)->Apply(HashingArguments)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_PasswordSignUpsOnOneCore(benchmark::State& state) {
-    const Cores cores = Cores::Split();
+    const std::optional<Cores> found = CoresOrSkip(state);
+    if (!found) return;
+    const Cores& cores = *found;
     for (auto _ : state) {
         Cluster cluster(cores.database);
         PinnedInstance instance(ServiceOptions(cluster.url(), LimitsOf(state)), cores.instances.front());
         Tally tally;
         const std::vector<std::unique_ptr<RotatingClient>> clients = HashingClients(state, instance.port());
-        const LoadRun run = RunLoad(cores, kHashingClients, [&](int thread, int64_t n) {
+        const LoadRun run = RunLoad(cores, 1, kHashingClients, [&](int thread, int64_t n) {
             std::string id = Numbered("client-", thread);
             id += '-';
             id += std::to_string(n);
@@ -404,7 +439,9 @@ double g_savesWithOneInstance = 0;
 
 // Argument: the instances, each on a core of its own.
 void BM_SavesWithInstances(benchmark::State& state) {
-    const Cores cores = Cores::Split();
+    const std::optional<Cores> found = CoresOrSkip(state);
+    if (!found) return;
+    const Cores& cores = *found;
     const int instanceCount = static_cast<int>(state.range(0));
     for (auto _ : state) {
         Cluster cluster(cores.database);
@@ -435,7 +472,7 @@ void BM_SavesWithInstances(benchmark::State& state) {
         }
         Tally tally;
         std::vector<std::vector<double>> latencies(players.size());
-        const LoadRun run = RunLoad(cores, kSavingPlayers, [&](int player, int64_t n) {
+        const LoadRun run = RunLoad(cores, instanceCount, kSavingPlayers, [&](int player, int64_t n) {
             const auto index = static_cast<size_t>(player);
             const Clock::time_point begun = Clock::now();
             tally.Count(players[index]
