@@ -218,6 +218,7 @@ void BackendService::Throttle(const char* operation, const std::optional<std::st
     const RateLimits& limits = options_.rateLimits;
     const int64_t windowMs = limits.window.count();
     const int64_t waitMs = db_->Write([&] {
+        rateLimits_.BeginCounting();
         int64_t longestWait = 0;
         const auto count = [&](const std::string& bucket, int64_t limit) {
             const BucketCount counted = rateLimits_.Count(bucket, windowMs, now);
