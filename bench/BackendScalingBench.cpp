@@ -7,7 +7,8 @@
 //
 // - Argon2id: one password hash of the service's limits on one core, the floor of a sign-in.
 // - Password sign-ins and sign-ups per second on one core, with the service's Argon2id limits
-//   and with the minimum limits (what everything but the hash costs), the clients either all on
+//   and with the minimum limits (what everything but the hash costs; there the instance gets
+//   more workers and hash turns, as its requests mostly wait on commits), the clients either all on
 //   one address or each behind the balancer with an address of its own (X-Forwarded-For from a
 //   trusted loopback proxy): every attempt from one address counts into one rate-limit row.
 // - Saves per second (one UpdateOwnRow of a 60-column row with its ranked columns) of the same
@@ -55,8 +56,13 @@ constexpr auto kRun = std::chrono::seconds(10);      // how long each load runs
 constexpr int kMaxInstances = 4;                     // instances of the largest save run, a core each
 constexpr int kClientCores = 3;                      // cores the bench's clients share
 constexpr int kMinimumCores = kMaxInstances + kClientCores + 2;  // and at least two for PostgreSQL
-// Sign-ins at once: as many as the hashing queue takes (running and waiting) without turning one away.
-constexpr int kHashingClients = static_cast<int>(backend::HashingQueue::kRunningHashes + backend::HashingQueue::kWaitingHashes);
+// Sign-ins at once with the service's hash: as many as the hashing queue takes (running and
+// waiting) without turning one away; the core is busy hashing throughout.
+constexpr int kHashingClients =
+    static_cast<int>(backend::HashingQueue::kRunningHashes + backend::HashingQueue::kWaitingHashes);
+// With the minimum hash a sign-in mostly waits for its two durable commits: this many at once,
+// on as many workers and hash turns, keep the core busy.
+constexpr int kCheapHashClients = 32;
 constexpr int kSignInAccounts = 32;                  // accounts the sign-ins cycle through
 constexpr int kSavingPlayers = 200;                  // players saving at once, whatever the instances
 constexpr int kCharacterColumns = 60;                // columns of the character row
@@ -183,10 +189,10 @@ private:
 // One service instance on a loopback port, every thread of it on one core.
 class PinnedInstance {
 public:
-    PinnedInstance(const backend::BackendOptions& options, int cpu) {
+    PinnedInstance(const backend::BackendOptions& options, int cpu, size_t workers = kWorkersPerInstance) {
         backend::HttpLimits limits;
         limits.maxConnectionsPerAddress = kConnectionsPerAddress;
-        limits.workerThreads = kWorkersPerInstance;
+        limits.workerThreads = workers;
         std::string failure;
         std::thread([&] {
             try {
@@ -334,14 +340,34 @@ LoadRun RunLoad(const Cores& cores, int instances, int clients, Request request)
 }
 
 // The first argument: 0 for the service's Argon2id limits, 1 for the minimum ones.
-backend::PasswordLimits LimitsOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? backend::PasswordLimits::Interactive() : backend::PasswordLimits::Minimum();
-}
+bool CheapHash(const benchmark::State& state) { return state.range(0) != 0; }
+
+int HashingClientCount(const benchmark::State& state) { return CheapHash(state) ? kCheapHashClients : kHashingClients; }
+
+// One instance on the first instance core for a hashing run: the service's own set-up with its
+// hash, or with the minimum hash as many workers and hash turns as clients.
+class HashingInstance {
+public:
+    HashingInstance(const benchmark::State& state, const Cores& cores, const std::string& postgresUrl)
+        : queue_(static_cast<size_t>(kCheapHashClients), 0) {
+        const bool cheap = CheapHash(state);
+        backend::BackendOptions options = ServiceOptions(
+            postgresUrl, cheap ? backend::PasswordLimits::Minimum() : backend::PasswordLimits::Interactive());
+        if (cheap) options.hashingQueue = &queue_;
+        const size_t workers = cheap ? static_cast<size_t>(kCheapHashClients) : kWorkersPerInstance;
+        instance_ = std::make_unique<PinnedInstance>(options, cores.instances.front(), workers);
+    }
+    int port() const { return instance_->port(); }
+
+private:
+    backend::HashingQueue queue_;
+    std::unique_ptr<PinnedInstance> instance_;
+};
 
 // The second argument: 0 for clients all on the loopback address, 1 for an address each.
 std::vector<std::unique_ptr<RotatingClient>> HashingClients(const benchmark::State& state, int port) {
     std::vector<std::unique_ptr<RotatingClient>> clients;
-    for (int i = 0; i < kHashingClients; ++i) {
+    for (int i = 0; i < HashingClientCount(state); ++i) {
         clients.push_back(std::make_unique<RotatingClient>(std::vector{port}, 0,
                                                            state.range(1) == 0 ? "" : Numbered("10.0.0.", i + 1)));
     }
@@ -380,8 +406,7 @@ void BM_PasswordSignInsOnOneCore(benchmark::State& state) {
     const Cores& cores = *found;
     for (auto _ : state) {
         Cluster cluster(cores.database);
-        const backend::BackendOptions options = ServiceOptions(cluster.url(), LimitsOf(state));
-        PinnedInstance instance(options, cores.instances.front());
+        const HashingInstance instance(state, cores, cluster.url());
         RotatingClient setup({instance.port()});
         for (int account = 0; account < kSignInAccounts; ++account) {
             if (setup.Post("SignUpWithPassword", {{"id", Numbered("player-", account)}, {"password", kPassword}})
@@ -392,11 +417,10 @@ void BM_PasswordSignInsOnOneCore(benchmark::State& state) {
         }
         Tally tally;
         const std::vector<std::unique_ptr<RotatingClient>> clients = HashingClients(state, instance.port());
-        const LoadRun run = RunLoad(cores, 1, kHashingClients, [&](int thread, int64_t n) {
-            const int account = static_cast<int>((n * kHashingClients + thread) % kSignInAccounts);
-            tally.Count(clients[static_cast<size_t>(thread)]
-                            ->Post("SignInWithPassword", {{"id", Numbered("player-", account)}, {"password", kPassword}})
-                            .first);
+        const LoadRun run = RunLoad(cores, 1, HashingClientCount(state), [&](int thread, int64_t n) {
+            const int account = static_cast<int>((n * HashingClientCount(state) + thread) % kSignInAccounts);
+            const json credentials = {{"id", Numbered("player-", account)}, {"password", kPassword}};
+            tally.Count(clients[static_cast<size_t>(thread)]->Post("SignInWithPassword", credentials).first);
         });
         ReportTally(state, "sign_ins_per_s", tally, run);
     }
@@ -409,10 +433,10 @@ void BM_PasswordSignUpsOnOneCore(benchmark::State& state) {
     const Cores& cores = *found;
     for (auto _ : state) {
         Cluster cluster(cores.database);
-        PinnedInstance instance(ServiceOptions(cluster.url(), LimitsOf(state)), cores.instances.front());
+        const HashingInstance instance(state, cores, cluster.url());
         Tally tally;
         const std::vector<std::unique_ptr<RotatingClient>> clients = HashingClients(state, instance.port());
-        const LoadRun run = RunLoad(cores, 1, kHashingClients, [&](int thread, int64_t n) {
+        const LoadRun run = RunLoad(cores, 1, HashingClientCount(state), [&](int thread, int64_t n) {
             std::string id = Numbered("client-", thread);
             id += '-';
             id += std::to_string(n);
@@ -457,13 +481,15 @@ void BM_SavesWithInstances(benchmark::State& state) {
         std::vector<std::string> inDates;
         for (int i = 0; i < kSavingPlayers; ++i) {
             players.push_back(std::make_unique<RotatingClient>(ports, static_cast<size_t>(i)));
-            const auto signUp = players.back()->Post("SignUpWithPassword", {{"id", Numbered("saver-", i)}, {"password", kPassword}});
+            const auto signUp =
+                players.back()->Post("SignUpWithPassword", {{"id", Numbered("saver-", i)}, {"password", kPassword}});
             if (signUp.first != 200) {
                 state.SkipWithError("a bench player could not sign up");
                 return;
             }
             players.back()->UseToken(signUp.second["token"]);
-            const auto row = players.back()->Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
+            const auto row =
+                players.back()->Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
             if (row.first != 200) {
                 state.SkipWithError("a bench player could not insert its row");
                 return;

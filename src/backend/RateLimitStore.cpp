@@ -7,7 +7,9 @@ namespace backend {
 RateLimitStore::RateLimitStore(Database& db) : db_(db) {}
 
 void RateLimitStore::BeginCounting() {
-    if (db_.dialect() == Database::Dialect::Postgres) db_.ExecuteScript("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    if (db_.dialect() == Database::Dialect::Postgres) {
+        db_.ExecuteScript("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
 }
 
 BucketCount RateLimitStore::Count(const std::string& bucket, int64_t windowMs, int64_t now) {

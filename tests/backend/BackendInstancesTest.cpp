@@ -224,7 +224,8 @@ TEST_F(BackendInstancesTest, ASignOutOnOneInstanceIsRefusedOnEveryOtherAtOnce) {
         std::vector<std::thread> requests;
         for (int i = 0; i < kInstances; ++i) {
             requests.emplace_back([&, i] {
-                answers[i] = RotatingClient(instances_, i).Post(i == 2 ? "SignOut" : "RenewToken", json::object(), racer);
+                const char* operation = i == 2 ? "SignOut" : "RenewToken";
+                answers[i] = RotatingClient(instances_, i).Post(operation, json::object(), racer);
             });
         }
         for (std::thread& request : requests) request.join();

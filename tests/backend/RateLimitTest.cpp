@@ -132,7 +132,9 @@ TEST_P(RateLimitTest, AttemptsRacingFromOneAddressAreEachCountedAndNoneFails) {
     std::vector<std::thread> racers;
     for (int i = 0; i < kConnections; ++i) {
         racers.emplace_back([&, i] {
-            for (int attempt = 0; attempt < kAttemptsEach; ++attempt) ++statuses[i][services[i]->RenewToken(unknown).status];
+            for (int attempt = 0; attempt < kAttemptsEach; ++attempt) {
+                ++statuses[i][services[i]->RenewToken(unknown).status];
+            }
         });
     }
     for (std::thread& racer : racers) racer.join();
