@@ -3,7 +3,8 @@
 // the rest is the body. "@inDate@" in the body stands for the player's row and "@other@" for
 // another player's. Every answer must be a status the service knows with a body that serialises,
 // never a 500, and after each request the other player's row, nickname and rank must be
-// exactly as they were.
+// exactly as they were. A request that signed the fuzzing player out is followed by a new
+// player, so "own" keeps reaching the signed-in operations.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,7 @@ struct World {
     std::unique_ptr<backend::BackendService> service;
     std::string ownToken;
     std::string ownInDate;
+    int ownPlayers = 1;  // the fuzzing players made so far, each after the last signed out
     std::string otherToken;
     std::string otherInDate;
     std::string otherView;  // what the other player reads of his own
@@ -130,5 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The answer goes on the wire as text; a body that cannot be written is a 500 there.
     answer.body.dump();
     if (OwnView(*world.service, world.otherToken) != world.otherView) std::abort();
+    if (world.service->TokenAlive(world.ownToken).status != 200) {
+        std::string name = "fuzzer";
+        name += std::to_string(++world.ownPlayers);
+        world.ownToken = Player(*world.service, name, world.ownInDate);
+    }
     return 0;
 }

@@ -139,6 +139,13 @@ CREATE TABLE IF NOT EXISTS rate_limits (
 CREATE INDEX IF NOT EXISTS rate_limits_by_window ON rate_limits(window_start);
 )sql",
     kSqliteRankingCounts,
+    // Sessions name the sign-in they descend from, so a sign-out ends every renewal of it. A
+    // session stored before is a sign-in of its own.
+    R"sql(
+ALTER TABLE sessions ADD COLUMN session_id BLOB;
+UPDATE sessions SET session_id = token_hash;
+CREATE INDEX IF NOT EXISTS sessions_by_session ON sessions(session_id);
+)sql",
 };
 
 constexpr std::array<const char*, BackendSchema::kVersion> kPostgresSteps = {
@@ -227,6 +234,12 @@ CREATE TABLE IF NOT EXISTS rate_limits (
 CREATE INDEX IF NOT EXISTS rate_limits_by_window ON rate_limits(window_start);
 )sql",
     kPostgresRankingCounts,
+    R"sql(
+ALTER TABLE sessions ADD COLUMN session_id BYTEA;
+UPDATE sessions SET session_id = token_hash;
+ALTER TABLE sessions ALTER COLUMN session_id SET NOT NULL;
+CREATE INDEX sessions_by_session ON sessions(session_id);
+)sql",
 };
 
 // Work of a step that is more than layout, run inside the migration's transaction once the

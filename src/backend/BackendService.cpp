@@ -222,6 +222,7 @@ void BackendService::Throttle(const char* operation, const std::optional<std::st
     const RateLimits& limits = options_.rateLimits;
     const int64_t windowMs = limits.window.count();
     const int64_t waitMs = db_->Write([&] {
+        rateLimits_.BeginCounting();
         int64_t longestWait = 0;
         const auto count = [&](const std::string& bucket, int64_t limit) {
             const BucketCount counted = rateLimits_.Count(bucket, windowMs, now);
@@ -354,6 +355,27 @@ BackendResponse BackendService::RenewToken(std::string_view token) {
             if (!renewed) throw Refusal(401, "token can no longer be renewed");
             return BackendResponse::Ok(TokenBody(*renewed));
         });
+    });
+}
+
+// A signed-out token answers as any token the service does not know: 401, so signing out twice
+// or with a lapsed token is an ordinary refusal and tells nothing more.
+BackendResponse BackendService::SignOut(std::string_view token) {
+    return Guarded([&] {
+        const int64_t now = options_.clock();
+        db_->Write([&] {
+            Authenticate(token, now);
+            sessions_.End(token);
+        });
+        return BackendResponse::Ok();
+    });
+}
+
+BackendResponse BackendService::SignOutEverywhere(std::string_view token) {
+    return Guarded([&] {
+        const int64_t now = options_.clock();
+        db_->Write([&] { sessions_.EndAll(Authenticate(token, now).id); });
+        return BackendResponse::Ok();
     });
 }
 

@@ -68,6 +68,10 @@ public:
     BackendResponse SignInWithPlatformToken(const nlohmann::json& request);
     BackendResponse TokenAlive(std::string_view token);
     BackendResponse RenewToken(std::string_view token);
+    // Ends the caller's session on every instance: this token, the ones it was renewed from and
+    // into, and any renewal of them stop working at once. Everywhere: every session of the account.
+    BackendResponse SignOut(std::string_view token);
+    BackendResponse SignOutEverywhere(std::string_view token);
 
     BackendResponse ReadAccount(std::string_view token);
     BackendResponse RegisterNickname(std::string_view token, const nlohmann::json& request);

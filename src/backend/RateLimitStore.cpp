@@ -6,6 +6,12 @@ namespace backend {
 
 RateLimitStore::RateLimitStore(Database& db) : db_(db) {}
 
+void RateLimitStore::BeginCounting() {
+    if (db_.dialect() == Database::Dialect::Postgres) {
+        db_.ExecuteScript("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
+}
+
 BucketCount RateLimitStore::Count(const std::string& bucket, int64_t windowMs, int64_t now) {
     // ?3 is the latest start of a window that has ended by now; the SET expressions read the
     // bucket as it was, so an ended window starts over with this attempt.

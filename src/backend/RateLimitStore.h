@@ -21,6 +21,11 @@ class RateLimitStore {
 public:
     explicit RateLimitStore(Database& db);
 
+    // Comes first in the transaction of the counts. One address's bucket is one hot row (a
+    // carrier's address may sign in hundreds of times a second); on PostgreSQL the counts run at
+    // READ COMMITTED, where an upsert waits for the row and adds to its latest value, instead of
+    // on a snapshot that loses the race to each concurrent attempt until its retries run out.
+    void BeginCounting();
     // Counts one attempt in `bucket` at `now`, in windows of `windowMs`.
     BucketCount Count(const std::string& bucket, int64_t windowMs, int64_t now);
     // Removes the buckets whose window ended by `now`.

@@ -46,6 +46,8 @@ const std::vector<ServiceOperation>& ServiceOperations() {
         {"SignInWithPlatformToken", true, WithRequest(&BackendService::SignInWithPlatformToken)},
         {"TokenAlive", false, SignedIn(&BackendService::TokenAlive)},
         {"RenewToken", false, SignedIn(&BackendService::RenewToken)},
+        {"SignOut", false, SignedIn(&BackendService::SignOut)},
+        {"SignOutEverywhere", false, SignedIn(&BackendService::SignOutEverywhere)},
         {"ReadAccount", false, SignedIn(&BackendService::ReadAccount)},
         {"RegisterNickname", true, SignedInWithRequest(&BackendService::RegisterNickname)},
         {"ReadOwnRows", true, SignedInWithRequest(&BackendService::ReadOwnRows)},

@@ -42,14 +42,14 @@ SessionStore::SessionStore(Database& db) : db_(db) {
     });
 }
 
-void SessionStore::Insert(const std::string& token, int64_t accountId, int64_t now) {
+void SessionStore::Insert(const std::string& token, int64_t accountId, const SqlBlob& sessionId, int64_t now) {
     // A renewal racing this one on another connection inserts the same successor; PostgreSQL then
     // fails this transaction as a lost race (it is run again and finds the renewal done), where
     // a plain insert would fail it as a clash.
     db_.Execute(
-        "INSERT INTO sessions (token_hash, account_id, expires_at, renewable_until) VALUES (?1, ?2, ?3, ?4) "
-        "ON CONFLICT (token_hash) DO NOTHING",
-        {TokenHash(token), accountId, now + kTokenLifetimeMs, now + kRenewalLifetimeMs});
+        "INSERT INTO sessions (token_hash, account_id, expires_at, renewable_until, session_id) "
+        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (token_hash) DO NOTHING",
+        {TokenHash(token), accountId, now + kTokenLifetimeMs, now + kRenewalLifetimeMs, sessionId});
 }
 
 IssuedToken SessionStore::Issue(int64_t accountId, int64_t now) {
@@ -57,28 +57,30 @@ IssuedToken SessionStore::Issue(int64_t accountId, int64_t now) {
     std::array<unsigned char, kTokenBytes> bytes{};
     randombytes_buf(bytes.data(), bytes.size());
     const std::string token = Base64Url(bytes.data(), bytes.size());
-    Insert(token, accountId, now);
+    Insert(token, accountId, TokenHash(token), now);
     return {token, now + kTokenLifetimeMs, now + kRenewalLifetimeMs};
 }
 
 std::optional<SessionRecord> SessionStore::Find(std::string_view token) {
     if (token.size() != kTokenTextBytes) return std::nullopt;
     const SqlRows rows = db_.Query(
-        "SELECT account_id, expires_at, renewable_until, renewed_at FROM sessions WHERE token_hash = ?1",
+        "SELECT account_id, expires_at, renewable_until, renewed_at, session_id FROM sessions WHERE token_hash = ?1",
         {TokenHash(token)});
     if (rows.empty()) return std::nullopt;
-    return SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.OptionalInt64(0, 3)};
+    return SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.OptionalInt64(0, 3),
+                         rows.Blob(0, 4)};
 }
 
 std::optional<std::pair<SessionRecord, AccountRecord>> SessionStore::FindWithAccount(std::string_view token) {
     if (token.size() != kTokenTextBytes) return std::nullopt;
-    const SqlRows rows = db_.Query(std::string("SELECT s.account_id, s.expires_at, s.renewable_until, s.renewed_at, ") +
-                                       AccountStore::kJoinedColumns +
-                                       " FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?1",
-                                   {TokenHash(token)});
+    const SqlRows rows = db_.Query(
+        std::string("SELECT s.account_id, s.expires_at, s.renewable_until, s.renewed_at, s.session_id, ") +
+            AccountStore::kJoinedColumns + " FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?1",
+        {TokenHash(token)});
     if (rows.empty()) return std::nullopt;
-    return std::pair{SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.OptionalInt64(0, 3)},
-                     AccountStore::ReadRecord(rows, 0, 4)};
+    return std::pair{SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.OptionalInt64(0, 3),
+                                   rows.Blob(0, 4)},
+                     AccountStore::ReadRecord(rows, 0, 5)};
 }
 
 std::optional<IssuedToken> SessionStore::Renew(std::string_view token, const SessionRecord& session, int64_t now) {
@@ -90,10 +92,22 @@ std::optional<IssuedToken> SessionStore::Renew(std::string_view token, const Ses
         return IssuedToken{successor, renewed->expiresAt, renewed->renewableUntil};
     }
     if (now > session.renewableUntil) return std::nullopt;
-    Insert(successor, session.accountId, now);
+    Insert(successor, session.accountId, session.sessionId, now);
     db_.Execute("UPDATE sessions SET renewed_at = ?1, expires_at = ?2, renewable_until = ?3 WHERE token_hash = ?4",
                 {now, std::min(session.expiresAt, now + kRenewalGraceMs), now + kRenewalGraceMs, TokenHash(token)});
     return IssuedToken{successor, now + kTokenLifetimeMs, now + kRenewalLifetimeMs};
+}
+
+// A renewal racing a sign-out on another instance cannot leave a new token behind: on PostgreSQL
+// whichever of the two writes the renewed row second loses the race and runs again, so either the
+// sign-out sees the new token and deletes it too, or the renewal finds its token gone (401).
+void SessionStore::End(std::string_view token) {
+    db_.Execute("DELETE FROM sessions WHERE session_id = (SELECT session_id FROM sessions WHERE token_hash = ?1)",
+                {TokenHash(token)});
+}
+
+void SessionStore::EndAll(int64_t accountId) {
+    db_.Execute("DELETE FROM sessions WHERE account_id = ?1", {accountId});
 }
 
 std::string SessionStore::Successor(std::string_view token) const {

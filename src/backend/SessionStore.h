@@ -4,7 +4,12 @@
 // its expiry and renewable until a later limit. Renewing answers a new token and retires the old
 // one after a short grace; repeating the renewal of the same old token within the grace answers
 // the same new token (derived from the old one with the service's secret key), so two requests
-// that renew at once do not sign the player out. Writes run inside the caller's transaction.
+// that renew at once do not sign the player out. Every token of one sign-in and its renewals
+// shares a session id (the hash of the sign-in's first token), so signing out ends them all at
+// once, in the table that every instance reads; nothing of a session lives in a process. Writes
+// run inside the caller's transaction. It checks no account: blocks are the service's business.
+
+#include "backend/SqlRows.h"
 
 #include "backend/AccountStore.h"
 
@@ -30,6 +35,7 @@ struct SessionRecord {
     int64_t expiresAt = 0;
     int64_t renewableUntil = 0;
     std::optional<int64_t> renewedAt;
+    SqlBlob sessionId;  // shared by the sign-in's first token and every renewal of it
 };
 
 class SessionStore {
@@ -49,10 +55,15 @@ public:
     std::optional<std::pair<SessionRecord, AccountRecord>> FindWithAccount(std::string_view token);
     // The new token for a session found by `Find`, or nothing when it can no longer be renewed.
     std::optional<IssuedToken> Renew(std::string_view token, const SessionRecord& session, int64_t now);
+    // Signs out the session of this token: its first token, every renewal and a renewed token
+    // still in its grace stop working, for access and for renewal alike.
+    void End(std::string_view token);
+    // Signs out every session of the account.
+    void EndAll(int64_t accountId);
 
 private:
     std::string Successor(std::string_view token) const;
-    void Insert(const std::string& token, int64_t accountId, int64_t now);
+    void Insert(const std::string& token, int64_t accountId, const SqlBlob& sessionId, int64_t now);
 
     Database& db_;
     std::vector<unsigned char> secret_;

@@ -79,6 +79,11 @@ public:
     virtual ServiceResult TokenAlive() = 0;
     // Synchronous. Renews a lapsed sign-in token. The game reads `succeeded`.
     virtual ServiceResult RenewToken() = 0;
+    // Asynchronous. Signs this sign-in out on every instance of the service: its token and every
+    // renewal of it stop working, so signed-in requests answer "401" until the next sign-in.
+    // Everywhere: every sign-in of the account, on every device. The game does not call them.
+    virtual void SignOut(Callback done) = 0;
+    virtual void SignOutEverywhere(Callback done) = 0;
 
     // Own rows ---------------------------------------------------------------------------------
 

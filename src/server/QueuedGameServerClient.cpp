@@ -245,6 +245,15 @@ ServiceResult QueuedGameServerClient::RenewToken() {
     return Now({.operation = "RenewToken", .signedIn = true, .issuesToken = true});
 }
 
+// A lapsed token is renewed first like any other, so signing out after a long pause works.
+void QueuedGameServerClient::SignOut(Callback done) {
+    Later({.operation = "SignOut", .signedIn = true}, std::move(done));
+}
+
+void QueuedGameServerClient::SignOutEverywhere(Callback done) {
+    Later({.operation = "SignOutEverywhere", .signedIn = true}, std::move(done));
+}
+
 void QueuedGameServerClient::ReadOwnRows(const std::string& table, Callback done) {
     Later({.operation = "ReadOwnRows", .signedIn = true, .body = {{"table", table}}}, std::move(done));
 }

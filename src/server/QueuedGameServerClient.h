@@ -53,6 +53,8 @@ public:
     void RegisterNickname(const std::string& nickname, Callback done) final;
     ServiceResult TokenAlive() final;
     ServiceResult RenewToken() final;
+    void SignOut(Callback done) final;
+    void SignOutEverywhere(Callback done) final;
 
     void ReadOwnRows(const std::string& table, Callback done) final;
     void InsertOwnRow(const std::string& table, const RowValues& values, Callback done) final;

@@ -117,7 +117,7 @@ const std::vector<std::string> kBrokenBodies = {
 
 const std::vector<std::string> kSignedIn = {"TokenAlive",  "RenewToken",       "ReadAccount",     "RegisterNickname",
                                             "ReadOwnRows", "InsertOwnRow",     "UpdateOwnRow",    "SetRankingColumn",
-                                            "ReadRankingPage", "ReadOwnRank"};
+                                            "ReadRankingPage", "ReadOwnRank", "SignOut", "SignOutEverywhere"};
 
 bool IsSignedIn(const std::string& operation) {
     return std::find(kSignedIn.begin(), kSignedIn.end(), operation) != kSignedIn.end();

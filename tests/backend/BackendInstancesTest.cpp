@@ -186,6 +186,57 @@ TEST_F(BackendInstancesTest, SessionsRenewalsBlocksAndRateLimitsHoldOnEveryInsta
     EXPECT_EQ(limited.retryAfter, limited.body["retryAfter"].dump());
 }
 
+TEST_F(BackendInstancesTest, ASignOutOnOneInstanceIsRefusedOnEveryOtherAtOnce) {
+    RotatingClient client(instances_);
+    const auto expectSignedOut = [&](const std::string& token, const std::string& which) {
+        for (int i = 0; i < kInstances; ++i) {
+            EXPECT_EQ(client.PostTo(i, "TokenAlive", json::object(), token).status, 401) << which << ", instance " << i;
+            EXPECT_EQ(client.PostTo(i, "RenewToken", json::object(), token).status, 401) << which << ", instance " << i;
+        }
+    };
+
+    // Renewed on one instance, signed out on the next: the new token and the old one in its
+    // grace are refused on all three.
+    const std::string token = Player(client, "leaver");
+    const Answer renewed = client.PostTo(0, "RenewToken", json::object(), token);
+    ASSERT_EQ(renewed.status, 200) << renewed.body.dump();
+    const std::string fresh = renewed.body["token"];
+    EXPECT_EQ(client.PostTo(1, "SignOut", json::object(), fresh).status, 200);
+    expectSignedOut(fresh, "the renewed token");
+    expectSignedOut(token, "the token in its grace");
+    EXPECT_EQ(client.PostTo(2, "SignOut", json::object(), fresh).status, 401);
+
+    // Two sessions of one account, signed out everywhere from a third instance.
+    const std::string phone = Player(client, "roamer");
+    const Answer tablet = client.PostTo(1, "SignInWithPassword", {{"id", "roamer"}, {"password", "password1"}});
+    ASSERT_EQ(tablet.status, 200);
+    EXPECT_EQ(client.PostTo(2, "SignOutEverywhere", json::object(), phone).status, 200);
+    expectSignedOut(phone, "the phone");
+    expectSignedOut(tablet.body["token"], "the tablet");
+
+    // Renewals on two instances racing a sign-out on the third, however they interleave, leave
+    // no token working: a renewal either lands first and its new token goes with the session, or
+    // it finds the session gone.
+    constexpr int kRaces = 8;
+    for (int race = 0; race < kRaces; ++race) {
+        const std::string racer = Player(client, Named("quitter", race));
+        std::vector<Answer> answers(kInstances);
+        std::vector<std::thread> requests;
+        for (int i = 0; i < kInstances; ++i) {
+            requests.emplace_back([&, i] {
+                const char* operation = i == 2 ? "SignOut" : "RenewToken";
+                answers[i] = RotatingClient(instances_, i).Post(operation, json::object(), racer);
+            });
+        }
+        for (std::thread& request : requests) request.join();
+        EXPECT_EQ(answers[2].status, 200) << "race " << race << ": " << answers[2].body.dump();
+        expectSignedOut(racer, Named("the racing token of race ", race));
+        for (int i = 0; i < 2; ++i) {
+            if (answers[i].status == 200) expectSignedOut(answers[i].body["token"], Named("a renewal of race ", race));
+        }
+    }
+}
+
 TEST_F(BackendInstancesTest, WritesToOneRowFromEveryInstanceAtOnceAreAllKept) {
     constexpr int kWriters = 4;
     constexpr int kWritesEach = 15;

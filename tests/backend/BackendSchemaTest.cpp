@@ -44,9 +44,11 @@ protected:
 TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts) {
     const std::string token = SignUp("veteran");
     {
-        // The first layout had no score ranges, batch records or rate-limit buckets.
+        // The first layout had no score ranges, batch records, rate-limit buckets or session ids.
         const auto db = OpenRaw();
         db->Write([&] {
+            db->ExecuteScript("DROP INDEX sessions_by_session");
+            db->ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
             db->ExecuteScript("DROP TABLE ranking_counts");
             db->ExecuteScript("DROP INDEX ranking_entries_by_account");
             db->ExecuteScript("DROP TABLE rate_limits");
@@ -73,6 +75,9 @@ TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges.Int64(0, 0), -2147483648LL);
     EXPECT_EQ(ranges.Int64(0, 1), 2147483647LL);
+    // A session kept from before is a sign-in of its own, and signs out like one.
+    EXPECT_EQ(reopened.SignOut(token).status, 200);
+    EXPECT_EQ(reopened.TokenAlive(token).status, 401);
 }
 
 // Entries written before the boards kept counts are counted when the database is brought
@@ -106,6 +111,8 @@ TEST_P(BackendSchemaTest, EntriesOfTheLayoutBeforeTheCountsAreCountedByTheMigrat
     {
         const auto db = OpenRaw();
         db->Write([&] {
+            db->ExecuteScript("DROP INDEX sessions_by_session");
+            db->ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
             db->ExecuteScript("DROP TABLE ranking_counts");
             db->ExecuteScript("DROP INDEX ranking_entries_by_account");
         });
@@ -216,6 +223,8 @@ TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTh
     {
         // A file written before the stamp existed: the first layout, header fields zero.
         backend::SqliteDatabase db(options.databaseFile);
+        db.ExecuteScript("DROP INDEX sessions_by_session");
+        db.ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
         db.ExecuteScript("DROP TABLE ranking_counts");
         db.ExecuteScript("DROP INDEX ranking_entries_by_account");
         db.ExecuteScript("DROP TABLE rate_limits");
@@ -244,6 +253,8 @@ TEST(SqliteSchemaTest, AFileOfTheFirstLayoutGetsScoreRangesAndTheBatchRecords) {
     { backend::BackendService service(options); }
     {
         backend::SqliteDatabase db(file);
+        db.ExecuteScript("DROP INDEX sessions_by_session");
+        db.ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
         db.ExecuteScript("DROP TABLE idempotency_records");
         db.ExecuteScript("DROP TABLE ranking_counts");
         db.ExecuteScript("DROP INDEX ranking_entries_by_account");

@@ -1,7 +1,10 @@
 #include "BackendFixture.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,34 @@ TEST_P(RateLimitTest, BehindATrustedProxyTheForwardedClientIsCountedAndAnyoneEls
     // A client that sends the header itself is counted as itself.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(signUpFrom("192.0.2.9", Named(i)), 200);
     EXPECT_EQ(signUpFrom("192.0.2.9", "192.0.2.200"), 429);
+}
+
+// One busy address (a carrier's, or a balancer not yet trusted) counts into one row from every
+// connection at once: each attempt is counted, and none fails for losing the race to another.
+TEST_P(RateLimitTest, AttemptsRacingFromOneAddressAreEachCountedAndNoneFails) {
+    constexpr int kConnections = 16;
+    constexpr int kAttemptsEach = 40;
+    const std::string unknown(43, 'A');  // a renewal of an unknown token counts its address only
+    backend::BackendOptions options = storage_.Options();
+    options.clock = [this] { return now_; };
+    options.rateLimits.perAddress = kConnections * kAttemptsEach;
+    std::vector<std::unique_ptr<BackendService>> services;
+    for (int i = 0; i < kConnections; ++i) {
+        services.push_back(std::make_unique<BackendService>(options));
+        services.back()->SetClientAddress("203.0.113.7");
+    }
+    std::vector<std::map<int, int>> statuses(kConnections);
+    std::vector<std::thread> racers;
+    for (int i = 0; i < kConnections; ++i) {
+        racers.emplace_back([&, i] {
+            for (int attempt = 0; attempt < kAttemptsEach; ++attempt) {
+                ++statuses[i][services[i]->RenewToken(unknown).status];
+            }
+        });
+    }
+    for (std::thread& racer : racers) racer.join();
+    for (int i = 0; i < kConnections; ++i) EXPECT_EQ(statuses[i], (std::map<int, int>{{401, kAttemptsEach}})) << i;
+    EXPECT_EQ(services[0]->RenewToken(unknown).status, 429);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RateLimitTest, backend_testing::EveryStorage(), backend_testing::StorageName);

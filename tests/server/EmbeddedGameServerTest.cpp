@@ -18,6 +18,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr std::int64_t kNow = 1714564800000;  // 2024-05-01T12:00:00.000Z
 const std::string kLevelBoard = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";  // ranks "Exp"
 const std::string kTable = "character";
+constexpr std::int64_t kTwoHoursMs = 2LL * 60 * 60 * 1000;  // past a sign-in token's hour
 
 // Clients on files in a temporary folder, with the real boards, the cheapest password hash
 // and a clock that stands still; frames are pumped by hand.
@@ -271,6 +272,33 @@ TEST_F(EmbeddedGameServerTest, EachFileHoldsItsOwnAccounts) {
     const ServiceResult second = Answer([&](auto done) { client_->ReadAccount(done); });
     ASSERT_TRUE(second.succeeded()) << second.body();
     EXPECT_NE(second.json()["row"]["inDate"], first.json()["row"]["inDate"]);
+}
+
+TEST_F(EmbeddedGameServerTest, SigningOutEndsTheSignInOnTheServiceUntilTheNextSignIn) {
+    const auto signIn = [&] {
+        return Answer([&](auto done) { client_->SignInWithPassword("traveller", "password1", done); }).succeeded();
+    };
+    ASSERT_TRUE(Answer([&](auto done) { client_->SignUpWithPassword("traveller", "password1", done); }).succeeded());
+    // A second device of the same player, on the same file.
+    std::unique_ptr<EmbeddedGameServer> tablet = NewClient(dir_.path() / "game.sqlite");
+    std::swap(client_, tablet);
+    ASSERT_TRUE(signIn());
+    std::swap(client_, tablet);
+
+    EXPECT_TRUE(Answer([&](auto done) { client_->SignOut(done); }).succeeded());
+    EXPECT_FALSE(client_->TokenAlive().succeeded());
+    EXPECT_EQ(Answer([&](auto done) { client_->ReadAccount(done); }).status(), ServiceResult::kStatusUnauthorized);
+    EXPECT_TRUE(tablet->TokenAlive().succeeded());
+
+    // Signed in again, and two hours later signed out everywhere from the tablet, whose lapsed
+    // token is renewed first; this client's lapsed token can no longer be renewed.
+    ASSERT_TRUE(signIn());
+    now_ += kTwoHoursMs;
+    std::swap(client_, tablet);
+    EXPECT_TRUE(Answer([&](auto done) { client_->SignOutEverywhere(done); }).succeeded());
+    EXPECT_FALSE(client_->TokenAlive().succeeded());
+    std::swap(client_, tablet);
+    EXPECT_FALSE(client_->RenewToken().succeeded());
 }
 
 TEST_F(EmbeddedGameServerTest, AFileThatCannotBeOpenedLeavesTheClientOffline) {

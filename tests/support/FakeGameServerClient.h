@@ -34,6 +34,8 @@ public:
         RegisterNickname,
         TokenAlive,
         RenewToken,
+        SignOut,
+        SignOutEverywhere,
         ReadOwnRows,
         InsertOwnRow,
         UpdateOwnRow,
@@ -109,6 +111,8 @@ public:
     }
     ServiceResult TokenAlive() override { return Respond({Operation::TokenAlive, {}, {}}); }
     ServiceResult RenewToken() override { return Respond({Operation::RenewToken, {}, {}}); }
+    void SignOut(Callback done) override { Later(std::move(done), {Operation::SignOut, {}, {}}); }
+    void SignOutEverywhere(Callback done) override { Later(std::move(done), {Operation::SignOutEverywhere, {}, {}}); }
 
     void ReadOwnRows(const std::string& table, Callback done) override {
         Later(std::move(done), {Operation::ReadOwnRows, {table}, {}});
