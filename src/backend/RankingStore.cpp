@@ -99,12 +99,21 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
         if (!old.IsNull(row, 1)) oldScores.emplace(old.Text(row, 1), old.Int64(row, 2));
     }
 
+    // A score that stays as it is keeps its entry (and its time reached) untouched, so it is not
+    // written at all: most saves change one board at most.
+    std::vector<std::pair<std::string, int64_t>> changed;
+    for (const auto& score : scores) {
+        const auto found = oldScores.find(score.first);
+        if (found == oldScores.end() || found->second != score.second) changed.push_back(score);
+    }
+    if (changed.empty()) return;
+
     // A new entry is one that a concurrent change of the account's listing cannot see, so the
     // write touches the account's row too: on PostgreSQL the two then meet as a lost race and
     // one runs again, instead of both counting from a snapshot without the other. The account
     // goes first, then the entries, then the counts, the order a listing change takes, so the
     // two wait on each other without a deadlock.
-    const bool fresh = std::any_of(scores.begin(), scores.end(),
+    const bool fresh = std::any_of(changed.begin(), changed.end(),
                                    [&](const auto& score) { return !oldScores.contains(score.first); });
     if (fresh) db_.ExecuteDeferred("UPDATE accounts SET blocked = blocked WHERE id = ?1", {accountId});
 
@@ -113,7 +122,7 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
     // changes only with the score.
     std::string sql = "INSERT INTO ranking_entries (column_name, account_id, score, reached_at) VALUES ";
     std::vector<SqlValue> parameters = {accountId, now};
-    for (const auto& [column, score] : scores) {
+    for (const auto& [column, score] : changed) {
         if (parameters.size() > 2) sql += ", ";
         sql += "(?" + std::to_string(parameters.size() + 1) + ", ?1, ?" + std::to_string(parameters.size() + 2) +
                ", ?2)";
@@ -129,7 +138,7 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
 
     if (!listed) return;
     CountChanges changes;
-    for (const auto& [column, score] : scores) {
+    for (const auto& [column, score] : changed) {
         const auto found = oldScores.find(column);
         if (found != oldScores.end()) changes.Add(column, found->second, -1);
         changes.Add(column, score, 1);
