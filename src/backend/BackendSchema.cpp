@@ -24,15 +24,17 @@ constexpr std::array<const char*, 7> kFirstTables = {"accounts",        "boards"
 
 // The boards' stored counts: listed entries per column and score bucket, and per block of
 // buckets (level 0 and 1, see RankingBuckets), so a rank is read from a few counts instead of
-// counting every entry ahead. An account's entries are found by its id when its listing
+// counting every entry ahead. Each count is split over shards by account, so players saving at
+// once on several instances rarely write the same row. An account's entries are found by its id when its listing
 // changes. The counts of entries already stored are built right after this step.
 constexpr const char* kSqliteRankingCounts = R"sql(
 CREATE TABLE IF NOT EXISTS ranking_counts (
     column_name TEXT NOT NULL,
     level INTEGER NOT NULL CHECK (level IN (0, 1)),
     bucket INTEGER NOT NULL,
+    shard INTEGER NOT NULL,
     entries INTEGER NOT NULL,
-    PRIMARY KEY (column_name, level, bucket)
+    PRIMARY KEY (column_name, level, bucket, shard)
 ) STRICT, WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS ranking_entries_by_account ON ranking_entries(account_id);
 )sql";
@@ -41,8 +43,9 @@ CREATE TABLE IF NOT EXISTS ranking_counts (
     column_name TEXT COLLATE "C" NOT NULL,
     level BIGINT NOT NULL CHECK (level IN (0, 1)),
     bucket BIGINT NOT NULL,
+    shard BIGINT NOT NULL,
     entries BIGINT NOT NULL,
-    PRIMARY KEY (column_name, level, bucket)
+    PRIMARY KEY (column_name, level, bucket, shard)
 );
 CREATE INDEX IF NOT EXISTS ranking_entries_by_account ON ranking_entries(account_id);
 )sql";

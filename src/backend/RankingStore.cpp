@@ -21,18 +21,24 @@ const std::string kListed = std::string("FROM ranking_entries r JOIN accounts a 
 // The two levels of ranking_counts: a row per fine bucket, and a row per block of them.
 constexpr int64_t kBucketLevel = 0;
 constexpr int64_t kBlockLevel = 1;
-constexpr size_t kValuesPerCountRow = 4;  // column, level, bucket, entries
+constexpr size_t kValuesPerCountRow = 5;  // column, level, bucket, shard, entries
 // Count rows written by one statement when the counts are built afresh.
 constexpr size_t kRowsPerRebuildStatement = 500;
+
+// Each count is split over this many rows by account, so two players' saves meet on one count
+// row (a lost race on PostgreSQL, run again) only when their accounts share a shard.
+constexpr int64_t kShards = 4;
+
+int64_t ShardOf(int64_t accountId) { return accountId % kShards; }
 
 // Changes to ranking_counts gathered over a write, merged per row so one statement touches each
 // row once and a score that stays in its bucket writes nothing.
 class CountChanges {
 public:
-    void Add(const std::string& column, int64_t score, int64_t entries) {
+    void Add(const std::string& column, int64_t score, int64_t shard, int64_t entries) {
         const int64_t bucket = RankingBuckets::BucketOf(score);
-        changes_[{column, kBucketLevel, bucket}] += entries;
-        changes_[{column, kBlockLevel, RankingBuckets::BlockOf(bucket)}] += entries;
+        changes_[{column, kBucketLevel, bucket, shard}] += entries;
+        changes_[{column, kBlockLevel, RankingBuckets::BlockOf(bucket), shard}] += entries;
     }
 
     // Adds the changes to the stored counts, `chunk` rows per statement.
@@ -41,16 +47,17 @@ public:
         std::vector<SqlValue> parameters;
         const auto flush = [&] {
             if (parameters.empty()) return;
-            db.ExecuteDeferred("INSERT INTO ranking_counts (column_name, level, bucket, entries) VALUES " + sql +
-                           " ON CONFLICT (column_name, level, bucket) DO UPDATE SET "
-                           "entries = ranking_counts.entries + excluded.entries",
-                       parameters);
+            db.ExecuteDeferred("INSERT INTO ranking_counts (column_name, level, bucket, shard, entries) VALUES " +
+                                   sql +
+                                   " ON CONFLICT (column_name, level, bucket, shard) DO UPDATE SET "
+                                   "entries = ranking_counts.entries + excluded.entries",
+                               parameters);
             sql.clear();
             parameters.clear();
         };
         for (const auto& [row, entries] : changes_) {
             if (entries == 0) continue;
-            const auto& [column, level, bucket] = row;
+            const auto& [column, level, bucket, shard] = row;
             sql += parameters.empty() ? "(" : ", (";
             for (size_t value = 1; value <= kValuesPerCountRow; ++value) {
                 if (value > 1) sql += ", ";
@@ -58,14 +65,14 @@ public:
                 sql += std::to_string(parameters.size() + value);
             }
             sql += ')';
-            parameters.insert(parameters.end(), {column, level, bucket, entries});
+            parameters.insert(parameters.end(), {column, level, bucket, shard, entries});
             if (parameters.size() / kValuesPerCountRow >= chunk) flush();
         }
         flush();
     }
 
 private:
-    std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> changes_;
+    std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> changes_;
 };
 
 // One writer's changes touch a handful of rows, so they go in one statement.
@@ -138,10 +145,11 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
 
     if (!listed) return;
     CountChanges changes;
+    const int64_t shard = ShardOf(accountId);
     for (const auto& [column, score] : changed) {
         const auto found = oldScores.find(column);
-        if (found != oldScores.end()) changes.Add(column, found->second, -1);
-        changes.Add(column, score, 1);
+        if (found != oldScores.end()) changes.Add(column, found->second, shard, -1);
+        changes.Add(column, score, shard, 1);
     }
     changes.Write(db_, kRowsPerWrite);
 }
@@ -153,20 +161,21 @@ void RankingStore::Relist(int64_t accountId, bool listed) {
         "UPDATE ranking_entries SET score = score WHERE account_id = ?1 RETURNING column_name, score", {accountId});
     CountChanges changes;
     for (size_t row = 0; row < entries.size(); ++row) {
-        changes.Add(entries.Text(row, 0), entries.Int64(row, 1), listed ? 1 : -1);
+        changes.Add(entries.Text(row, 0), entries.Int64(row, 1), ShardOf(accountId), listed ? 1 : -1);
     }
     changes.Write(db_, kRowsPerWrite);
 }
 
 void RankingStore::RebuildCounts() {
     db_.Execute("DELETE FROM ranking_counts");
-    const SqlRows scores = db_.Query(
-        std::string("SELECT r.column_name, r.score, COUNT(*) FROM ranking_entries r "
-                    "JOIN accounts a ON a.id = r.account_id WHERE ") +
-        kListedCondition + " GROUP BY r.column_name, r.score");
+    // The shard as ShardOf gives it; account ids are positive.
+    const std::string shard = "(r.account_id % " + std::to_string(kShards) + ")";
+    const SqlRows scores = db_.Query("SELECT r.column_name, r.score, " + shard +
+                                     ", COUNT(*) FROM ranking_entries r JOIN accounts a ON a.id = r.account_id WHERE " +
+                                     kListedCondition + " GROUP BY r.column_name, r.score, " + shard);
     CountChanges changes;
     for (size_t row = 0; row < scores.size(); ++row) {
-        changes.Add(scores.Text(row, 0), scores.Int64(row, 1), scores.Int64(row, 2));
+        changes.Add(scores.Text(row, 0), scores.Int64(row, 1), scores.Int64(row, 2), scores.Int64(row, 3));
     }
     changes.Write(db_, kRowsPerRebuildStatement);
 }
@@ -183,13 +192,15 @@ std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t li
         }
         return std::nullopt;
     };
-    const auto block = locate(db_.Query("SELECT bucket, entries FROM ranking_counts WHERE column_name = ?1 AND "
-                                        "level = ?2 AND entries > 0 ORDER BY bucket DESC LIMIT ?3",
+    const auto block = locate(db_.Query("SELECT bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts "
+                                        "WHERE column_name = ?1 AND level = ?2 GROUP BY bucket "
+                                        "HAVING SUM(entries) > 0 ORDER BY bucket DESC LIMIT ?3",
                                         {column, kBlockLevel, offset + 1}));
     if (!block) return {};
     const auto bucket =
-        locate(db_.Query("SELECT bucket, entries FROM ranking_counts WHERE column_name = ?1 AND level = ?2 AND "
-                         "bucket <= ?3 AND bucket >= ?4 AND entries > 0 ORDER BY bucket DESC LIMIT ?5",
+        locate(db_.Query("SELECT bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts WHERE column_name = ?1 "
+                         "AND level = ?2 AND bucket <= ?3 AND bucket >= ?4 GROUP BY bucket HAVING SUM(entries) > 0 "
+                         "ORDER BY bucket DESC LIMIT ?5",
                          {column, kBucketLevel, RankingBuckets::LastBucketOf(*block),
                           RankingBuckets::FirstBucketOf(*block), offset - ahead + 1}));
     if (!bucket) return {};

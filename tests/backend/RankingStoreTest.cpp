@@ -295,12 +295,12 @@ TEST_P(RankingOracleTest, EveryPageAndOwnRankMatchTheSortedEntriesAcrossRandomWr
 }
 
 // The stored counts of the boards, without rows that fell back to zero.
-std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> StoredCounts(backend::Database& db) {
+std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> StoredCounts(backend::Database& db) {
     const backend::SqlRows rows =
-        db.Query("SELECT column_name, level, bucket, entries FROM ranking_counts WHERE entries <> 0");
-    std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> counts;
+        db.Query("SELECT column_name, level, bucket, shard, entries FROM ranking_counts WHERE entries <> 0");
+    std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> counts;
     for (size_t row = 0; row < rows.size(); ++row) {
-        counts[{rows.Text(row, 0), rows.Int64(row, 1), rows.Int64(row, 2)}] = rows.Int64(row, 3);
+        counts[{rows.Text(row, 0), rows.Int64(row, 1), rows.Int64(row, 2), rows.Int64(row, 3)}] = rows.Int64(row, 4);
     }
     return counts;
 }
