@@ -24,17 +24,11 @@
 #include <sched.h>
 #include <sys/resource.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "BackendBench.h"
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
 #include "backend/PasswordHasher.h"
@@ -51,6 +46,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
+using backend_bench::CharacterValues;
+using backend_bench::Cluster;
+using backend_bench::kWorkersPerInstance;
+using backend_bench::LoopbackInstance;
+using backend_bench::Numbered;
+using backend_bench::Percentile;
+using backend_bench::PinThisThread;
 
 constexpr auto kRun = std::chrono::seconds(10);      // how long each load runs
 constexpr int kMaxInstances = 4;                     // instances of the largest save run, a core each
@@ -65,30 +67,14 @@ constexpr int kHashingClients =
 constexpr int kCheapHashClients = 32;
 constexpr int kSignInAccounts = 32;                  // accounts the sign-ins cycle through
 constexpr int kSavingPlayers = 200;                  // players saving at once, whatever the instances
-constexpr int kCharacterColumns = 60;                // columns of the character row
-constexpr size_t kWorkersPerInstance = 8;            // the service's default worker threads
 constexpr size_t kConnectionsPerAddress = 512;       // every bench client shares the loopback address
 constexpr time_t kClientTimeoutSeconds = 30;         // a request's read timeout
 constexpr int64_t kUnlimitedAttempts = 1LL << 40;    // rate limits no bench reaches
 const char* const kBoardsFile = OUTPOST_CONTENT_DIR "/backend-boards.json";
-const char* const kRankedColumns[] = {"Exp", "BestStage", "BestUnknownStage", "TextbookCount", "BestBaseDefense"};
 const char* const kPassword = "password1";
 
 double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-double Percentile(std::vector<double>& samples, double share) {
-    if (samples.empty()) return 0.0;
-    std::sort(samples.begin(), samples.end());
-    return samples[static_cast<size_t>(share * static_cast<double>(samples.size() - 1))];
-}
-
-// Built with += throughout: GCC 12 warns falsely about overlapping copies in `text + number`.
-std::string Numbered(const std::string& prefix, int64_t number) {
-    std::string name = prefix;
-    name += std::to_string(number);
-    return name;
-}
 
 // The cores this process may use, split into the instances' cores (one each), the clients' and
 // PostgreSQL's (the rest).
@@ -126,99 +112,6 @@ std::optional<Cores> CoresOrSkip(benchmark::State& state) {
         return std::nullopt;
     }
 }
-
-// Keeps the calling thread, and every thread it starts from now on, on `cpus`.
-void PinThisThread(const std::vector<int>& cpus) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const int cpu : cpus) CPU_SET(cpu, &set);
-    if (::sched_setaffinity(0, sizeof set, &set) != 0) throw std::runtime_error("sched_setaffinity failed");
-}
-
-std::string CpuList(const std::vector<int>& cpus) {
-    std::string list;
-    for (const int cpu : cpus) {
-        if (!list.empty()) list += ',';
-        list += std::to_string(cpu);
-    }
-    return list;
-}
-
-// A scratch folder under the system's temporary folder, removed at the end.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "outpost-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~Scratch() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// A durable throwaway PostgreSQL cluster whose server processes run on `cpus` only.
-class Cluster {
-public:
-    explicit Cluster(const std::vector<int>& cpus) {
-        std::string command = "taskset -c ";
-        command += CpuList(cpus);
-        command += " " OUTPOST_POSTGRES_CLUSTER_SCRIPT " start ";
-        command += folder_.path().string();
-        command += " --durable";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
-        std::array<char, 512> line{};
-        while (std::fgets(line.data(), line.size(), pipe) != nullptr) url_ += line.data();
-        if (::pclose(pipe) != 0) throw std::runtime_error("the PostgreSQL cluster did not start");
-        while (!url_.empty() && url_.back() == '\n') url_.pop_back();
-    }
-    ~Cluster() {
-        const std::string command = std::string(OUTPOST_POSTGRES_CLUSTER_SCRIPT) + " stop " + folder_.path().string();
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the PostgreSQL cluster did not stop\n");
-    }
-    const std::string& url() const { return url_; }
-
-private:
-    Scratch folder_;
-    std::string url_;
-};
-
-// One service instance on a loopback port, every thread of it on one core.
-class PinnedInstance {
-public:
-    PinnedInstance(const backend::BackendOptions& options, int cpu, size_t workers = kWorkersPerInstance) {
-        backend::HttpLimits limits;
-        limits.maxConnectionsPerAddress = kConnectionsPerAddress;
-        limits.workerThreads = workers;
-        std::string failure;
-        std::thread([&] {
-            try {
-                PinThisThread({cpu});
-                server_ = std::make_unique<backend::BackendHttpServer>(
-                    [options] { return std::make_unique<backend::BackendService>(options); }, nullptr, limits);
-                port_ = server_->BindToAnyPort("127.0.0.1");
-                listener_ = std::thread([this] { server_->ListenAfterBind(); });
-            } catch (const std::exception& error) {
-                failure = error.what();
-            }
-        }).join();
-        if (!failure.empty()) throw std::runtime_error(failure);
-        if (port_ <= 0) throw std::runtime_error("no loopback port for the bench service");
-    }
-    ~PinnedInstance() {
-        server_->Stop();
-        listener_.join();
-    }
-    int port() const { return port_; }
-
-private:
-    std::unique_ptr<backend::BackendHttpServer> server_;
-    int port_ = -1;
-    std::thread listener_;
-};
 
 backend::BackendOptions ServiceOptions(const std::string& postgresUrl, backend::PasswordLimits passwords) {
     backend::BackendOptions options;
@@ -355,13 +248,13 @@ public:
             postgresUrl, cheap ? backend::PasswordLimits::Minimum() : backend::PasswordLimits::Interactive());
         if (cheap) options.hashingQueue = &queue_;
         const size_t workers = cheap ? static_cast<size_t>(kCheapHashClients) : kWorkersPerInstance;
-        instance_ = std::make_unique<PinnedInstance>(options, cores.instances.front(), workers);
+        instance_ = std::make_unique<LoopbackInstance>(options, kConnectionsPerAddress, workers, cores.instances.front());
     }
     int port() const { return instance_->port(); }
 
 private:
     backend::HashingQueue queue_;
-    std::unique_ptr<PinnedInstance> instance_;
+    std::unique_ptr<LoopbackInstance> instance_;
 };
 
 // The second argument: 0 for clients all on the loopback address, 1 for an address each.
@@ -449,15 +342,6 @@ void BM_PasswordSignUpsOnOneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_PasswordSignUpsOnOneCore)->Apply(HashingArguments)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-json CharacterValues(int64_t save) {
-    json values = json::object();
-    for (const char* column : kRankedColumns) values[column] = save;
-    for (int i = static_cast<int>(values.size()); i < kCharacterColumns; ++i) {
-        values[Numbered("Column", i)] = i % 2 == 0 ? json(save + i) : json(std::to_string(1.5e20 + save * 0.25));
-    }
-    return values;
-}
-
 // Saves per second with one instance, for the gain of the runs with more.
 double g_savesWithOneInstance = 0;
 
@@ -471,10 +355,11 @@ void BM_SavesWithInstances(benchmark::State& state) {
         Cluster cluster(cores.database);
         const backend::BackendOptions options = ServiceOptions(cluster.url(), backend::PasswordLimits::Minimum());
         backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
-        std::vector<std::unique_ptr<PinnedInstance>> instances;
+        std::vector<std::unique_ptr<LoopbackInstance>> instances;
         std::vector<int> ports;
         for (int i = 0; i < instanceCount; ++i) {
-            instances.push_back(std::make_unique<PinnedInstance>(options, cores.instances[static_cast<size_t>(i)]));
+            instances.push_back(std::make_unique<LoopbackInstance>(options, kConnectionsPerAddress, kWorkersPerInstance,
+                                                                  cores.instances[static_cast<size_t>(i)]));
             ports.push_back(instances.back()->port());
         }
         std::vector<std::unique_ptr<RotatingClient>> players;

@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "BackendBench.h"
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
 #include "backend/PostgresDatabase.h"
@@ -47,13 +48,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
+using backend_bench::CharacterValues;
+using backend_bench::Cluster;
+using backend_bench::kWorkersPerInstance;
+using backend_bench::LoopbackInstance;
+using backend_bench::Numbered;
+using backend_bench::Percentile;
+using backend_bench::Scratch;
 
 constexpr int kPlayers = 200;                            // players saving at once
 constexpr auto kSaveRun = std::chrono::seconds(10);      // how long they keep saving
 constexpr auto kBareRun = std::chrono::seconds(5);       // how long the bare commit loop runs
-constexpr int kCharacterColumns = 60;                    // columns of the character row
 constexpr int kMostPostgresInstances = 4;                // service processes on one database, at most
-constexpr size_t kWorkersPerInstance = 8;                // the service's default worker threads
 constexpr size_t kConnectionsPerAddress = 256;           // every bench player shares the loopback address
 constexpr time_t kClientTimeoutSeconds = 30;             // a request's read timeout
 constexpr int kBoardEntries = 1000000;                   // entries on the big board
@@ -63,92 +69,8 @@ constexpr int64_t kMaxScore = 10000000;                  // scores drawn from 0 
 constexpr int64_t kMaxRankingOffset = 10000;             // the deepest page the service serves
 const char* const kBoardsFile = OUTPOST_CONTENT_DIR "/backend-boards.json";
 const char* const kLevelBoard = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";  // ranks "Exp"
-const char* const kRankedColumns[] = {"Exp", "BestStage", "BestUnknownStage", "TextbookCount", "BestBaseDefense"};
 
 double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-double Percentile(std::vector<double>& samples, double share) {
-    if (samples.empty()) return 0.0;
-    std::sort(samples.begin(), samples.end());
-    return samples[static_cast<size_t>(share * static_cast<double>(samples.size() - 1))];
-}
-
-std::string Numbered(const char* prefix, int number) {
-    std::string name = prefix;
-    name += std::to_string(number);
-    return name;
-}
-
-// A scratch folder under the system's temporary folder, removed at the end.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "outpost-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~Scratch() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// A durable throwaway PostgreSQL cluster.
-class Cluster {
-public:
-    Cluster() {
-        const std::string command = std::string(OUTPOST_POSTGRES_CLUSTER_SCRIPT) + " start " + folder_.path().string() +
-                                    " --durable";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
-        std::array<char, 512> line{};
-        while (std::fgets(line.data(), line.size(), pipe) != nullptr) url_ += line.data();
-        if (::pclose(pipe) != 0) throw std::runtime_error("the PostgreSQL cluster did not start");
-        while (!url_.empty() && url_.back() == '\n') url_.pop_back();
-    }
-    ~Cluster() {
-        const std::string command = std::string(OUTPOST_POSTGRES_CLUSTER_SCRIPT) + " stop " + folder_.path().string();
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the PostgreSQL cluster did not stop\n");
-    }
-    const std::string& url() const { return url_; }
-    // A second database on the cluster, for what must not share the service's tables.
-    std::string OtherDatabase(const std::string& name) {
-        backend::PostgresDatabase(url_).ExecuteScript("CREATE DATABASE " + name);
-        std::string other = url_;
-        other.replace(other.find("/postgres?"), std::string("/postgres?").size(), "/" + name + "?");
-        return other;
-    }
-
-private:
-    Scratch folder_;
-    std::string url_;
-};
-
-// One service instance on a loopback port, serving on its own thread.
-class Instance {
-public:
-    explicit Instance(const backend::BackendOptions& options) {
-        backend::HttpLimits limits;
-        limits.maxConnectionsPerAddress = kConnectionsPerAddress;
-        limits.workerThreads = kWorkersPerInstance;
-        server_ = std::make_unique<backend::BackendHttpServer>(
-            [options] { return std::make_unique<backend::BackendService>(options); }, nullptr, limits);
-        port_ = server_->BindToAnyPort("127.0.0.1");
-        if (port_ <= 0) throw std::runtime_error("no loopback port for the bench service");
-        listener_ = std::thread([this] { server_->ListenAfterBind(); });
-    }
-    ~Instance() {
-        server_->Stop();
-        listener_.join();
-    }
-    int port() const { return port_; }
-
-private:
-    std::unique_ptr<backend::BackendHttpServer> server_;
-    int port_ = -1;
-    std::thread listener_;
-};
 
 backend::BackendOptions ServiceOptions(const std::filesystem::path& sqliteFile, const std::string& postgresUrl) {
     backend::BackendOptions options;
@@ -190,15 +112,6 @@ double BareCommitsPerSecond(const std::function<std::unique_ptr<backend::Databas
     stop = true;
     for (std::thread& loop : loops) loop.join();
     return static_cast<double>(commits) / std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-json CharacterValues(int64_t save) {
-    json values = json::object();
-    for (const char* column : kRankedColumns) values[column] = save;
-    for (int i = static_cast<int>(values.size()); i < kCharacterColumns; ++i) {
-        values[Numbered("Column", i)] = i % 2 == 0 ? json(save + i) : json(std::to_string(1.5e20 + save * 0.25));
-    }
-    return values;
 }
 
 enum class SaveKind { RowUpdate = 0, GameBatch = 1 };
@@ -330,7 +243,7 @@ void BM_SqliteOneInstance(benchmark::State& state) {
         const double bare = BareCommitsPerSecond(
             [&] { return std::make_unique<backend::SqliteDatabase>(bareFile); }, kWorkersPerInstance);
         const std::filesystem::path file = scratch.path() / "backend.sqlite";
-        Instance instance(ServiceOptions(file, {}));
+        LoopbackInstance instance(ServiceOptions(file, {}), kConnectionsPerAddress);
         // Shares the instance's write group, so these counts are the instance's.
         backend::SqliteDatabase probe(file);
         const size_t commitsBefore = probe.writeGroup().commits();
@@ -354,10 +267,10 @@ void BM_PostgresInstances(benchmark::State& state) {
                                                  kWorkersPerInstance * count);
         const backend::BackendOptions options = ServiceOptions({}, cluster.url());
         backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
-        std::vector<std::unique_ptr<Instance>> instances;
+        std::vector<std::unique_ptr<LoopbackInstance>> instances;
         std::vector<int> ports;
         for (size_t i = 0; i < count; ++i) {
-            instances.push_back(std::make_unique<Instance>(options));
+            instances.push_back(std::make_unique<LoopbackInstance>(options, kConnectionsPerAddress));
             ports.push_back(instances.back()->port());
         }
         Report(state, bare, ConcurrentSaves(ports, kind));

@@ -17,6 +17,22 @@ using nlohmann::json;
 using backend_testing::Storage;
 using backend_testing::TestStorage;
 
+// Takes a database of the current layout back to the layout of schema `version` by undoing what
+// each later step added (the stamp is the caller's): 2 the boards' score ranges and the batches'
+// records, 3 the rate-limit buckets, 4 the boards' counts, 5 the sessions' ids.
+void UndoStepsAfter(backend::Database& db, int64_t version) {
+    const std::vector<std::vector<const char*>> added = {
+        {"ALTER TABLE boards DROP COLUMN min_score", "ALTER TABLE boards DROP COLUMN max_score",
+         "DROP TABLE idempotency_records"},
+        {"DROP TABLE rate_limits"},
+        {"DROP TABLE ranking_counts", "DROP INDEX ranking_entries_by_account"},
+        {"DROP INDEX sessions_by_session", "ALTER TABLE sessions DROP COLUMN session_id"},
+    };
+    for (int64_t step = BackendSchema::kVersion; step > version; --step) {
+        for (const char* undo : added[static_cast<size_t>(step - 2)]) db.ExecuteScript(undo);
+    }
+}
+
 class BackendSchemaTest : public ::testing::TestWithParam<Storage> {
 protected:
     // A connection of the storage's own, beside the service's, for writing what the test needs.
@@ -46,16 +62,7 @@ TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts
     {
         // The first layout had no score ranges, batch records, rate-limit buckets or session ids.
         const auto db = OpenRaw();
-        db->Write([&] {
-            db->ExecuteScript("DROP INDEX sessions_by_session");
-            db->ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
-            db->ExecuteScript("DROP TABLE ranking_counts");
-            db->ExecuteScript("DROP INDEX ranking_entries_by_account");
-            db->ExecuteScript("DROP TABLE rate_limits");
-            db->ExecuteScript("DROP TABLE idempotency_records");
-            db->ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
-            db->ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
-        });
+        db->Write([&] { UndoStepsAfter(*db, 1); });
         StampVersion(*db, 1);
         EXPECT_EQ(BackendSchema::VersionOf(*db), 1);
     }
@@ -110,12 +117,7 @@ TEST_P(BackendSchemaTest, EntriesOfTheLayoutBeforeTheCountsAreCountedByTheMigrat
     }
     {
         const auto db = OpenRaw();
-        db->Write([&] {
-            db->ExecuteScript("DROP INDEX sessions_by_session");
-            db->ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
-            db->ExecuteScript("DROP TABLE ranking_counts");
-            db->ExecuteScript("DROP INDEX ranking_entries_by_account");
-        });
+        db->Write([&] { UndoStepsAfter(*db, 3); });
         StampVersion(*db, 3);
     }
     options.boardsFile.clear();
@@ -223,14 +225,7 @@ TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTh
     {
         // A file written before the stamp existed: the first layout, header fields zero.
         backend::SqliteDatabase db(options.databaseFile);
-        db.ExecuteScript("DROP INDEX sessions_by_session");
-        db.ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
-        db.ExecuteScript("DROP TABLE ranking_counts");
-        db.ExecuteScript("DROP INDEX ranking_entries_by_account");
-        db.ExecuteScript("DROP TABLE rate_limits");
-        db.ExecuteScript("DROP TABLE idempotency_records");
-        db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
-        db.ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
+        UndoStepsAfter(db, 1);
         db.ExecuteScript("PRAGMA application_id = 0");
         db.ExecuteScript("PRAGMA user_version = 0");
     }
@@ -253,14 +248,7 @@ TEST(SqliteSchemaTest, AFileOfTheFirstLayoutGetsScoreRangesAndTheBatchRecords) {
     { backend::BackendService service(options); }
     {
         backend::SqliteDatabase db(file);
-        db.ExecuteScript("DROP INDEX sessions_by_session");
-        db.ExecuteScript("ALTER TABLE sessions DROP COLUMN session_id");
-        db.ExecuteScript("DROP TABLE idempotency_records");
-        db.ExecuteScript("DROP TABLE ranking_counts");
-        db.ExecuteScript("DROP INDEX ranking_entries_by_account");
-        db.ExecuteScript("DROP TABLE rate_limits");
-        db.ExecuteScript("ALTER TABLE boards DROP COLUMN min_score");
-        db.ExecuteScript("ALTER TABLE boards DROP COLUMN max_score");
+        UndoStepsAfter(db, 1);
         db.ExecuteScript("UPDATE boards SET column_name = 'Exp'");
         db.ExecuteScript("PRAGMA user_version = 1");
     }
