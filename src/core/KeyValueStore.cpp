@@ -45,10 +45,11 @@ void Assign(StoreValue& held, const T& number) {
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::KeyValueStore(std::filesystem::path file, StoreFile::Clock clock) : file_(std::move(file), std::move(clock)) {
+KeyValueStore::KeyValueStore(std::filesystem::path file, StoreFile::Clock clock, StoreWriter::Watch watch)
+    : file_(std::move(file), std::move(clock)) {
     for (auto& [key, value] : file_.TakeLoadedEntries()) entries_.insert_or_assign(std::move(key), Entry{std::move(value), true, false, {}});
     // A file found unwritable at opening is told by the opening notice already.
-    if (file_.isOpen()) writer_ = std::make_unique<StoreWriter>(file_, file_.waitingToWrite());
+    if (file_.isOpen()) writer_ = std::make_unique<StoreWriter>(file_, file_.waitingToWrite(), watch);
 }
 
 KeyValueStore::~KeyValueStore() {

@@ -35,8 +35,9 @@ public:
     // A store that never touches a file (tests, or a game run that must not persist anything).
     KeyValueStore();
     // Opens the store file (see StoreFile for creation, checks and recovery). The clock names a
-    // damaged file that is moved aside; the system clock when empty.
-    explicit KeyValueStore(std::filesystem::path file, StoreFile::Clock clock = {});
+    // damaged file that is moved aside; the system clock when empty. The watch is how the writer
+    // waits for the next Save (StoreWriter::Watch).
+    explicit KeyValueStore(std::filesystem::path file, StoreFile::Clock clock = {}, StoreWriter::Watch watch = {});
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;

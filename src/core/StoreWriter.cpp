@@ -1,16 +1,20 @@
 #include "core/StoreWriter.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <sched.h>
 #include <utility>
 
-StoreWriter::StoreWriter(StoreFile& file, bool toldCannotWrite)
-    : file_(file), toldCannotWrite_(toldCannotWrite), thread_(&StoreWriter::Run, this) {}
+StoreWriter::StoreWriter(StoreFile& file, bool toldCannotWrite) : StoreWriter(file, toldCannotWrite, Watch{}) {}
+
+StoreWriter::StoreWriter(StoreFile& file, bool toldCannotWrite, Watch watch)
+    : file_(file), toldCannotWrite_(toldCannotWrite), watch_(watch), thread_(&StoreWriter::Run, this) {}
 
 StoreWriter::~StoreWriter() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         closing_ = true;
+        workDue_.store(true, std::memory_order_release);
     }
     wake_.notify_one();
     thread_.join();
@@ -28,8 +32,11 @@ StoreWriter::Handoff::~Handoff() {
     if (!changed_ && !retry) return;
     ++writer_.handedOver_;
     if (retry) writer_.retry_ = true;
+    writer_.workDue_.store(true, std::memory_order_release);
+    // A watching writer finds the flag by itself; only one asleep needs the kernel's wake-up.
+    const bool asleep = !writer_.watching_;
     lock_.unlock();
-    writer_.wake_.notify_one();
+    if (asleep) writer_.wake_.notify_one();
 }
 
 StoreWriter::Change& StoreWriter::Handoff::SlotFor(std::string_view key, QueuedAt& queued) {
@@ -64,16 +71,36 @@ void StoreWriter::Run() {
     // writer runs as an ordinary thread.
     sched_param batch{};
     sched_setscheduler(0, SCHED_BATCH, &batch);
+    const bool watches = WatchesForWork();
+    // Until the first commit has been timed, looks are as close as allowed.
+    std::chrono::duration<double> look = watch_.shortestLook;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return closing_ || waiting_.size > 0 || retry_; });
+        if (!HasWork()) {
+            // Cleared under the lock: a hand-over from now on sets it again.
+            workDue_.store(false, std::memory_order_relaxed);
+            lock.unlock();
+            const bool found = watches && WatchForWork(look);
+            lock.lock();
+            if (!found && !HasWork()) {
+                // The game thread sees this under the lock and wakes the writer from now on.
+                watching_ = false;
+                wake_.wait(lock, [&] { return HasWork(); });
+                watching_ = true;
+            }
+            if (!HasWork()) continue;  // the flag was set, but what it told of is taken already
+        }
         if (waiting_.size == 0 && !retry_) break;  // closing, and everything has been tried
         TakeWaiting();
         retry_ = false;
+        workDue_.store(false, std::memory_order_relaxed);
         const std::uint64_t covered = handedOver_;
         lock.unlock();
 
+        const auto commitStart = std::chrono::steady_clock::now();
         const bool ok = Commit();
+        look = std::clamp<std::chrono::duration<double>>(std::chrono::steady_clock::now() - commitStart,
+                                                         watch_.shortestLook, watch_.longestLook);
         if (ok) {
             committing_.size = 0;
             toldCannotWrite_ = false;
@@ -94,6 +121,22 @@ void StoreWriter::Run() {
         finished_.notify_all();
         // At the close the held changes get one more try with the last Save, not an endless one.
         if (closing_ && !ok && waiting_.size == 0) break;
+    }
+}
+
+bool StoreWriter::WatchesForWork() {
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (sched_getaffinity(0, sizeof processors, &processors) != 0) return false;
+    return CPU_COUNT(&processors) > 1;
+}
+
+bool StoreWriter::WatchForWork(std::chrono::duration<double> look) {
+    const auto end = std::chrono::steady_clock::now() + watch_.seconds;
+    for (;;) {
+        if (workDue_.load(std::memory_order_acquire)) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(look);
     }
 }
 

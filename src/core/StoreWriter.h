@@ -7,12 +7,15 @@
 // keeps its changes, and the next hand-over (or the close) tries them again, newer values over
 // older. It owns no entries and reads none: the store's in-memory map is what the game reads, and
 // the file is the writer's alone from its start to its end, which waits for every change handed
-// over to be tried once. It runs as a batch thread, so waking it never preempts the game.
+// over to be tried once. It runs as a batch thread, so waking it never preempts the game. For a
+// while after each commit it looks for the next hand-over by itself, so the saves of a battle
+// reach it without the game thread paying for a wake-up (see Watch).
 
 #include "core/StoreFile.h"
 #include "core/StoreRead.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -33,9 +36,24 @@ public:
         std::uint32_t slot = 0;
     };
 
+    // How the writer waits for work after a commit. Waking a sleeping thread on another
+    // processor costs the game thread several microseconds in the kernel, the most expensive part
+    // of a kill's save; a writer that looks for hand-overs by itself costs the game thread a
+    // flag. It looks at most one commit's time apart (the last commit's, within the bounds), so
+    // a save still begins its commit no later than a save that found a commit running would,
+    // and it stops looking `seconds` after its last hand-over, so an idle game wakes nothing.
+    // On a single processor the game thread would pay for every look instead: the writer then
+    // sleeps until woken.
+    struct Watch {
+        std::chrono::duration<double> seconds{2.0};
+        std::chrono::duration<double> shortestLook{250e-6};
+        std::chrono::duration<double> longestLook{2e-3};
+    };
+
     // Starts the thread on an open file. toldCannotWrite: the player already knows that the file
     // cannot be written (its opening said so), so the first failed commit is not told again.
     StoreWriter(StoreFile& file, bool toldCannotWrite);
+    StoreWriter(StoreFile& file, bool toldCannotWrite, Watch watch);
     // Waits until every change handed over has been tried once, then ends the thread.
     ~StoreWriter();
     StoreWriter(const StoreWriter&) = delete;
@@ -90,6 +108,11 @@ private:
     };
 
     void Run();
+    // Whether the writer is to look for work on its own at all: more than one processor to run on.
+    static bool WatchesForWork();
+    // Sleeps in looks at the hand-over flag until one comes (true) or the watch ends (false).
+    bool WatchForWork(std::chrono::duration<double> look);
+    bool HasWork() const { return closing_ || waiting_.size > 0 || retry_; }
     // Moves the waiting batch into the one to commit, after any changes a failed commit left.
     void TakeWaiting();
     bool Commit();
@@ -109,6 +132,12 @@ private:
     bool closing_ = false;              // guarded by mutex_
     bool lastCommitOk_ = true;          // guarded by mutex_
     bool toldCannotWrite_;              // the writer's alone
+    const Watch watch_;
+    // The writer is not asleep on wake_: it will look at workDue_ again without being woken.
+    bool watching_ = true;              // guarded by mutex_
+    // Something was handed over (or the close asked) since the writer last looked; set and
+    // cleared under mutex_, read by a watching writer without it.
+    std::atomic<bool> workDue_{false};
     std::atomic<bool> holding_{false};
     std::atomic<bool> noticeDue_{false};
     std::thread thread_;

@@ -356,6 +356,51 @@ TEST_F(KeyValueStoreTest, SavesQueuedBehindACommitReachTheFileInTheOrderMade) {
     EXPECT_EQ(file.GetInt("every3"), 201);
 }
 
+// The int a key holds in the file as another program reads it now, or -1 when it holds none.
+std::int64_t IntInFile(const fs::path& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::int64_t value = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Whether the file shows the value within a long bound; nothing here measures how fast.
+bool ReachesTheFile(const fs::path& path, const std::string& key, std::int64_t value) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (IntInFile(path, key) == value) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Every Save reaches the file without anyone waiting for it: those the writer finds while it
+// looks for work by itself after a commit, those that come as it stops looking, and those
+// that must wake it once it sleeps. A wake-up lost between the writer's last look and its
+// sleep would leave a Save in memory until the next one.
+TEST_F(KeyValueStoreTest, EverySaveReachesTheFileWhetherTheWriterWatchesOrSleeps) {
+    StoreWriter::Watch watch;
+    watch.seconds = std::chrono::milliseconds(5);
+    KeyValueStore store(File(), {}, watch);
+    // Gaps from well inside the watch, across its end, to well after it.
+    const int gapsUs[] = {0, 300, 1'000, 4'000, 4'800, 5'000, 5'200, 6'000, 20'000, 0, 5'100, 50'000, 100};
+    int save = 0;
+    for (const int gapUs : gapsUs) {
+        std::this_thread::sleep_for(std::chrono::microseconds(gapUs));
+        store.SetInt(StoreKey::Level, ++save);
+        store.Save();
+        ASSERT_TRUE(ReachesTheFile(File(), StoreKey::Level, save)) << "save " << save << " after " << gapUs << " us";
+    }
+}
+
 TEST_F(KeyValueStoreTest, FailedSaveKeepsItsChangesForTheNextSave) {
     KeyValueStore store(File());
     store.SetInt(StoreKey::Level, 1);
