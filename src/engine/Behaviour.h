@@ -23,10 +23,12 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    // The empty hooks of the base mark a behaviour that has no such hook of its own, so the
+    // scene stops calling it there (most managers have no per-frame work).
+    virtual void Update() { lacking_ |= kLacksUpdate; }
+    virtual void FixedUpdate() { lacking_ |= kLacksFixedUpdate; }
     virtual void OnContact(const Contact& /*contact*/) {}
-    virtual void LateUpdate() {}
+    virtual void LateUpdate() { lacking_ |= kLacksLateUpdate; }
     virtual void OnAnimationEvent(std::string_view /*name*/) {}
     virtual void OnDestroy() {}
 
@@ -58,6 +60,11 @@ protected:
 private:
     friend class Scene;
     friend class GameObject;
+    static constexpr unsigned kLacksUpdate = 1u;
+    static constexpr unsigned kLacksFixedUpdate = 2u;
+    static constexpr unsigned kLacksLateUpdate = 4u;
+    // The per-frame hooks found to be the base's own; never copied, as the type decides them.
+    unsigned lacking_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;

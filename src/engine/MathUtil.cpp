@@ -50,6 +50,4 @@ glm::quat Euler(float xDegrees, float yDegrees, float zDegrees) {
     return qy * qx * qz;
 }
 
-float Distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
-
 }  // namespace engine

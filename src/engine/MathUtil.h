@@ -27,6 +27,7 @@ glm::quat TurnTowards(const glm::quat& from, glm::vec3 direction, float t);
 // Rotation from Euler angles in degrees, applied z, then x, then y.
 glm::quat Euler(float xDegrees, float yDegrees, float zDegrees);
 
-float Distance(glm::vec3 a, glm::vec3 b);
+// Inline: the walkers ask it of every zombie every frame.
+inline float Distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 
 #include "engine/AnimationSystem.h"
 #include "engine/Behaviour.h"
@@ -29,6 +30,9 @@ Scene::Scene(Runtime& runtime, std::string name)
       floatingTexts_(std::make_unique<FloatingTextSystem>()) {
     objects_.reserve(1024);
     behaviours_.reserve(1024);
+    updaters_.reserve(1024);
+    fixedUpdaters_.reserve(1024);
+    lateUpdaters_.reserve(1024);
     pendingStarts_.reserve(256);
     pendingDestroys_.reserve(256);
     delayedDestroys_.reserve(256);
@@ -96,8 +100,15 @@ int Scene::objectCount() const {
 
 // Behaviour life -------------------------------------------------------------------------------
 
-void Scene::OnBehaviourAdded(Behaviour& behaviour) {
+void Scene::ListBehaviour(Behaviour& behaviour) {
     behaviours_.push_back(&behaviour);
+    updaters_.push_back(&behaviour);
+    fixedUpdaters_.push_back(&behaviour);
+    lateUpdaters_.push_back(&behaviour);
+}
+
+void Scene::OnBehaviourAdded(Behaviour& behaviour) {
+    ListBehaviour(behaviour);
     if (begun_ && behaviour.gameObject().activeInHierarchy()) WakeBehaviour(behaviour);
 }
 
@@ -124,7 +135,9 @@ void Scene::OnComponentRemoved(Component& component) {
     HierarchyChanged();
     std::replace(instances_.begin(), instances_.end(), &component, static_cast<Component*>(nullptr));
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
-        std::replace(behaviours_.begin(), behaviours_.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) {
+            std::replace(list->begin(), list->end(), behaviour, static_cast<Behaviour*>(nullptr));
+        }
         holesDue_ = true;
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), behaviour, static_cast<Behaviour*>(nullptr));
         scheduler_.CancelOwner(behaviour);
@@ -178,11 +191,7 @@ void Scene::RunFrame() {
     // 3. Update of every active behaviour, in creation order. Behaviours added during the walk
     //    update from the next frame on.
     RunPendingStarts();
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
-        if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->Update();
-    }
+    RunHook(updaters_, &Behaviour::Update, Behaviour::kLacksUpdate);
 
     // 4. Routines, delayed calls and delayed destroys whose time has come; tweens.
     scheduler_.RunDue();
@@ -193,15 +202,26 @@ void Scene::RunFrame() {
     animation_->Step(dt);
 
     // 6. LateUpdate (camera, billboards).
-    const std::size_t lateCount = behaviours_.size();
-    for (std::size_t i = 0; i < lateCount; ++i) {
-        Behaviour* behaviour = behaviours_[i];
-        if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->LateUpdate();
-    }
+    RunHook(lateUpdaters_, &Behaviour::LateUpdate, Behaviour::kLacksLateUpdate);
     floatingTexts_->Step(dt);
 
     // 7. Objects destroyed during the frame leave now; the front end renders what remains.
     FlushDestroyed();
+}
+
+void Scene::RunHook(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), unsigned lacking) {
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = list[i];
+        if (behaviour == nullptr) continue;
+        // Found at its last call, while it was surely alive; a removed behaviour is null here.
+        if ((behaviour->lacking_ & lacking) != 0) {
+            list[i] = nullptr;
+            holesDue_ = true;
+            continue;
+        }
+        if (behaviour->started_ && behaviour->isActiveAndEnabled()) (behaviour->*hook)();
+    }
 }
 
 void Scene::FixedSteps() {
@@ -211,11 +231,7 @@ void Scene::FixedSteps() {
     while (accumulator + 1e-9 >= step) {
         accumulator -= step;
         time.SetInFixedStep(true);
-        const std::size_t count = behaviours_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Behaviour* behaviour = behaviours_[i];
-            if (behaviour != nullptr && behaviour->started_ && behaviour->isActiveAndEnabled()) behaviour->FixedUpdate();
-        }
+        RunHook(fixedUpdaters_, &Behaviour::FixedUpdate, Behaviour::kLacksFixedUpdate);
         physics_->Step(static_cast<float>(step));
         time.SetInFixedStep(false);
     }
@@ -270,7 +286,9 @@ void Scene::FlushDestroyed() {
     if (!holesDue_) return;
     holesDue_ = false;
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) {
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    }
 }
 
 void Scene::Recycle(GameObject& object) {
@@ -431,7 +449,7 @@ GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, g
     for (GameObject* object : created) {
         for (auto& component : object->components_) {
             component->OnAttached();
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) behaviours_.push_back(behaviour);
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) ListBehaviour(*behaviour);
         }
     }
     root.SetActiveSilently(active);

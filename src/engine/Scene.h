@@ -136,6 +136,9 @@ private:
     }
 
     void RunPendingStarts();
+    // Calls the hook of every started, active behaviour of the list in order; one found to have
+    // no hook of its own leaves the list. Behaviours added during the walk wait for the next.
+    void RunHook(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), unsigned lacking);
     void FixedSteps();
     void ProcessDelayedDestroys();
     void FlushDestroyed();
@@ -146,6 +149,7 @@ private:
                           std::vector<GameObject*>& created);
     void ResetFromTemplate(GameObject& clone, const GameObject& original, CloneMap& map);
     void RemapTree(GameObject& root, const CloneMap& map);
+    void ListBehaviour(Behaviour& behaviour);
     void ActivateNew(GameObject& root);
 
     Runtime* runtime_;
@@ -162,9 +166,14 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;          // creation order; null where removed
+    // The behaviours that may have an Update, FixedUpdate or LateUpdate of their own, each in
+    // creation order; null where removed or found without one.
+    std::vector<Behaviour*> updaters_;
+    std::vector<Behaviour*> fixedUpdaters_;
+    std::vector<Behaviour*> lateUpdaters_;
     std::vector<Behaviour*> pendingStarts_;
     std::vector<GameObject*> pendingDestroys_;
-    bool holesDue_ = false;  // objects_ or behaviours_ hold a null left by a removal
+    bool holesDue_ = false;  // objects_ or a list of behaviours holds a null left by a removal
     std::vector<GameObject*> delayedDestroys_;
     std::unordered_map<const GameObject*, std::vector<GameObject*>> recycled_;
     CloneMap recycleMap_;  // reused for every reset of a recycled clone

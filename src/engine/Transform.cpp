@@ -89,10 +89,6 @@ void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat rotation) {
     SetRotation(rotation);
 }
 
-glm::vec3 Transform::forward() const { return rotation() * kForward; }
-glm::vec3 Transform::right() const { return rotation() * kRight; }
-glm::vec3 Transform::up() const { return rotation() * kUp; }
-
 void Transform::LookAt(glm::vec3 worldPoint) {
     const glm::vec3 direction = worldPoint - position();
     if (glm::length(direction) > 1e-9f) SetRotation(LookRotation(direction));

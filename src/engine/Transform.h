@@ -11,6 +11,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/MathUtil.h"
+
 namespace engine {
 
 class GameObject;
@@ -47,9 +49,10 @@ public:
     void SetRotation(glm::quat world);
     void SetPositionAndRotation(glm::vec3 world, glm::quat rotation);
 
-    glm::vec3 forward() const;
-    glm::vec3 right() const;
-    glm::vec3 up() const;
+    // Inline: every projectile asks its facing at every physics step.
+    glm::vec3 forward() const { return rotation() * kForward; }
+    glm::vec3 right() const { return rotation() * kRight; }
+    glm::vec3 up() const { return rotation() * kUp; }
     void Translate(glm::vec3 worldOffset) { SetPosition(position() + worldOffset); }
     // Turns the object so that its +z axis points at the world point.
     void LookAt(glm::vec3 worldPoint);

@@ -140,6 +140,58 @@ TEST_F(SceneTest, AddingAndDestroyingDuringUpdateIsDeferred) {
     EXPECT_EQ(spawner.spawned->updates, 1);
 }
 
+// Behaviours that have one per-frame hook each, and one that has none.
+class OnlyUpdate : public Behaviour {
+public:
+    std::string tag;
+    void Update() override { g_journal->push_back(tag + ".Update"); }
+};
+class OnlyFixed : public Behaviour {
+public:
+    std::string tag;
+    void FixedUpdate() override { g_journal->push_back(tag + ".FixedUpdate"); }
+};
+class OnlyLate : public Behaviour {
+public:
+    std::string tag;
+    void LateUpdate() override { g_journal->push_back(tag + ".LateUpdate"); }
+};
+class NoHooks : public Behaviour {};
+
+// The scene stops calling the hooks a behaviour does not have; those it has keep their calls
+// in creation order, frame after frame, next to behaviours made later and through removals.
+TEST_F(SceneTest, EveryHookABehaviourHasIsCalledInOrderWhileThoseWithoutAreDropped) {
+    auto add = [this](auto& behaviour, const char* tag) { behaviour.tag = tag; };
+    scene.CreateObject("n0").AddComponent<NoHooks>();
+    add(scene.CreateObject("u1").AddComponent<OnlyUpdate>(), "u1");
+    add(scene.CreateObject("f1").AddComponent<OnlyFixed>(), "f1");
+    scene.CreateObject("n1").AddComponent<NoHooks>();
+    GameObject& doomed = scene.CreateObject("l1");
+    add(doomed.AddComponent<OnlyLate>(), "l1");
+    add(scene.CreateObject("u2").AddComponent<OnlyUpdate>(), "u2");
+    scene.Begin();
+    // Frames of 0.02 s: one fixed step each.
+    const std::vector<std::string> everyFrame = {"f1.FixedUpdate", "u1.Update", "u2.Update", "l1.LateUpdate"};
+    for (int frame = 0; frame < 3; ++frame) {
+        journal.clear();
+        runtime.Frame(0.02f);
+        EXPECT_EQ(journal, everyFrame) << "frame " << frame;
+    }
+
+    scene.Destroy(doomed);
+    scene.CreateObject("n2").AddComponent<NoHooks>();
+    add(scene.CreateObject("l2").AddComponent<OnlyLate>(), "l2");
+    add(scene.CreateObject("f2").AddComponent<OnlyFixed>(), "f2");
+    runtime.Frame(0.02f);
+    const std::vector<std::string> after = {"f1.FixedUpdate", "f2.FixedUpdate", "u1.Update", "u2.Update",
+                                            "l2.LateUpdate"};
+    for (int frame = 0; frame < 3; ++frame) {
+        journal.clear();
+        runtime.Frame(0.02f);
+        EXPECT_EQ(journal, after) << "frame " << frame;
+    }
+}
+
 TEST_F(SceneTest, FixedStepsFollowGameTimeThroughTheAccumulator) {
     Journal& j = scene.CreateObject("j").AddComponent<Journal>();
     scene.Begin();
