@@ -28,14 +28,29 @@ float Camera::aspect() const {
     return static_cast<float>(screen.width) / static_cast<float>(screen.height);
 }
 
-glm::mat4 Camera::projection() const {
-    // Left-handed: the camera looks down +z, and clip w is the distance in front of it.
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), nearClip_, farClip_);
+const glm::mat4& Camera::projection() const {
+    const float ratio = aspect();
+    Kept& k = kept_;
+    if (!k.projectionMade || k.fieldOfView != fieldOfView_ || k.nearClip != nearClip_ || k.farClip != farClip_ ||
+        k.aspect != ratio) {
+        // Left-handed: the camera looks down +z, and clip w is the distance in front of it.
+        k.projection = glm::perspectiveLH_NO(glm::radians(fieldOfView_), ratio, nearClip_, farClip_);
+        k.fieldOfView = fieldOfView_;
+        k.nearClip = nearClip_;
+        k.farClip = farClip_;
+        k.aspect = ratio;
+        k.projectionMade = true;
+    }
+    return k.projection;
 }
 
-glm::mat4 Camera::view() const {
+const glm::mat4& Camera::view() const {
     const Transform& t = transform();
-    return glm::mat4_cast(glm::inverse(t.rotation())) * glm::translate(glm::mat4(1.0f), -t.position());
+    if (kept_.viewVersion != t.worldVersion()) {
+        kept_.view = glm::mat4_cast(glm::inverse(t.rotation())) * glm::translate(glm::mat4(1.0f), -t.position());
+        kept_.viewVersion = t.worldVersion();
+    }
+    return kept_.view;
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {

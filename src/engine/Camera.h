@@ -5,6 +5,8 @@
 // pixels for UI that follows the battle field. The first camera attached to a scene becomes its
 // main camera; a disabled camera draws nothing but still maps points.
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
@@ -27,10 +29,12 @@ public:
     // Width over height of the current screen (1 for a screen without height).
     float aspect() const;
 
-    glm::mat4 projection() const;
+    // Both matrices are kept from the last time they were asked for and worked out again only
+    // after the camera moved or a setting changed (every health bar maps its point each frame).
+    const glm::mat4& projection() const;
     // World to camera space (x right, y up, z forward) from the object's world position and
     // rotation; the object's scale plays no part.
-    glm::mat4 view() const;
+    const glm::mat4& view() const;
 
     // x and y in screen pixels, origin at the bottom left; z is the distance in front of the
     // camera, negative for a point behind it (whose x and y are then mirrored, so check z).
@@ -43,6 +47,26 @@ private:
     float fieldOfView_ = 60.0f;
     float nearClip_ = 0.3f;
     float farClip_ = 1000.0f;
+    // The matrices and what they were made from; a copied camera works its own out.
+    struct Kept {
+        glm::mat4 view{1.0f};
+        std::uint64_t viewVersion = 0;  // the transform's world version; 0 for none yet
+        glm::mat4 projection{1.0f};
+        float fieldOfView = 0.0f;
+        float nearClip = 0.0f;
+        float farClip = 0.0f;
+        float aspect = 0.0f;
+        bool projectionMade = false;
+
+        Kept() = default;
+        Kept(const Kept&) {}
+        Kept& operator=(const Kept&) {
+            viewVersion = 0;
+            projectionMade = false;
+            return *this;
+        }
+    };
+    mutable Kept kept_;
 };
 
 }  // namespace engine

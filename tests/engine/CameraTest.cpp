@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -53,6 +54,48 @@ TEST(CameraTest, PointBehindTheCameraHasNegativeDepth) {
     // On the camera plane itself the point stays finite.
     const glm::vec3 onPlane = view.camera.WorldToScreenPoint({1, 0, 0});
     EXPECT_TRUE(std::isfinite(onPlane.x) && std::isfinite(onPlane.y));
+}
+
+// The camera keeps its matrices between calls: every change they depend on must show at once.
+TEST(CameraTest, MappingFollowsEveryMoveTurnSettingAndScreenChange) {
+    View view;
+    engine::GameObject& rig = view.scene.CreateObject("rig");
+    view.camera.gameObject().SetParent(&rig, false);
+    auto expectScreen = [&](const Camera& camera, glm::vec3 world, glm::vec3 expected) {
+        const glm::vec3 screen = camera.WorldToScreenPoint(world);
+        EXPECT_NEAR(screen.x, expected.x, 1e-2f);
+        EXPECT_NEAR(screen.y, expected.y, 1e-2f);
+        EXPECT_NEAR(screen.z, expected.z, 1e-4f);
+    };
+    {
+        SCOPED_TRACE("at the origin, looking along +z");
+        expectScreen(view.camera, {0, 0, 10}, {640, 360, 10});
+    }
+    {
+        SCOPED_TRACE("the parent moved 4 forward");
+        rig.transform().SetPosition({0, 0, 4});
+        expectScreen(view.camera, {0, 0, 10}, {640, 360, 6});
+    }
+    {
+        SCOPED_TRACE("the parent turned to look along +x");
+        rig.transform().SetRotation(engine::LookRotation({1, 0, 0}));
+        expectScreen(view.camera, {10, 0, 4}, {640, 360, 10});
+    }
+    {
+        SCOPED_TRACE("a smaller screen");
+        view.runtime.screen() = {640, 360};
+        expectScreen(view.camera, {10, 0, 4}, {320, 180, 10});
+    }
+    {
+        SCOPED_TRACE("a 90 degree field of view: the top edge is as high as the point is far");
+        view.camera.SetFieldOfView(90.0f);
+        expectScreen(view.camera, {10, 10, 4}, {320, 360, 10});
+    }
+    {
+        SCOPED_TRACE("a copy on an object of its own maps from where that object stands");
+        engine::GameObject& copy = view.scene.Instantiate(view.camera.gameObject(), {0, 0, 0}, {1, 0, 0, 0});
+        expectScreen(*copy.GetComponent<Camera>(), {0, 0, 10}, {320, 180, 10});
+    }
 }
 
 TEST(CameraTest, FirstCameraBecomesTheMainCameraUntilItIsDestroyed) {
