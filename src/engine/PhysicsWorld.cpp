@@ -359,7 +359,11 @@ void PhysicsWorld::PrepareEntries() {
     std::uint32_t movers = 0;  // the layers some mover touches
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
-        if (entry.collider == nullptr || !TakesPart(*entry.collider)) continue;
+        if (entry.collider == nullptr || !TakesPart(*entry.collider)) {
+            // What RememberPositions would find for it, unless a contact handler changes it.
+            entry.hasPrevious = false;
+            continue;
+        }
         live_.push_back(static_cast<std::uint32_t>(i));
         entry.moving = entry.body != nullptr && entry.body->isActiveAndEnabled();
         entry.layer = entry.collider->gameObject().layer();
@@ -412,6 +416,7 @@ void PhysicsWorld::FindHits() {
 }
 
 void PhysicsWorld::ReportHits() {
+    reportedDuringStep_ = false;
     // Handlers may add colliders (entries_ grows) but never run another step, so hits_ holds.
     for (const Hit& hit : hits_) {
         Collider* a = entries_[hit.first].collider;
@@ -424,6 +429,7 @@ void PhysicsWorld::ReportHits() {
 }
 
 void PhysicsWorld::Report(const Hit& hit) {
+    reportedDuringStep_ = true;
     // Copy out before any handler runs: a new collider may move the entries.
     const Entry& first = entries_[hit.first];
     const Entry& second = entries_[hit.second];
@@ -468,6 +474,16 @@ void PhysicsWorld::ForgetSeparatedPairs() {
 }
 
 void PhysicsWorld::RememberPositions() {
+    if (!reportedDuringStep_) {
+        // No handler ran since the entries were prepared, so nothing moved or left: the live
+        // entries end the step with the shapes they were prepared with, the rest take no part.
+        for (const std::uint32_t i : live_) {
+            Entry& entry = entries_[i];
+            entry.hasPrevious = true;
+            entry.previous = Middle(entry.shape);
+        }
+        return;
+    }
     for (Entry& entry : entries_) {
         entry.hasPrevious = entry.collider != nullptr && TakesPart(*entry.collider);
         if (entry.hasPrevious) entry.previous = Middle(entry.collider->worldShape());

@@ -132,6 +132,7 @@ private:
     std::vector<Hit> hits_;
     std::vector<Pair> pairs_;
     bool stepping_ = false;
+    bool reportedDuringStep_ = false;  // a contact handler ran in this step
     bool removedDuringStep_ = false;
 };
 
