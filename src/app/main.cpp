@@ -16,6 +16,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/ContentLocation.h"
+#include "app/FrontEndLibrary.h"
 #include "app/Gallery.h"
 #include "app/GalleryRivals.h"
 #include "app/HeadlessLogin.h"
@@ -30,7 +31,6 @@
 #include "engine/Runtime.h"
 #include "engine/SteppedClock.h"
 #include "platform/DesktopFrontEnd.h"
-#include "platform/UiAudit.h"
 #include "scenes/AudioContent.h"
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
@@ -62,7 +62,7 @@ Mode ChooseMode(const Options& options) {
     if (options.screenshot) return Mode::Screenshot;
     if (options.gallery) return Mode::Gallery;
     if (options.headless) return Mode::Headless;
-    if (!platform::Window::DisplayAvailable()) {
+    if (!FrontEndLibrary::DisplayAvailable()) {
         engine::Log::Info("no display: playing headless");
         return Mode::Headless;
     }
@@ -71,7 +71,7 @@ Mode ChooseMode(const Options& options) {
 
 // The window's loop: the front end reads the window before each frame and shows it after, at
 // the frame rate the settings ask for; the runner plays the frame in between.
-void PlayInWindow(platform::DesktopFrontEnd& frontEnd, HeadlessRunner& runner, const Options& options,
+void PlayInWindow(ScreenFrontEnd& frontEnd, HeadlessRunner& runner, const Options& options,
                   const std::atomic<bool>& stop) {
     runner.Begin();
     double frameSeconds = HeadlessRunner::kFrameSeconds;
@@ -216,11 +216,11 @@ int main(int argc, char** argv) {
         });
         runtime.RegisterScene(MainScene::kName, [service](engine::Scene& scene) { MainScene::Build(scene, service); });
 
-        std::unique_ptr<platform::DesktopFrontEnd> frontEnd;
+        std::unique_ptr<ScreenFrontEnd> frontEnd;
         if (mode != Mode::Headless) {
             const platform::FrontEndSettings settings = FrontEndFor(mode, options);
             try {
-                frontEnd = std::make_unique<platform::DesktopFrontEnd>(runtime, settings);
+                frontEnd = FrontEndLibrary::Open(runtime, settings);
             } catch (const std::runtime_error& error) {
                 if (mode == Mode::Screenshot || mode == Mode::Gallery) {
                     std::cerr << "outpost: " << (mode == Mode::Gallery ? "--gallery" : "--screenshot")
@@ -255,23 +255,22 @@ int main(int argc, char** argv) {
                            g_stop);
                 frontEnd->Draw();
                 std::string error;
-                if (!frontEnd->ReadPicture().WritePng(*options.screenshot, error)) {
+                if (!frontEnd->WritePicture(*options.screenshot, error)) {
                     std::cerr << "outpost: --screenshot: " << error << "\n";
                     exitCode = kExitSetUp;
                 }
                 break;
             }
             case Mode::Gallery: {
-                platform::DesktopFrontEnd& pictures = *frontEnd;
+                ScreenFrontEnd& pictures = *frontEnd;
                 // Each picture is also looked over for a cut text or a button out of reach, named on
                 // the error stream for whoever reviews the gallery.
-                platform::UiAudit audit;
                 Gallery gallery(runtime, runner, [&](const std::filesystem::path& file, std::string& error) {
                     pictures.Draw();
-                    for (const std::string& fault : audit.Check(runtime.scene(), pictures.drawList())) {
+                    for (const std::string& fault : pictures.Audit(runtime.scene())) {
                         std::cerr << "outpost: --gallery: " << file.filename().string() << ": " << fault << "\n";
                     }
-                    return pictures.ReadPicture().WritePng(file, error);
+                    return pictures.WritePicture(file, error);
                 });
                 std::string error;
                 const Gallery::Outcome outcome = gallery.Run(*options.gallery, std::cout, error);
