@@ -1,9 +1,7 @@
 #pragma once
-// Loads the front-end library (the SDL window, the OpenGL renderer, the sound player and
-// everything they bring) and opens the window through it, so that only a run that shows a
-// window pays for loading them. The library is found beside the program (a build tree) or in
-// the installed lib folder. Once loaded it stays until the program ends: SDL and the GL drivers
-// leave threads and exit handlers behind that must not outlive their code.
+// Opens the window through the window's library (the SDL window, the OpenGL renderer, the sound
+// player and everything they bring), so that only a run that shows a window pays for loading
+// them (ProgramLibrary), and tells whether there is a display to open one on.
 
 #include <memory>
 
@@ -20,8 +18,6 @@ struct FrontEndSettings;
 class FrontEndLibrary {
 public:
     static constexpr const char* kFileName = "outpost-frontend.so";
-    // The installed library, relative to the folder of the installed programs (bin/).
-    static constexpr const char* kInstalled = "../lib/outpost";
     // The library's entry point, by name and type: it throws std::runtime_error when the window
     // cannot open.
     static constexpr const char* kEntryPoint = "OutpostOpenScreen";

@@ -20,6 +20,7 @@
 #include "app/Gallery.h"
 #include "app/GalleryRivals.h"
 #include "app/HeadlessLogin.h"
+#include "app/HttpClientLibrary.h"
 #include "app/HeadlessRunner.h"
 #include "app/InstallationAccount.h"
 #include "app/Options.h"
@@ -36,7 +37,6 @@
 #include "scenes/MainScene.h"
 #include "server/EmbeddedGameServer.h"
 #include "server/DesktopGamesSignIn.h"
-#include "server/HttpGameServerClient.h"
 
 namespace {
 
@@ -191,13 +191,16 @@ int main(int argc, char** argv) {
                                                           EmbeddedGameServer::DevicePasswordLimits(), serviceClock);
         } else {
             try {
-                client = std::make_unique<HttpGameServerClient>(runtime, config.server,
-                                                                options.ca.value_or(std::filesystem::path()));
+                client = HttpClientLibrary::Open(runtime, config.server, options.ca.value_or(std::filesystem::path()));
             } catch (const std::invalid_argument& error) {
                 std::cerr << "outpost: the service address '" << config.server << "' cannot be used: " << error.what()
                           << "\n";
                 GameStores::Close();
                 return kExitUsage;
+            } catch (const std::runtime_error& error) {
+                std::cerr << "outpost: the service's client cannot be set up: " << error.what() << "\n";
+                GameStores::Close();
+                return kExitSetUp;
             }
         }
         // The service opens on its worker while the stores open here: a new installation's
