@@ -35,6 +35,7 @@
 #include "scenes/AudioContent.h"
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
+#include "scenes/MainSceneContent.h"
 #include "server/EmbeddedGameServer.h"
 #include "server/DesktopGamesSignIn.h"
 
@@ -83,13 +84,13 @@ void PlayInWindow(ScreenFrontEnd& frontEnd, HeadlessRunner& runner, const Option
     }
 }
 
-platform::FrontEndSettings FrontEndFor(Mode mode, const Options& options) {
+platform::FrontEndSettings FrontEndFor(Mode mode, const Options& options, const AudioContent& audio) {
     platform::FrontEndSettings settings;
     settings.window.hidden = mode == Mode::Screenshot || mode == Mode::Gallery;
     settings.window.vsync = mode == Mode::Window;
     // A scripted picture needs neither sound nor the overlay's real-time countdown.
     settings.sound = mode == Mode::Window;
-    for (const AudioClipContent& clip : AudioContent::Load().clips) settings.clips.emplace_back(clip.name, clip.seconds);
+    for (const AudioClipContent& clip : audio.clips) settings.clips.emplace_back(clip.name, clip.seconds);
     settings.advertising = mode == Mode::Window;
     settings.purchases = mode == Mode::Window;
     settings.advertisingSeconds = options.adSeconds;
@@ -217,11 +218,16 @@ int main(int argc, char** argv) {
         runtime.RegisterScene(LoginScene::kName, [service, &gamesSignIn](engine::Scene& scene) {
             LoginScene::Build(scene, service, &gamesSignIn, OUTPOST_VERSION);
         });
-        runtime.RegisterScene(MainScene::kName, [service](engine::Scene& scene) { MainScene::Build(scene, service); });
+        // Read while the service opens and signs in, which the login waits for anyway; a main
+        // scene built again after a cloud load reads no file either.
+        const MainSceneContent mainContent = MainSceneContent::Load();
+        runtime.RegisterScene(MainScene::kName, [service, &mainContent](engine::Scene& scene) {
+            MainScene::Build(scene, service, mainContent);
+        });
 
         std::unique_ptr<ScreenFrontEnd> frontEnd;
         if (mode != Mode::Headless) {
-            const platform::FrontEndSettings settings = FrontEndFor(mode, options);
+            const platform::FrontEndSettings settings = FrontEndFor(mode, options, mainContent.audio);
             try {
                 frontEnd = FrontEndLibrary::Open(runtime, settings);
             } catch (const std::runtime_error& error) {
