@@ -353,7 +353,7 @@ void AutoplayBot::AfterFrame() {
     const std::vector<EnemyController*>& enemies = Spawner::instance().EnemyList;
     // The normal stages' kills, the ones the game's own counters and missions keep.
     const bool counts = !AutoplayModes::InAMode();
-    wasAlive_.resize(enemies.size(), false);
+    if (wasAlive_.size() != enemies.size()) wasAlive_.resize(enemies.size(), 0);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         const EnemyController& enemy = *enemies[i];
         // A zombie killed in the frame that clears the field (the boss call, the return) is
@@ -364,6 +364,6 @@ void AutoplayBot::AfterFrame() {
             if (counts && enemy.boss) ++bossKills_;
             else if (counts) ++kills_;
         }
-        wasAlive_[i] = !killed && enemy.gameObject().activeSelf();
+        wasAlive_[i] = !killed && enemy.gameObject().activeSelf() ? 1 : 0;
     }
 }

@@ -92,7 +92,9 @@ private:
     bool goHome_ = false;        // leave the battle once the boss toggle is over
     bool nextStage_ = false;     // a boss fell: try the next stage
     int deathsInARow_ = 0;
-    std::vector<bool> wasAlive_;  // on the field and alive after the last frame, by pool entry
+    // On the field and alive after the last frame, by pool entry: a byte each, read and written
+    // for every entry of the pool in every frame.
+    std::vector<std::uint8_t> wasAlive_;
     // His thumb on the stick, kept between frames: the touch list is handed over only when his
     // thumb goes down, never rebuilt in a frame where nothing changes.
     std::vector<engine::Touch> thumb_;

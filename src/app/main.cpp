@@ -16,9 +16,11 @@
 
 #include "app/AutoplayBot.h"
 #include "app/ContentLocation.h"
+#include "app/FrontEndLibrary.h"
 #include "app/Gallery.h"
 #include "app/GalleryRivals.h"
 #include "app/HeadlessLogin.h"
+#include "app/HttpClientLibrary.h"
 #include "app/HeadlessRunner.h"
 #include "app/InstallationAccount.h"
 #include "app/Options.h"
@@ -30,13 +32,12 @@
 #include "engine/Runtime.h"
 #include "engine/SteppedClock.h"
 #include "platform/DesktopFrontEnd.h"
-#include "platform/UiAudit.h"
 #include "scenes/AudioContent.h"
 #include "scenes/LoginScene.h"
 #include "scenes/MainScene.h"
+#include "scenes/MainSceneContent.h"
 #include "server/EmbeddedGameServer.h"
 #include "server/DesktopGamesSignIn.h"
-#include "server/HttpGameServerClient.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ Mode ChooseMode(const Options& options) {
     if (options.screenshot) return Mode::Screenshot;
     if (options.gallery) return Mode::Gallery;
     if (options.headless) return Mode::Headless;
-    if (!platform::Window::DisplayAvailable()) {
+    if (!FrontEndLibrary::DisplayAvailable()) {
         engine::Log::Info("no display: playing headless");
         return Mode::Headless;
     }
@@ -71,7 +72,7 @@ Mode ChooseMode(const Options& options) {
 
 // The window's loop: the front end reads the window before each frame and shows it after, at
 // the frame rate the settings ask for; the runner plays the frame in between.
-void PlayInWindow(platform::DesktopFrontEnd& frontEnd, HeadlessRunner& runner, const Options& options,
+void PlayInWindow(ScreenFrontEnd& frontEnd, HeadlessRunner& runner, const Options& options,
                   const std::atomic<bool>& stop) {
     runner.Begin();
     double frameSeconds = HeadlessRunner::kFrameSeconds;
@@ -83,13 +84,13 @@ void PlayInWindow(platform::DesktopFrontEnd& frontEnd, HeadlessRunner& runner, c
     }
 }
 
-platform::FrontEndSettings FrontEndFor(Mode mode, const Options& options) {
+platform::FrontEndSettings FrontEndFor(Mode mode, const Options& options, const AudioContent& audio) {
     platform::FrontEndSettings settings;
     settings.window.hidden = mode == Mode::Screenshot || mode == Mode::Gallery;
     settings.window.vsync = mode == Mode::Window;
     // A scripted picture needs neither sound nor the overlay's real-time countdown.
     settings.sound = mode == Mode::Window;
-    for (const AudioClipContent& clip : AudioContent::Load().clips) settings.clips.emplace_back(clip.name, clip.seconds);
+    for (const AudioClipContent& clip : audio.clips) settings.clips.emplace_back(clip.name, clip.seconds);
     settings.advertising = mode == Mode::Window;
     settings.purchases = mode == Mode::Window;
     settings.advertisingSeconds = options.adSeconds;
@@ -191,13 +192,16 @@ int main(int argc, char** argv) {
                                                           EmbeddedGameServer::DevicePasswordLimits(), serviceClock);
         } else {
             try {
-                client = std::make_unique<HttpGameServerClient>(runtime, config.server,
-                                                                options.ca.value_or(std::filesystem::path()));
+                client = HttpClientLibrary::Open(runtime, config.server, options.ca.value_or(std::filesystem::path()));
             } catch (const std::invalid_argument& error) {
                 std::cerr << "outpost: the service address '" << config.server << "' cannot be used: " << error.what()
                           << "\n";
                 GameStores::Close();
                 return kExitUsage;
+            } catch (const std::runtime_error& error) {
+                std::cerr << "outpost: the service's client cannot be set up: " << error.what() << "\n";
+                GameStores::Close();
+                return kExitSetUp;
             }
         }
         // The service opens on its worker while the stores open here: a new installation's
@@ -214,13 +218,18 @@ int main(int argc, char** argv) {
         runtime.RegisterScene(LoginScene::kName, [service, &gamesSignIn](engine::Scene& scene) {
             LoginScene::Build(scene, service, &gamesSignIn, OUTPOST_VERSION);
         });
-        runtime.RegisterScene(MainScene::kName, [service](engine::Scene& scene) { MainScene::Build(scene, service); });
+        // Read while the service opens and signs in, which the login waits for anyway; a main
+        // scene built again after a cloud load reads no file either.
+        const MainSceneContent mainContent = MainSceneContent::Load();
+        runtime.RegisterScene(MainScene::kName, [service, &mainContent](engine::Scene& scene) {
+            MainScene::Build(scene, service, mainContent);
+        });
 
-        std::unique_ptr<platform::DesktopFrontEnd> frontEnd;
+        std::unique_ptr<ScreenFrontEnd> frontEnd;
         if (mode != Mode::Headless) {
-            const platform::FrontEndSettings settings = FrontEndFor(mode, options);
+            const platform::FrontEndSettings settings = FrontEndFor(mode, options, mainContent.audio);
             try {
-                frontEnd = std::make_unique<platform::DesktopFrontEnd>(runtime, settings);
+                frontEnd = FrontEndLibrary::Open(runtime, settings);
             } catch (const std::runtime_error& error) {
                 if (mode == Mode::Screenshot || mode == Mode::Gallery) {
                     std::cerr << "outpost: " << (mode == Mode::Gallery ? "--gallery" : "--screenshot")
@@ -255,23 +264,22 @@ int main(int argc, char** argv) {
                            g_stop);
                 frontEnd->Draw();
                 std::string error;
-                if (!frontEnd->ReadPicture().WritePng(*options.screenshot, error)) {
+                if (!frontEnd->WritePicture(*options.screenshot, error)) {
                     std::cerr << "outpost: --screenshot: " << error << "\n";
                     exitCode = kExitSetUp;
                 }
                 break;
             }
             case Mode::Gallery: {
-                platform::DesktopFrontEnd& pictures = *frontEnd;
+                ScreenFrontEnd& pictures = *frontEnd;
                 // Each picture is also looked over for a cut text or a button out of reach, named on
                 // the error stream for whoever reviews the gallery.
-                platform::UiAudit audit;
                 Gallery gallery(runtime, runner, [&](const std::filesystem::path& file, std::string& error) {
                     pictures.Draw();
-                    for (const std::string& fault : audit.Check(runtime.scene(), pictures.drawList())) {
+                    for (const std::string& fault : pictures.Audit(runtime.scene())) {
                         std::cerr << "outpost: --gallery: " << file.filename().string() << ": " << fault << "\n";
                     }
-                    return pictures.ReadPicture().WritePng(file, error);
+                    return pictures.WritePicture(file, error);
                 });
                 std::string error;
                 const Gallery::Outcome outcome = gallery.Run(*options.gallery, std::cout, error);

@@ -76,11 +76,7 @@ public:
     T& Instance() {
         const std::size_t slot = InstanceSlot<T>();
         if (slot < instances_.size() && instances_[slot] != nullptr) return *static_cast<T*>(instances_[slot]);
-        T* found = FindComponent<T>();
-        if (found == nullptr) found = &CreateObject(typeid(T).name()).template AddComponent<T>();
-        if (slot >= instances_.size()) instances_.resize(slot + 1, nullptr);
-        instances_[slot] = found;
-        return *found;
+        return FindInstance<T>(slot);
     }
     template <class T>
     T* FindComponent() const {
@@ -127,6 +123,16 @@ public:
     void OnComponentRemoved(Component& component);
 
 private:
+    // The first use of Instance in a scene, out of line: the lookup every later use makes, many
+    // times a frame, stays a few instructions without this search's registers and stack.
+    template <class T>
+    [[gnu::noinline]] T& FindInstance(std::size_t slot) {
+        T* found = FindComponent<T>();
+        if (found == nullptr) found = &CreateObject(typeid(T).name()).template AddComponent<T>();
+        if (slot >= instances_.size()) instances_.resize(slot + 1, nullptr);
+        instances_[slot] = found;
+        return *found;
+    }
     // Each type asking for its instance gets its own slot number, the same in every scene.
     static std::size_t NextInstanceSlot();
     template <class T>

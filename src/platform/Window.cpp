@@ -1,8 +1,5 @@
 #include "platform/Window.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <glad/gl.h>
 
 #include "platform/AppIcon.h"
@@ -12,11 +9,6 @@ namespace platform {
 namespace {
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
-
-bool EnvSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0';
-}
 
 // SDL's video and the OpenGL driver stay loaded from the first window to the end of the
 // process. The driver keeps allocations for the life of the process; unloading it with the
@@ -28,13 +20,6 @@ void KeepVideoLoaded() {
 }
 
 }  // namespace
-
-bool Window::DisplayAvailable() {
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
-        if (std::strcmp(driver, "offscreen") == 0) return true;
-    }
-    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
-}
 
 Window::Window(const WindowSettings& settings) : profile_(settings.profile) {
     KeepVideoLoaded();

@@ -33,10 +33,6 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // A display the game can open a window on: X11 or Wayland, or SDL's offscreen driver
-    // chosen through SDL_VIDEODRIVER.
-    static bool DisplayAvailable();
-
     SDL_Window* handle() const { return window_; }
     GlProfile profile() const { return profile_; }
     // The shader header for this context: "#version 330 core" or "#version 300 es" with its

@@ -18,11 +18,10 @@
 #include "scenes/BaseBackdrop.h"
 #include "scenes/BaseDefenseWindow.h"
 #include "scenes/BattleField.h"
-#include "scenes/CloudSaveContent.h"
 #include "scenes/CloudSaveScreen.h"
 #include "scenes/GrowthScreens.h"
 #include "scenes/MissionBoard.h"
-#include "scenes/MissionContent.h"
+#include "scenes/MainSceneContent.h"
 #include "scenes/RankingScreen.h"
 #include "scenes/SettingsScreen.h"
 #include "scenes/ShopContent.h"
@@ -198,8 +197,12 @@ void BuildMessages(UiBuilder& ui, engine::GameObject& canvas, WarningManager& wa
 }  // namespace
 
 void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
+    Build(scene, client, MainSceneContent::Load());
+}
+
+void MainScene::Build(engine::Scene& scene, GameServerClient* client, const MainSceneContent& content) {
     UiBuilder ui(scene);
-    AudioContent::Load().Register();
+    content.audio.Register();
 
     // The experience table comes before every other start-up step: the level system (built with
     // the growth screens) reads it when it wakes.
@@ -224,7 +227,7 @@ void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     managers.AddComponent<UnknownManager>();
     managers.AddComponent<BaseDefenseManager>();
     MissionManager& missions = managers.AddComponent<MissionManager>();
-    missions.Missions = MissionContent::Load();
+    missions.Missions = content.missions;
     SaveMode& saveMode = managers.AddComponent<SaveMode>();
     managers.AddComponent<SaveFileNotice>();
     auto& music = managers.AddComponent<engine::AudioSource>();
@@ -242,14 +245,14 @@ void MainScene::Build(engine::Scene& scene, GameServerClient* client) {
     BuildEntryButtons(ui, baseCanvas, stages);
     stages.baseCanvas = baseCanvas.GetComponent<engine::Canvas>();
 
-    BattleField::Build(scene, ui, BattleContent::Load(), VisualContent::Load());
-    GrowthScreens::Build(scene, ui, baseCanvas, GrowthContent::Load());
+    BattleField::Build(scene, ui, content.battle, content.visuals);
+    GrowthScreens::Build(scene, ui, baseCanvas, content.growth);
     MissionBoard::Build(scene, ui, baseCanvas, missions);
-    CloudSaveScreen::Build(scene, ui, baseCanvas, client, CloudSaveContent::Load());
+    CloudSaveScreen::Build(scene, ui, baseCanvas, client, content.cloudSave);
     RankingScreen::Build(scene, ui, baseCanvas).client = client;
     UnknownAreaWindow::Build(ui, baseCanvas, UnknownManager::instance(), stages);
     BaseDefenseWindow::Build(ui, baseCanvas, BaseDefenseManager::instance(), stages);
-    ShopScreen::Build(scene, ui, baseCanvas, ShopContent::Load());
+    ShopScreen::Build(scene, ui, baseCanvas, content.shop);
     // After everything that plays a sound: the settings set the volume of every source.
     SettingsScreen::Build(scene, ui, baseCanvas, &music);
     ui.RaisePopups();

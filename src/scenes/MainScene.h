@@ -10,6 +10,7 @@ namespace engine {
 class Scene;
 }
 class GameServerClient;
+struct MainSceneContent;
 
 class MainScene {
 public:
@@ -18,4 +19,6 @@ public:
     // `client` is the game-backend service the cloud save, the rankings and the server clock
     // use; without one they answer as if the service could not be reached.
     static void Build(engine::Scene& scene, GameServerClient* client = nullptr);
+    // The same from content read before (MainSceneContent), which it only reads.
+    static void Build(engine::Scene& scene, GameServerClient* client, const MainSceneContent& content);
 };

@@ -46,7 +46,8 @@ TEST(InstallProgramTest, AnInstalledGamePlaysFromAnotherFolderOnItsOwnContent) {
     const testing_support::ProgramOutput install =
         testing_support::RunProgram("cmake", std::string("--install ") + OUTPOST_BUILD_DIR + " --prefix " + prefix.string());
     ASSERT_EQ(install.status, 0) << install.out << install.err;
-    for (const char* file : {"bin/outpost", "bin/outpost-backend", "share/outpost/content/config.json",
+    for (const char* file : {"bin/outpost", "bin/outpost-backend", "lib/outpost/outpost-frontend.so",
+                             "lib/outpost/outpost-http.so", "share/outpost/content/config.json",
                              "share/outpost/content/ExpDB.csv", "share/outpost/content/backend-boards.json",
                              "share/applications/outpost.desktop", "share/icons/hicolor/256x256/apps/outpost.png"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;

@@ -73,6 +73,19 @@ TEST(HeadlessRunTest, ProgramPrintsItsSummaryAndRefusesBadOptions) {
     EXPECT_NE(badClock.err.find("--clock"), std::string::npos) << badClock.err;
 }
 
+TEST(HeadlessRunTest, AHeadlessRunLoadsNeitherTheWindowNorTheSoundLibraries) {
+    // The dynamic loader names every library it loads on the error stream.
+    testing_support::TempDir data;
+    const ProcessResult run = testing_support::RunProgram(
+        std::string("env LD_DEBUG=libs ") + OUTPOST_BINARY,
+        "--headless --autoplay --frames 90 --seed 3 --data-dir " + data.path().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.err.find("libstdc++"), std::string::npos) << "the loader named no library";
+    for (const char* library : {"libSDL2", "libGL", "libEGL", "outpost-frontend"}) {
+        EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded";
+    }
+}
+
 TEST(HeadlessRunTest, ProgramWithoutASeedReportsTheOneItDrewAndRunsItsOwnClock) {
     testing_support::TempDir data;
     const ProcessResult run = RunOutpost("--headless --seconds 60 --summary json --clock 2026-12-24T23:59:30+09:00 "

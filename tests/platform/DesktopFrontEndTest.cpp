@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -174,6 +175,29 @@ TEST(ScreenshotProgramTest, WritesAPngOfTheWindowsSize) {
     };
     EXPECT_EQ(big(16), 1280);  // IHDR width
     EXPECT_EQ(big(20), 720);   // and height
+}
+
+TEST(ScreenshotProgramTest, WithoutTheWindowsLibraryTheGamePlaysHeadlessAndRefusesAPicture) {
+    // The program alone in a folder of its own: the window's library is neither beside it nor
+    // in ../lib/outpost.
+    testing_support::TempDir dir;
+    const std::filesystem::path program = dir.path() / "bin" / "outpost";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(OUTPOST_BINARY, program);
+    const std::string common = " --frames 30 --content-dir " + std::string(OUTPOST_CONTENT_DIR) + " --data-dir " +
+                               (dir.path() / "data").string();
+
+    const testing_support::ProgramOutput picture =
+        testing_support::RunProgram(program.string(), "--screenshot " + (dir.path() / "shot.png").string() + common);
+    EXPECT_EQ(picture.status, 4);
+    EXPECT_NE(picture.err.find("--screenshot needs a window: the library outpost-frontend.so"), std::string::npos)
+        << picture.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
+
+    const testing_support::ProgramOutput played = testing_support::RunProgram(program.string(), "--summary json" + common);
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.err.find("playing headless"), std::string::npos) << played.err;
+    EXPECT_NE(played.out.find("\"frames\":30"), std::string::npos) << played.out;
 }
 
 }  // namespace
