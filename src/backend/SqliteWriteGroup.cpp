@@ -12,7 +12,7 @@ namespace {
 // Runs one statement of the group's transaction control; true when it went through.
 bool Control(SqliteConnection& connection, const char* sql, std::exception_ptr& failure) {
     try {
-        connection.ExecuteScript(sql);
+        connection.Run(sql);
         return true;
     } catch (...) {
         failure = std::current_exception();
@@ -40,6 +40,15 @@ std::shared_ptr<SqliteWriteGroup> SqliteWriteGroup::Of(const std::filesystem::pa
 
 SqliteWriteGroup::SqliteWriteGroup(std::filesystem::path file) : file_(std::move(file)) {}
 
+SqliteWriteGroup::~SqliteWriteGroup() {
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex_);
+        ending_ = true;
+    }
+    arrived_.notify_one();
+    if (writer_.joinable()) writer_.join();
+}
+
 size_t SqliteWriteGroup::commits() const {
     const std::lock_guard<std::mutex> lock(queueMutex_);
     return commits_;
@@ -50,25 +59,38 @@ size_t SqliteWriteGroup::writes() const {
     return writes_;
 }
 
+size_t SqliteWriteGroup::writing() const {
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    return writing_;
+}
+
 size_t SqliteWriteGroup::waiting() const {
     const std::lock_guard<std::mutex> lock(queueMutex_);
     return queue_.size();
 }
 
 void SqliteWriteGroup::Run(const Work& work) {
-    Pending own{&work, nullptr};
+    Pending own;
+    own.work = &work;
     std::unique_lock<std::mutex> lock(queueMutex_);
+    if (!writer_.joinable()) writer_ = std::thread([this] { Write(); });
     queue_.push_back(&own);
-    while (!own.done) {
-        if (leading_) {
-            finished_.wait(lock);
-            continue;
-        }
-        // Lead: take what has gathered (this write among it) while the last commit synced.
-        leading_ = true;
+    if (queue_.size() == 1) arrived_.notify_one();
+    own.answered.wait(lock, [&] { return own.done; });
+    lock.unlock();
+    if (own.failure) std::rethrow_exception(own.failure);
+}
+
+void SqliteWriteGroup::Write() {
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    while (true) {
+        arrived_.wait(lock, [&] { return ending_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        // Take what has gathered while the last commit synced.
         const size_t taken = std::min(queue_.size(), kMaxWrites);
         std::vector<Pending*> group(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
+        writing_ = taken;
         lock.unlock();
         {
             const std::lock_guard<std::mutex> queued(writers_);
@@ -77,11 +99,12 @@ void SqliteWriteGroup::Run(const Work& work) {
         lock.lock();
         ++commits_;
         writes_ += group.size();
-        for (Pending* pending : group) pending->done = true;
-        leading_ = false;
-        finished_.notify_all();
+        writing_ = 0;
+        for (Pending* pending : group) {
+            pending->done = true;
+            pending->answered.notify_one();
+        }
     }
-    if (own.failure) std::rethrow_exception(own.failure);
 }
 
 void SqliteWriteGroup::Commit(std::vector<Pending*>& group) {

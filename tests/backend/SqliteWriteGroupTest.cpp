@@ -51,8 +51,10 @@ TEST(SqliteWriteGroupTest, WritesArrivingTogetherShareACommitAndAFailureStaysAlo
             outcomes[player] = error.what();
         }
     };
-    // Whichever comes first leads alone and waits for the lock; the others queue behind it.
-    for (int player = 0; player < kWriters; ++player) writers.emplace_back(write, player);
+    // The first is taken alone and its commit waits for the lock; the others queue behind it.
+    writers.emplace_back(write, 0);
+    while (group.writing() != 1) std::this_thread::yield();
+    for (int player = 1; player < kWriters; ++player) writers.emplace_back(write, player);
     while (group.waiting() != kWriters - 1) std::this_thread::yield();
     held.unlock();
     for (std::thread& writer : writers) writer.join();
