@@ -13,6 +13,8 @@ namespace backend {
 namespace {
 
 constexpr std::string_view kBearerPrefix = "Bearer ";
+// Every operation's path, "/v1/" and the operation's name.
+constexpr const char* kOperationPath = R"(/v1/([A-Za-z]+))";
 constexpr const char* kJsonType = "application/json";
 
 std::string BearerToken(const httplib::Request& request) {
@@ -76,9 +78,16 @@ BackendHttpServer::BackendHttpServer(ServiceFactory factory, RequestLog log, Htt
         });
     }
 
-    for (const ServiceOperation& operation : ServiceOperations()) {
-        Route(operation);
-    }
+    // The table lives as long as the program, so the routes may keep pointers into it.
+    for (const ServiceOperation& operation : ServiceOperations()) operations_.emplace(operation.name, &operation);
+    server_.Post(kOperationPath, [this](const httplib::Request& request, httplib::Response& response) {
+        const auto operation = operations_.find(std::string_view(request.matches[1].first, request.matches[1].second));
+        if (operation == operations_.end()) {
+            Answer(response, BackendResponse::Error(404, ErrorOfStatus(404)));
+            return;
+        }
+        Serve(*operation->second, request, response);
+    });
 }
 
 BackendHttpServer::~BackendHttpServer() { Stop(); }
@@ -95,19 +104,16 @@ bool BackendHttpServer::ListenAfterBind() { return gate_.Serve(); }
 
 void BackendHttpServer::Stop() { gate_.Stop(); }
 
-void BackendHttpServer::Route(const ServiceOperation& operation) {
-    // The table lives as long as the program, so the handler may keep a reference into it.
-    server_.Post(std::string("/v1/") + operation.name, [this, &operation](const httplib::Request& request,
-                                                                          httplib::Response& response) {
-        nlohmann::json body;
-        if (auto refusal = RequestBody::Parse(request.body, operation.takesRequest, body)) {
-            Answer(response, *refusal);
-            return;
-        }
-        BackendService& service = ServiceOfThisThread();
-        service.SetClientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"));
-        Answer(response, operation.call(service, BearerToken(request), body));
-    });
+void BackendHttpServer::Serve(const ServiceOperation& operation, const httplib::Request& request,
+                              httplib::Response& response) {
+    nlohmann::json body;
+    if (auto refusal = RequestBody::Parse(request.body, operation.takesRequest, body)) {
+        Answer(response, *refusal);
+        return;
+    }
+    BackendService& service = ServiceOfThisThread();
+    service.SetClientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"));
+    Answer(response, operation.call(service, BearerToken(request), body));
 }
 
 BackendService& BackendHttpServer::ServiceOfThisThread() {
