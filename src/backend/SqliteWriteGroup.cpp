@@ -127,7 +127,10 @@ void SqliteWriteGroup::Commit(std::vector<Pending*>& group) {
         std::vector<Pending*> applied;
         size_t next = 0;
         bool lost = false;
-        while (next < toRun.size() && !lost) {
+        while (!lost) {
+            // Writes that arrive while the transaction is still open join it: the players
+            // answered by the last commit send their next saves while this one runs.
+            if (next == toRun.size() && !Join(group, toRun)) break;
             Pending* pending = toRun[next++];
             if (RunInSavepoint(connection, *pending)) {
                 applied.push_back(pending);
@@ -149,6 +152,18 @@ void SqliteWriteGroup::Commit(std::vector<Pending*>& group) {
         }
         return;
     }
+}
+
+bool SqliteWriteGroup::Join(std::vector<Pending*>& group, std::vector<Pending*>& toRun) {
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    const size_t taken = std::min(queue_.size(), kMaxWrites - std::min(kMaxWrites, group.size()));
+    if (taken == 0) return false;
+    const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(taken);
+    group.insert(group.end(), queue_.begin(), end);
+    toRun.insert(toRun.end(), queue_.begin(), end);
+    queue_.erase(queue_.begin(), end);
+    writing_ = group.size();
+    return true;
 }
 
 bool SqliteWriteGroup::RunInSavepoint(SqliteConnection& connection, Pending& pending) {

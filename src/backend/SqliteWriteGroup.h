@@ -3,11 +3,12 @@
 // begin (SQLite's own busy wait polls with growing sleeps, and under eight writers an unlucky
 // one kept losing the lock past the busy timeout). Shared writes go further: the group's own
 // writer thread runs in one transaction, on the group's own connection, every shared write that
-// arrived while it committed the last ones, each inside a savepoint of its own, so each stays
-// all or nothing by itself while one commit (one sync to the disk) makes them all durable. The
-// writer goes straight on to the next writes once a commit is done, so no thread has to wake up
-// to lead the next commit, and only the threads whose writes were committed are woken. Every
-// one is answered only after that commit. A write that fails rolls back to its savepoint and fails
+// arrived while it committed the last ones and every one that arrives before this transaction
+// commits (up to kMaxWrites), each inside a savepoint of its own, so each stays all or nothing
+// by itself while one commit (one sync to the disk) makes them all durable. The writer goes
+// straight on to the next writes once a commit is done, so no thread has to wake up to lead the
+// next commit, and only the threads whose writes were committed are woken. Every one is answered
+// only after that commit. A write that fails rolls back to its savepoint and fails
 // alone; when SQLite ends the whole transaction (a full disk, an I/O error) the others run again
 // in a fresh one; when the commit fails, every write of the group fails. It does not judge the
 // work it runs; several processes on one file are not its business.
@@ -67,8 +68,12 @@ private:
     // The writer thread: commits what has gathered, then the next, until the group ends.
     void Write();
 
-    // Runs `group` in one transaction (or, after losing one, in as many as it takes).
+    // Runs `group` in one transaction (or, after losing one, in as many as it takes), and the
+    // writes that join it before the commit.
     void Commit(std::vector<Pending*>& group);
+    // Moves the writes queued meanwhile into `group` and `toRun`, as far as the group has room;
+    // false when there were none.
+    bool Join(std::vector<Pending*>& group, std::vector<Pending*>& toRun);
     // Runs one write inside a savepoint; false (its failure kept) when it was undone.
     static bool RunInSavepoint(SqliteConnection& connection, Pending& pending);
 
