@@ -73,10 +73,16 @@ void SqliteWriteGroup::Run(const Work& work) {
     Pending own;
     own.work = &work;
     std::unique_lock<std::mutex> lock(queueMutex_);
-    if (!writer_.joinable()) writer_ = std::thread([this] { Write(); });
-    queue_.push_back(&own);
-    if (queue_.size() == 1) arrived_.notify_one();
-    own.answered.wait(lock, [&] { return own.done; });
+    if (writing_ == 0 && queue_.empty()) {
+        // Nothing is under way: this thread commits its write at once (with those that join it)
+        // instead of waking the writer thread and waiting to be woken by it.
+        CommitTaken({&own}, lock);
+    } else {
+        if (!writer_.joinable()) writer_ = std::thread([this] { Write(); });
+        queue_.push_back(&own);
+        if (queue_.size() == 1) arrived_.notify_one();
+        own.answered.wait(lock, [&] { return own.done; });
+    }
     lock.unlock();
     if (own.failure) std::rethrow_exception(own.failure);
 }
@@ -84,27 +90,33 @@ void SqliteWriteGroup::Run(const Work& work) {
 void SqliteWriteGroup::Write() {
     std::unique_lock<std::mutex> lock(queueMutex_);
     while (true) {
-        arrived_.wait(lock, [&] { return ending_ || !queue_.empty(); });
+        arrived_.wait(lock, [&] { return ending_ || (!queue_.empty() && writing_ == 0); });
         if (queue_.empty()) return;
         // Take what has gathered while the last commit synced.
         const size_t taken = std::min(queue_.size(), kMaxWrites);
         std::vector<Pending*> group(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
-        writing_ = taken;
-        lock.unlock();
-        {
-            const std::lock_guard<std::mutex> queued(writers_);
-            Commit(group);
-        }
-        lock.lock();
-        ++commits_;
-        writes_ += group.size();
-        writing_ = 0;
-        for (Pending* pending : group) {
-            pending->done = true;
-            pending->answered.notify_one();
-        }
+        CommitTaken(std::move(group), lock);
     }
+}
+
+void SqliteWriteGroup::CommitTaken(std::vector<Pending*> group, std::unique_lock<std::mutex>& lock) {
+    writing_ = group.size();
+    lock.unlock();
+    {
+        const std::lock_guard<std::mutex> queued(writers_);
+        Commit(group);
+    }
+    lock.lock();
+    ++commits_;
+    writes_ += group.size();
+    writing_ = 0;
+    for (Pending* pending : group) {
+        pending->done = true;
+        pending->answered.notify_one();
+    }
+    // The writes that queued while this commit synced are the writer thread's.
+    if (!queue_.empty()) arrived_.notify_one();
 }
 
 void SqliteWriteGroup::Commit(std::vector<Pending*>& group) {

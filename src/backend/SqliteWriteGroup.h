@@ -7,8 +7,9 @@
 // commits (up to kMaxWrites), each inside a savepoint of its own, so each stays all or nothing
 // by itself while one commit (one sync to the disk) makes them all durable. The writer goes
 // straight on to the next writes once a commit is done, so no thread has to wake up to lead the
-// next commit, and only the threads whose writes were committed are woken. Every one is answered
-// only after that commit. A write that fails rolls back to its savepoint and fails
+// next commit, and only the threads whose writes were committed are woken; a write that finds
+// nothing under way is committed at once on its own thread. Every one is answered only after
+// that commit. A write that fails rolls back to its savepoint and fails
 // alone; when SQLite ends the whole transaction (a full disk, an I/O error) the others run again
 // in a fresh one; when the commit fails, every write of the group fails. It does not judge the
 // work it runs; several processes on one file are not its business.
@@ -44,8 +45,9 @@ public:
     // Plain writes of this process's connections lock this before they begin.
     std::mutex& writers() { return writers_; }
 
-    // Runs `work` on the group's connection, on the group's writer thread, inside a transaction
-    // it may share with other threads' shared writes; returns once that transaction is
+    // Runs `work` on the group's connection (on the group's writer thread, or on the calling
+    // one when nothing else is under way) inside a transaction it may share with other
+    // threads' shared writes; returns once that transaction is
     // committed, or rethrows what `work` threw (then nothing of it is stored) or why the commit
     // failed.
     void Run(const Work& work);
@@ -67,6 +69,9 @@ private:
 
     // The writer thread: commits what has gathered, then the next, until the group ends.
     void Write();
+    // Commits `group`, taken off the queue, and answers its writes; `lock` holds queueMutex_
+    // before and after, not meanwhile.
+    void CommitTaken(std::vector<Pending*> group, std::unique_lock<std::mutex>& lock);
 
     // Runs `group` in one transaction (or, after losing one, in as many as it takes), and the
     // writes that join it before the commit.
@@ -88,7 +93,7 @@ private:
     size_t commits_ = 0;
     size_t writes_ = 0;
     size_t writing_ = 0;
-    std::thread writer_;  // started by the first shared write
+    std::thread writer_;  // started by the first shared write that has to queue
 };
 
 }  // namespace backend

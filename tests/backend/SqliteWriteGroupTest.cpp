@@ -21,8 +21,9 @@ int64_t Count(SqliteDatabase& db, const std::string& where) {
     return db.Read([&] { return db.Query("SELECT COUNT(*) FROM saves WHERE " + where).Int64(0, 0); });
 }
 
-// Five connections' shared writes go out in one commit: the first, taken alone, waits for the
-// file's write lock, and the four that queue meanwhile join its transaction before it commits.
+// Five connections' shared writes go out in one commit: the first, finding nothing under way,
+// waits for the file's write lock, and the four that queue meanwhile join its transaction before
+// it commits.
 // The one that fails leaves nothing behind, the others are all stored and each hears its own
 // outcome.
 TEST(SqliteWriteGroupTest, WritesArrivingTogetherShareACommitAndAFailureStaysAlone) {
