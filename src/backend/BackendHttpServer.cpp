@@ -13,8 +13,6 @@ namespace backend {
 namespace {
 
 constexpr std::string_view kBearerPrefix = "Bearer ";
-// Every operation's path, "/v1/" and the operation's name.
-constexpr const char* kOperationPath = R"(/v1/([A-Za-z]+))";
 constexpr const char* kJsonType = "application/json";
 
 std::string BearerToken(const httplib::Request& request) {
@@ -78,15 +76,17 @@ BackendHttpServer::BackendHttpServer(ServiceFactory factory, RequestLog log, Htt
         });
     }
 
-    // The table lives as long as the program, so the routes may keep pointers into it.
-    for (const ServiceOperation& operation : ServiceOperations()) operations_.emplace(operation.name, &operation);
-    server_.Post(kOperationPath, [this](const httplib::Request& request, httplib::Response& response) {
-        const auto operation = operations_.find(std::string_view(request.matches[1].first, request.matches[1].second));
-        if (operation == operations_.end()) {
-            Answer(response, BackendResponse::Error(404, ErrorOfStatus(404)));
-            return;
-        }
-        Serve(*operation->second, request, response);
+    // The table lives as long as the program, so the route may keep pointers into it. The one
+    // pattern names every operation, so any other path is left unrouted, as before.
+    std::string names;
+    for (const ServiceOperation& operation : ServiceOperations()) {
+        operations_.emplace(operation.name, &operation);
+        if (!names.empty()) names += '|';
+        names += operation.name;
+    }
+    server_.Post("/v1/(" + names + ")", [this](const httplib::Request& request, httplib::Response& response) {
+        Serve(*operations_.at(std::string_view(request.matches[1].first, request.matches[1].second)), request,
+              response);
     });
 }
 
