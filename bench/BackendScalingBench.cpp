@@ -14,6 +14,9 @@
 // - Saves per second (one UpdateOwnRow of a 60-column row with its ranked columns) of the same
 //   200 players with 1, 2 and 4 instances, each player's requests going to the next instance in
 //   turn; `gain` is the rate over the rate with one instance.
+// - Saves per second of 200 players on one instance on SQLite (a scratch file, WAL with full
+//   sync) on one core: the UpdateOwnRow alone (0) or the game's save (1), one Batch under a fresh
+//   idempotency key holding that update.
 // `service_cores_busy` is the share of the instances' cores the service used (near 1: the figure
 // is what those cores can do) and `client_cores_busy` the share of the clients' cores their
 // threads used (near 1: the clients, not the service, set the figure).
@@ -404,5 +407,63 @@ void BM_SavesWithInstances(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SavesWithInstances)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Argument: 0 for the row's update alone, 1 for the game's save (a Batch holding it).
+void BM_SqliteSavesOnOneCore(benchmark::State& state) {
+    const std::optional<Cores> found = CoresOrSkip(state);
+    if (!found) return;
+    const Cores& cores = *found;
+    const bool batch = state.range(0) != 0;
+    for (auto _ : state) {
+        backend_bench::Scratch scratch;
+        backend::BackendOptions options = ServiceOptions({}, backend::PasswordLimits::Minimum());
+        options.databaseFile = scratch.path() / "backend.sqlite";
+        LoopbackInstance instance(options, kConnectionsPerAddress, kWorkersPerInstance, cores.instances.front());
+        std::vector<std::unique_ptr<RotatingClient>> players;
+        std::vector<std::string> inDates;
+        for (int i = 0; i < kSavingPlayers; ++i) {
+            players.push_back(std::make_unique<RotatingClient>(std::vector{instance.port()}));
+            const auto signUp =
+                players.back()->Post("SignUpWithPassword", {{"id", Numbered("saver-", i)}, {"password", kPassword}});
+            if (signUp.first != 200) {
+                state.SkipWithError("a bench player could not sign up");
+                return;
+            }
+            players.back()->UseToken(signUp.second["token"]);
+            const auto row =
+                players.back()->Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
+            if (row.first != 200) {
+                state.SkipWithError("a bench player could not insert its row");
+                return;
+            }
+            inDates.push_back(row.second["inDate"]);
+        }
+        Tally tally;
+        std::vector<std::vector<double>> latencies(players.size());
+        const LoadRun run = RunLoad(cores, 1, kSavingPlayers, [&](int player, int64_t n) {
+            const auto index = static_cast<size_t>(player);
+            json update = {{"table", "character"}, {"inDate", inDates[index]}, {"values", CharacterValues(n + 1)}};
+            const Clock::time_point begun = Clock::now();
+            if (batch) {
+                const json operation = {{"operation", "UpdateOwnRow"}, {"request", std::move(update)}};
+                std::string key = Numbered("save-", player);
+                key += '-';
+                key += std::to_string(n);
+                tally.Count(players[index]
+                                ->Post("Batch", {{"idempotencyKey", key}, {"operations", json::array({operation})}})
+                                .first);
+            } else {
+                tally.Count(players[index]->Post("UpdateOwnRow", update).first);
+            }
+            latencies[index].push_back(Milliseconds(Clock::now() - begun));
+        });
+        std::vector<double> all;
+        for (const auto& own : latencies) all.insert(all.end(), own.begin(), own.end());
+        ReportTally(state, "saves_per_s", tally, run);
+        state.counters["p50_ms"] = Percentile(all, 0.5);
+        state.counters["p99_ms"] = Percentile(all, 0.99);
+    }
+}
+BENCHMARK(BM_SqliteSavesOnOneCore)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -76,9 +76,18 @@ BackendHttpServer::BackendHttpServer(ServiceFactory factory, RequestLog log, Htt
         });
     }
 
+    // The table lives as long as the program, so the route may keep pointers into it. The one
+    // pattern names every operation, so any other path is left unrouted, as before.
+    std::string names;
     for (const ServiceOperation& operation : ServiceOperations()) {
-        Route(operation);
+        operations_.emplace(operation.name, &operation);
+        if (!names.empty()) names += '|';
+        names += operation.name;
     }
+    server_.Post("/v1/(" + names + ")", [this](const httplib::Request& request, httplib::Response& response) {
+        Serve(*operations_.at(std::string_view(request.matches[1].first, request.matches[1].second)), request,
+              response);
+    });
 }
 
 BackendHttpServer::~BackendHttpServer() { Stop(); }
@@ -95,19 +104,16 @@ bool BackendHttpServer::ListenAfterBind() { return gate_.Serve(); }
 
 void BackendHttpServer::Stop() { gate_.Stop(); }
 
-void BackendHttpServer::Route(const ServiceOperation& operation) {
-    // The table lives as long as the program, so the handler may keep a reference into it.
-    server_.Post(std::string("/v1/") + operation.name, [this, &operation](const httplib::Request& request,
-                                                                          httplib::Response& response) {
-        nlohmann::json body;
-        if (auto refusal = RequestBody::Parse(request.body, operation.takesRequest, body)) {
-            Answer(response, *refusal);
-            return;
-        }
-        BackendService& service = ServiceOfThisThread();
-        service.SetClientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"));
-        Answer(response, operation.call(service, BearerToken(request), body));
-    });
+void BackendHttpServer::Serve(const ServiceOperation& operation, const httplib::Request& request,
+                              httplib::Response& response) {
+    nlohmann::json body;
+    if (auto refusal = RequestBody::Parse(request.body, operation.takesRequest, body)) {
+        Answer(response, *refusal);
+        return;
+    }
+    BackendService& service = ServiceOfThisThread();
+    service.SetClientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"));
+    Answer(response, operation.call(service, BearerToken(request), body));
 }
 
 BackendService& BackendHttpServer::ServiceOfThisThread() {

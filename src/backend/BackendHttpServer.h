@@ -20,7 +20,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace backend {
 
@@ -52,7 +54,8 @@ public:
     void Stop();
 
 private:
-    void Route(const ServiceOperation& operation);
+    // Answers one request for the operation `operation`.
+    void Serve(const ServiceOperation& operation, const httplib::Request& request, httplib::Response& response);
     BackendService& ServiceOfThisThread();
 
     ServiceFactory factory_;
@@ -60,6 +63,9 @@ private:
     HttpConnectionGate gate_;
     std::mutex servicesMutex_;
     std::map<std::thread::id, std::unique_ptr<BackendService>> services_;
+    // The routed operations by name: one route matches every operation's path, and the name
+    // is looked up here, instead of the library trying one pattern per operation in turn.
+    std::unordered_map<std::string_view, const ServiceOperation*> operations_;
 };
 
 }  // namespace backend

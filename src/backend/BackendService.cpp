@@ -6,6 +6,7 @@
 #include "backend/NicknameRules.h"
 #include "backend/PostgresDatabase.h"
 #include "backend/RequestReader.h"
+#include "backend/RowText.h"
 #include "backend/RowValueCodec.h"
 #include "backend/SqliteDatabase.h"
 
@@ -245,18 +246,33 @@ void BackendService::Throttle(const char* operation, const std::optional<std::st
     }
 }
 
-std::string BackendService::Merged(nlohmann::json columns, const nlohmann::json& values) {
-    for (const auto& [name, value] : values.items()) columns[name] = value;
-    if (columns.size() > RowValueCodec::kMaxColumns) {
+void BackendService::CheckRowLimits(size_t columns, size_t bytes) {
+    if (columns > RowValueCodec::kMaxColumns) {
         throw BackendRefusal::BadRequest("too many columns (at most " + std::to_string(RowValueCodec::kMaxColumns) +
                                          ")");
     }
-    std::string text = columns.dump();
-    if (text.size() > RowValueCodec::kMaxRowBytes) {
+    if (bytes > RowValueCodec::kMaxRowBytes) {
         throw BackendRefusal::BadRequest("row too long (at most " + std::to_string(RowValueCodec::kMaxRowBytes) +
                                          " bytes)");
     }
+}
+
+std::string BackendService::Merged(nlohmann::json columns, const nlohmann::json& values) {
+    for (const auto& [name, value] : values.items()) columns[name] = value;
+    // Counted before the text is written: a row of too many columns is refused as such.
+    CheckRowLimits(columns.size(), 0);
+    std::string text = columns.dump();
+    CheckRowLimits(columns.size(), text.size());
     return text;
+}
+
+std::string BackendService::MergedText(const std::string& stored, const std::string& valuesText,
+                                       const nlohmann::json& values) {
+    size_t columns = 0;
+    std::optional<std::string> merged = RowText::Merge(stored, valuesText, columns);
+    if (!merged) return Merged(nlohmann::json::parse(stored), values);
+    CheckRowLimits(columns, merged->size());
+    return std::move(*merged);
 }
 
 BackendResponse BackendService::Start() { return BackendResponse::Ok({{"ready", true}}); }
@@ -442,10 +458,13 @@ BackendService::Prepared BackendService::PrepareUpdateOwnRow(const nlohmann::jso
     std::string inDate = reader.String("inDate", 1, kMaxInDateBytes);
     nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
     reader.Finish();
-    return [this, inDate = std::move(inDate), values = std::move(values)](const AccountRecord& account, int64_t now) {
-        auto row = rows_.FindOwn(account.id, inDate);
-        if (!row) throw Refusal(404, "no such row");
-        const std::string columns = Merged(std::move(row->columns), values);
+    // Written out here, before the shared commit, so the merge inside it works on texts alone.
+    std::string valuesText = values.dump();
+    return [this, inDate = std::move(inDate), values = std::move(values), valuesText = std::move(valuesText)](
+               const AccountRecord& account, int64_t now) {
+        const auto stored = rows_.FindOwnColumns(account.id, inDate);
+        if (!stored) throw Refusal(404, "no such row");
+        const std::string columns = MergedText(*stored, valuesText, values);
         RecordRankings(account.id, values, now);
         rows_.Replace(account.id, inDate, columns, now);
         return BackendResponse::Ok({{"inDate", inDate}});
@@ -465,10 +484,10 @@ BackendService::Prepared BackendService::PrepareSetRankingColumn(const nlohmann:
         if (!rankedColumns_.contains(column)) {
             throw BackendRefusal::BadRequest("column '" + column + "' is not ranked by any board");
         }
-        auto row = rows_.FindOwn(account.id, inDate);
-        if (!row) throw Refusal(404, "no such row");
+        const auto stored = rows_.FindOwnColumns(account.id, inDate);
+        if (!stored) throw Refusal(404, "no such row");
         const nlohmann::json values = {{column, value}};
-        rows_.Replace(account.id, inDate, Merged(std::move(row->columns), values), now);
+        rows_.Replace(account.id, inDate, MergedText(*stored, values.dump(), values), now);
         RecordRankings(account.id, values, now);
         return BackendResponse::Ok();
     };

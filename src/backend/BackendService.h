@@ -131,6 +131,12 @@ private:
     // Merges `values` into `columns` and answers the row's JSON text, refusing a row that grows
     // past the row limits.
     static std::string Merged(nlohmann::json columns, const nlohmann::json& values);
+    // The same for a row stored as `stored` (its JSON text) and `values` given as a tree and as
+    // its text, merged as text where the stored row is in the form the service writes.
+    static std::string MergedText(const std::string& stored, const std::string& valuesText,
+                                  const nlohmann::json& values);
+    // Refuses a row of `columns` columns whose JSON text is `bytes` long past the row limits.
+    static void CheckRowLimits(size_t columns, size_t bytes);
 
     BackendOptions options_;
     std::unique_ptr<Database> db_;

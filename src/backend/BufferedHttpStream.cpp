@@ -48,13 +48,21 @@ ssize_t BufferedHttpStream::read(char* ptr, size_t size) {
 }
 
 ssize_t BufferedHttpStream::write(const char* ptr, size_t size) {
+    if (failed_) return -1;
+    answer_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+}
+
+bool BufferedHttpStream::Flush() {
+    if (failed_ || answer_.empty()) return !failed_;
     if (tls_ != nullptr) {
-        if (!failed_ && !tls_->Write(std::string_view(ptr, size), writeDeadline_)) failed_ = true;
-        return failed_ ? -1 : static_cast<ssize_t>(size);
+        if (!tls_->Write(answer_, writeDeadline_)) failed_ = true;
+        answer_.clear();
+        return !failed_;
     }
     size_t sent = 0;
-    while (!failed_ && sent < size) {
-        const ssize_t n = ::send(socket_, ptr + sent, size - sent, MSG_NOSIGNAL);
+    while (!failed_ && sent < answer_.size()) {
+        const ssize_t n = ::send(socket_, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<size_t>(n);
             continue;
@@ -68,7 +76,8 @@ ssize_t BufferedHttpStream::write(const char* ptr, size_t size) {
         pollfd waiting{socket_, POLLOUT, 0};
         if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) failed_ = true;
     }
-    return failed_ ? -1 : static_cast<ssize_t>(size);
+    answer_.clear();
+    return !failed_;
 }
 
 void BufferedHttpStream::get_remote_ip_and_port(std::string& ip, int& port) const {

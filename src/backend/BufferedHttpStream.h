@@ -1,9 +1,10 @@
 #pragma once
 // One whole request, already received, as the HTTP library's stream: reads come from the bytes
-// in hand, so the library never waits on a client while it holds a worker, and writes go
-// straight to the client's socket (through its TLS session when it has one) within one deadline
-// for the whole answer. It neither owns nor closes the socket or the session; the connection
-// gate does.
+// in hand, so the library never waits on a client while it holds a worker, and the answer the
+// library writes in pieces (its head, then its body) is gathered and sent to the client's socket
+// (through its TLS session when it has one) in one go by `Flush`, within one deadline for the
+// whole answer: one system call and one packet instead of two. It neither owns nor closes the
+// socket or the session; the connection gate does.
 
 #include <httplib.h>
 
@@ -29,12 +30,15 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override;
 
+    // Sends what was written; false (and `failed()`) when it could not all go out in time.
+    bool Flush();
     // True once a write failed or missed its deadline: the connection cannot be reused.
     bool failed() const { return failed_; }
 
 private:
     std::string request_;
     size_t read_ = 0;
+    std::string answer_;  // written, not yet sent
     int socket_;
     Clock::time_point writeDeadline_;
     TlsConnection* tls_;

@@ -188,8 +188,8 @@ void HttpConnectionGate::AcceptAll(Clock::time_point now) {
             RefuseSocket(socket, 503);
             continue;
         }
-        // The header and the body of an answer go out in two writes; without this the body
-        // waits for the client's delayed acknowledgement (about 40 ms a request).
+        // An answer goes out in one write, but a refusal or an answer larger than a segment
+        // must not wait for the client's delayed acknowledgement (about 40 ms a request).
         const int yes = 1;
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
         auto connection = std::make_shared<Connection>();
@@ -295,8 +295,8 @@ void HttpConnectionGate::Dispatch(const ConnectionPtr& connection, const HttpReq
     workers_->enqueue([this, connection, request = std::move(request), closeAfter, writeDeadline]() mutable {
         BufferedHttpStream stream(std::move(request), connection->socket, writeDeadline, connection->tls.get());
         bool connectionClosed = false;
-        const bool answered = processor_(stream, closeAfter, connectionClosed);
-        const bool keep = answered && !stream.failed() && !connectionClosed && !closeAfter;
+        const bool processed = processor_(stream, closeAfter, connectionClosed);
+        const bool keep = stream.Flush() && processed && !connectionClosed && !closeAfter;
         // Closed here, at once: the client reconnects as soon as it has read the answer, and
         // its old connection must no longer count against its address by then.
         if (!keep) {

@@ -5,6 +5,27 @@ namespace {
 
 struct TooDeep {};
 
+// Whether `body` opens an object or array inside kMaxJsonDepth others anywhere, strings
+// skipped. Where it does not, the parser can never reach that depth either, and the body is
+// parsed without the depth check on every bracket.
+bool MayNestTooDeep(const std::string& body) {
+    int depth = 0;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c == '"') {
+            for (++i; i < body.size() && body[i] != '"'; ++i) {
+                if (body[i] == '\\') ++i;
+            }
+        } else if (c == '{' || c == '[') {
+            if (depth >= RequestBody::kMaxJsonDepth) return true;
+            ++depth;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<BackendResponse> RequestBody::Parse(const std::string& body, bool takesRequest, nlohmann::json& parsed) {
@@ -20,7 +41,7 @@ std::optional<BackendResponse> RequestBody::Parse(const std::string& body, bool 
         return true;
     };
     try {
-        parsed = nlohmann::json::parse(body, limitDepth);
+        parsed = MayNestTooDeep(body) ? nlohmann::json::parse(body, limitDepth) : nlohmann::json::parse(body);
     } catch (const TooDeep&) {
         return BackendResponse::Error(400, "bad request",
                                       "JSON nested deeper than " + std::to_string(kMaxJsonDepth));

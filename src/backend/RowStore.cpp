@@ -37,6 +37,14 @@ std::optional<RowRecord> RowStore::FindOwn(int64_t accountId, const std::string&
     return ReadRecord(rows, 0);
 }
 
+std::optional<std::string> RowStore::FindOwnColumns(int64_t accountId, const std::string& inDate) {
+    if (!CanNameARow(inDate)) return std::nullopt;
+    const SqlRows rows =
+        db_.Query("SELECT columns FROM character_rows WHERE in_date = ?1 AND account_id = ?2", {inDate, accountId});
+    if (rows.empty()) return std::nullopt;
+    return rows.Text(0, 0);
+}
+
 std::optional<std::string> RowStore::Insert(int64_t accountId, const std::string& columns, int64_t now) {
     const std::string inDate = UtcTime::NewInDate(now);
     try {

@@ -25,6 +25,9 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
         ExecuteScript("PRAGMA journal_mode=WAL");
         ExecuteScript("PRAGMA synchronous=FULL");
         ExecuteScript("PRAGMA foreign_keys=ON");
+        // A savepoint keeps the pages it changed for its undo; past 64 KiB SQLite would spill
+        // them to a temporary file, and a group of saves passes that in every commit.
+        ExecuteScript("PRAGMA temp_store=MEMORY");
     } catch (...) {
         sqlite3_close(db_);
         throw;
@@ -37,7 +40,7 @@ SqliteConnection::~SqliteConnection() {
 }
 
 SqliteStatement& SqliteConnection::Prepared(std::string_view sql, const std::vector<SqlValue>& parameters) {
-    auto found = statements_.find(std::string(sql));
+    auto found = statements_.find(sql);
     if (found == statements_.end()) {
         found = statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(db_, sql)).first;
     }
@@ -67,6 +70,8 @@ void SqliteConnection::ExecuteScript(const std::string& sql) {
         throw SqliteStatement::ErrorOf(sqlite3_extended_errcode(db_), message);
     }
 }
+
+void SqliteConnection::Run(std::string_view sql) { Prepared(sql, {}).Run(); }
 
 void SqliteConnection::Rewind() {
     for (auto& [sql, statement] : statements_) statement->Reset();

@@ -38,14 +38,14 @@ void SqliteDatabase::RunTransaction(Access access, const std::function<void()>& 
     }
     std::unique_lock<std::mutex> queued(group_->writers(), std::defer_lock);
     if (access == Access::Write) queued.lock();
-    own_->ExecuteScript(access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    own_->Run(access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
         work();
         own_->Rewind();
-        own_->ExecuteScript("COMMIT");
+        own_->Run("COMMIT");
     } catch (...) {
         own_->Rewind();
-        own_->ExecuteScript("ROLLBACK");
+        own_->Run("ROLLBACK");
         throw;
     }
 }

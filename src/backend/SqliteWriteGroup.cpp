@@ -12,7 +12,7 @@ namespace {
 // Runs one statement of the group's transaction control; true when it went through.
 bool Control(SqliteConnection& connection, const char* sql, std::exception_ptr& failure) {
     try {
-        connection.ExecuteScript(sql);
+        connection.Run(sql);
         return true;
     } catch (...) {
         failure = std::current_exception();
@@ -40,6 +40,15 @@ std::shared_ptr<SqliteWriteGroup> SqliteWriteGroup::Of(const std::filesystem::pa
 
 SqliteWriteGroup::SqliteWriteGroup(std::filesystem::path file) : file_(std::move(file)) {}
 
+SqliteWriteGroup::~SqliteWriteGroup() {
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex_);
+        ending_ = true;
+    }
+    arrived_.notify_one();
+    if (writer_.joinable()) writer_.join();
+}
+
 size_t SqliteWriteGroup::commits() const {
     const std::lock_guard<std::mutex> lock(queueMutex_);
     return commits_;
@@ -50,38 +59,64 @@ size_t SqliteWriteGroup::writes() const {
     return writes_;
 }
 
+size_t SqliteWriteGroup::writing() const {
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    return writing_;
+}
+
 size_t SqliteWriteGroup::waiting() const {
     const std::lock_guard<std::mutex> lock(queueMutex_);
     return queue_.size();
 }
 
 void SqliteWriteGroup::Run(const Work& work) {
-    Pending own{&work, nullptr};
+    Pending own;
+    own.work = &work;
     std::unique_lock<std::mutex> lock(queueMutex_);
-    queue_.push_back(&own);
-    while (!own.done) {
-        if (leading_) {
-            finished_.wait(lock);
-            continue;
-        }
-        // Lead: take what has gathered (this write among it) while the last commit synced.
-        leading_ = true;
+    if (writing_ == 0 && queue_.empty()) {
+        // Nothing is under way: this thread commits its write at once (with those that join it)
+        // instead of waking the writer thread and waiting to be woken by it.
+        CommitTaken({&own}, lock);
+    } else {
+        if (!writer_.joinable()) writer_ = std::thread([this] { Write(); });
+        queue_.push_back(&own);
+        if (queue_.size() == 1) arrived_.notify_one();
+        own.answered.wait(lock, [&] { return own.done; });
+    }
+    lock.unlock();
+    if (own.failure) std::rethrow_exception(own.failure);
+}
+
+void SqliteWriteGroup::Write() {
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    while (true) {
+        arrived_.wait(lock, [&] { return ending_ || (!queue_.empty() && writing_ == 0); });
+        if (queue_.empty()) return;
+        // Take what has gathered while the last commit synced.
         const size_t taken = std::min(queue_.size(), kMaxWrites);
         std::vector<Pending*> group(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
-        lock.unlock();
-        {
-            const std::lock_guard<std::mutex> queued(writers_);
-            Commit(group);
-        }
-        lock.lock();
-        ++commits_;
-        writes_ += group.size();
-        for (Pending* pending : group) pending->done = true;
-        leading_ = false;
-        finished_.notify_all();
+        CommitTaken(std::move(group), lock);
     }
-    if (own.failure) std::rethrow_exception(own.failure);
+}
+
+void SqliteWriteGroup::CommitTaken(std::vector<Pending*> group, std::unique_lock<std::mutex>& lock) {
+    writing_ = group.size();
+    lock.unlock();
+    {
+        const std::lock_guard<std::mutex> queued(writers_);
+        Commit(group);
+    }
+    lock.lock();
+    ++commits_;
+    writes_ += group.size();
+    writing_ = 0;
+    for (Pending* pending : group) {
+        pending->done = true;
+        pending->answered.notify_one();
+    }
+    // The writes that queued while this commit synced are the writer thread's.
+    if (!queue_.empty()) arrived_.notify_one();
 }
 
 void SqliteWriteGroup::Commit(std::vector<Pending*>& group) {
@@ -104,7 +139,10 @@ void SqliteWriteGroup::Commit(std::vector<Pending*>& group) {
         std::vector<Pending*> applied;
         size_t next = 0;
         bool lost = false;
-        while (next < toRun.size() && !lost) {
+        while (!lost) {
+            // Writes that arrive while the transaction is still open join it: the players
+            // answered by the last commit send their next saves while this one runs.
+            if (next == toRun.size() && !Join(group, toRun)) break;
             Pending* pending = toRun[next++];
             if (RunInSavepoint(connection, *pending)) {
                 applied.push_back(pending);
@@ -126,6 +164,18 @@ void SqliteWriteGroup::Commit(std::vector<Pending*>& group) {
         }
         return;
     }
+}
+
+bool SqliteWriteGroup::Join(std::vector<Pending*>& group, std::vector<Pending*>& toRun) {
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    const size_t taken = std::min(queue_.size(), kMaxWrites - std::min(kMaxWrites, group.size()));
+    if (taken == 0) return false;
+    const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(taken);
+    group.insert(group.end(), queue_.begin(), end);
+    toRun.insert(toRun.end(), queue_.begin(), end);
+    queue_.erase(queue_.begin(), end);
+    writing_ = group.size();
+    return true;
 }
 
 bool SqliteWriteGroup::RunInSavepoint(SqliteConnection& connection, Pending& pending) {

@@ -116,6 +116,11 @@ TEST_F(BackendHttpServerTest, BadBodiesAre400WithAClearErrorAndStoreNothing) {
         {"not an object", R"(["deep", "password1"])", "JSON object"},
         {"one level too deep", Nested(backend::RequestBody::kMaxJsonDepth + 1), "nested deeper"},
         {"far too deep (yet within the size limit)", Nested(20000), "nested deeper"},
+        // Brackets are counted outside texts only, and a text may end in an escaped backslash.
+        {"too deep after a text ending in a backslash",
+         R"({"id": "deep\\", "password": "password1", "extra": )" + std::string(40, '[') + std::string(40, ']') + "}",
+         "nested deeper"},
+        {"malformed before it nests too deep", R"({"id": deep, "extra": )" + std::string(40, '['), "malformed JSON"},
         {"a number beyond the range of a double", R"({"id": "deep", "password": "password1", "n": 1e400})",
          "out of range"},
     };
@@ -130,6 +135,11 @@ TEST_F(BackendHttpServerTest, BadBodiesAre400WithAClearErrorAndStoreNothing) {
     const Answer atLimit = Post("SignUpWithPassword", Nested(backend::RequestBody::kMaxJsonDepth));
     EXPECT_EQ(atLimit.status, 400);
     EXPECT_EQ(atLimit.body.value("detail", "").find("nested deeper"), std::string::npos) << atLimit.body.dump();
+    // Brackets inside a text nest nothing.
+    const Answer inText = Post("SignUpWithPassword", R"({"id": "deep", "password": "password1", "extra": "\"[)" +
+                                                         std::string(40, '[') + R"("})");
+    EXPECT_EQ(inText.status, 400);
+    EXPECT_NE(inText.body.value("detail", "").find("unknown field 'extra'"), std::string::npos) << inText.body.dump();
 
     EXPECT_EQ(PostJson("SignInWithPassword", json{{"id", "deep"}, {"password", "password1"}}).status, 401);
     EXPECT_EQ(Post("Start", "").status, 200);

@@ -1,5 +1,10 @@
 #include "BackendFixture.h"
 
+#include "backend/PostgresDatabase.h"
+#include "backend/SqliteDatabase.h"
+
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -144,6 +149,39 @@ TEST_P(BackendServiceTest, OneRowPerAccountAndUpdatesKeepUnsentColumns) {
     EXPECT_EQ(rows[0]["client_date"], json({{"S", "2024-05-01T12:00:00.000Z"}}));
     EXPECT_EQ(rows[0]["updatedAt"], json({{"S", "2024-05-01T12:01:00.000Z"}}));
     EXPECT_EQ(service().ReadOwnRows(token, {{"table", "inventory"}}).status, 404);
+}
+
+// A row whose stored text is in another form than the service writes (blanks, names out of
+// order, as another tool might leave it) is merged all the same, and stored in the service's
+// own form afterwards.
+TEST_P(BackendServiceTest, AStoredRowInAnotherFormStillMergesAnUpdate) {
+    const std::string token = Player("Restored");
+    const std::string row = InsertRow(token, {{"Gold", "10"}});
+    const backend::BackendOptions options = storage_.Options();
+    std::unique_ptr<backend::Database> db;
+    if (options.postgresUrl.empty()) {
+        db = std::make_unique<backend::SqliteDatabase>(options.databaseFile);
+    } else {
+        db = std::make_unique<backend::PostgresDatabase>(options.postgresUrl);
+    }
+    const auto columnsText = [&] {
+        return db->Read([&] { return db->Query("SELECT columns FROM character_rows WHERE in_date = ?1", {row}); })
+            .Text(0, 0);
+    };
+    EXPECT_EQ(columnsText(), R"({"Gold":"10"})");
+    db->Write([&] {
+        db->Execute("UPDATE character_rows SET columns = ?1 WHERE in_date = ?2",
+                    {std::string(R"({ "Zeta": 1, "Gold": "10", "Level": 3 })"), row});
+    });
+
+    ASSERT_EQ(
+        service().UpdateOwnRow(token, {{"table", "character"}, {"inDate", row}, {"values", {{"Level", 4}}}}).status,
+        200);
+    EXPECT_EQ(columnsText(), R"({"Gold":"10","Level":4,"Zeta":1})");
+    const json rows = OwnRows(token);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["Level"], json({{"N", "4"}}));
+    EXPECT_EQ(rows[0]["Zeta"], json({{"N", "1"}}));
 }
 
 TEST_P(BackendServiceTest, MalformedRequestsAnswer400AndStoreNothing) {

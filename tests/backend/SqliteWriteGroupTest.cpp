@@ -21,8 +21,10 @@ int64_t Count(SqliteDatabase& db, const std::string& where) {
     return db.Read([&] { return db.Query("SELECT COUNT(*) FROM saves WHERE " + where).Int64(0, 0); });
 }
 
-// Five connections' shared writes held up behind the file's write lock go out in one commit:
-// the one that fails leaves nothing behind, the others are all stored and each hears its own
+// Five connections' shared writes go out in one commit: the first, finding nothing under way,
+// waits for the file's write lock, and the four that queue meanwhile join its transaction before
+// it commits.
+// The one that fails leaves nothing behind, the others are all stored and each hears its own
 // outcome.
 TEST(SqliteWriteGroupTest, WritesArrivingTogetherShareACommitAndAFailureStaysAlone) {
     testing_support::TempDir dir;
@@ -51,8 +53,10 @@ TEST(SqliteWriteGroupTest, WritesArrivingTogetherShareACommitAndAFailureStaysAlo
             outcomes[player] = error.what();
         }
     };
-    // Whichever comes first leads alone and waits for the lock; the others queue behind it.
-    for (int player = 0; player < kWriters; ++player) writers.emplace_back(write, player);
+    // The first is taken alone and its transaction waits for the lock; the others queue behind it.
+    writers.emplace_back(write, 0);
+    while (group.writing() != 1) std::this_thread::yield();
+    for (int player = 1; player < kWriters; ++player) writers.emplace_back(write, player);
     while (group.waiting() != kWriters - 1) std::this_thread::yield();
     held.unlock();
     for (std::thread& writer : writers) writer.join();
@@ -60,7 +64,8 @@ TEST(SqliteWriteGroupTest, WritesArrivingTogetherShareACommitAndAFailureStaysAlo
     EXPECT_EQ(outcomes, (std::vector<std::string>{"stored", "stored", "refused", "stored", "stored"}));
     EXPECT_EQ(Count(*dbs[1], "player = 2"), 0);
     EXPECT_EQ(Count(*dbs[1], "player <> 2"), 8);
-    EXPECT_EQ(group.commits() - commitsBefore, 2u);
+    EXPECT_EQ(group.commits() - commitsBefore, 1u);
+    EXPECT_EQ(group.writes(), static_cast<size_t>(kWriters));
 }
 
 // A database error of one shared write (a clash with a unique key) reaches that writer as it
