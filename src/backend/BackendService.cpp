@@ -558,9 +558,25 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
         crypto_generichash(fingerprint.data(), fingerprint.size(), reinterpret_cast<const unsigned char*>(text.data()),
                            text.size(), nullptr, 0);
 
+        // The row the first step names, read ahead together with the batch's answer record.
+        std::optional<std::string> firstRow;
+        if (steps[0].name == "UpdateOwnRow" || steps[0].name == "SetRankingColumn") {
+            const nlohmann::json& inDate = operations[0].at("request").at("inDate");
+            if (inDate.is_string()) firstRow = inDate.get<std::string>();
+        }
+
         const int64_t now = options_.clock();
         return db_->WriteShared([&] {
+            // The batch's first reads go out with the token's check when the token's account is
+            // known from before, and are answered only if it is still that account.
+            const auto readAhead = [&](int64_t accountId) {
+                idempotency_.Prefetch(accountId, key, now);
+                if (firstRow) rows_.PrefetchOwn(accountId, *firstRow);
+            };
+            const std::optional<int64_t> known = sessions_.KnownAccountOf(token);
+            if (known) readAhead(*known);
             const AccountRecord account = Authenticate(token, now);
+            if (known != account.id) readAhead(account.id);
             if (const auto stored = idempotency_.Find(account.id, key, now)) {
                 if (stored->fingerprint != fingerprint) {
                     throw Refusal(409, "idempotency key reused", "the key answered another batch");

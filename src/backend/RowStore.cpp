@@ -15,6 +15,9 @@ RowRecord ReadRecord(const SqlRows& rows, size_t row) {
 // names no row on either storage.
 bool CanNameARow(const std::string& inDate) { return inDate.find('\0') == std::string::npos; }
 
+constexpr const char* kFindOwn =
+    "SELECT in_date, columns, client_date, updated_at FROM character_rows WHERE in_date = ?1 AND account_id = ?2";
+
 }  // namespace
 
 RowStore::RowStore(Database& db) : db_(db) {}
@@ -30,11 +33,13 @@ std::vector<RowRecord> RowStore::ReadOwn(int64_t accountId) {
 
 std::optional<RowRecord> RowStore::FindOwn(int64_t accountId, const std::string& inDate) {
     if (!CanNameARow(inDate)) return std::nullopt;
-    const SqlRows rows = db_.Query(
-        "SELECT in_date, columns, client_date, updated_at FROM character_rows WHERE in_date = ?1 AND account_id = ?2",
-        {inDate, accountId});
+    const SqlRows rows = db_.Query(kFindOwn, {inDate, accountId});
     if (rows.empty()) return std::nullopt;
     return ReadRecord(rows, 0);
+}
+
+void RowStore::PrefetchOwn(int64_t accountId, const std::string& inDate) {
+    if (CanNameARow(inDate)) db_.Prefetch(kFindOwn, {inDate, accountId});
 }
 
 std::optional<std::string> RowStore::Insert(int64_t accountId, const std::string& columns, int64_t now) {

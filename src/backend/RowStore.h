@@ -28,6 +28,8 @@ public:
 
     std::vector<RowRecord> ReadOwn(int64_t accountId);
     std::optional<RowRecord> FindOwn(int64_t accountId, const std::string& inDate);
+    // Announces the `FindOwn` the transaction is about to make (see `Database::Prefetch`).
+    void PrefetchOwn(int64_t accountId, const std::string& inDate);
     // The new row's "inDate", or nothing when the account already has its row. `columns` is the
     // row's JSON object as text.
     std::optional<std::string> Insert(int64_t accountId, const std::string& columns, int64_t now);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,72 @@ TEST_F(PostgresDatabaseTest, AStatementFirstSeenInAFailedPipelineRunsLater) {
     }),
                  DatabaseError);
     EXPECT_EQ(db_.Read([&] { return db_.Query(fresh, {int64_t{-5}}).Int64(0, 0); }), 0);
+}
+
+// A prefetched query goes out with the transaction's next statement, in the same round trip,
+// and is then answered without another; a query asked with other parameters is not.
+TEST_F(PostgresDatabaseTest, APrefetchedQueryRidesWithTheNextStatement) {
+    const std::string score = "SELECT score FROM names WHERE name = ?1";
+    db_.Write([&] { db_.Execute("INSERT INTO names (name, score) VALUES (?1, 7)", {std::string("kim")}); });
+    db_.Write([&] {
+        const int64_t before = db_.roundTrips();
+        db_.Prefetch(score, {std::string("kim")});
+        EXPECT_EQ(db_.Query("SELECT COUNT(*) FROM names").Int64(0, 0), 1);
+        EXPECT_EQ(db_.Query(score, {std::string("kim")}).Int64(0, 0), 7);
+        EXPECT_EQ(db_.roundTrips() - before, 1);
+        EXPECT_TRUE(db_.Query(score, {std::string("lee")}).empty());
+        EXPECT_EQ(db_.roundTrips() - before, 2);
+    });
+}
+
+// A write of the same transaction after a query was prefetched, before it is asked, drops what
+// was fetched: the query answers what the write left, whether the write was held back, run at
+// once or a query that writes, and whether the prefetch had gone out already or not.
+TEST_F(PostgresDatabaseTest, AWriteAfterAPrefetchIsSeenByTheQuery) {
+    const std::string score = "SELECT score FROM names WHERE name = ?1";
+    const std::string raise = "UPDATE names SET score = score + 1 WHERE name = ?1";
+    struct Case {
+        const char* what;
+        bool sentFirst;  // another statement took the prefetch out before the write
+        std::function<void(PostgresDatabase&)> write;
+    };
+    const std::vector<Case> cases = {
+        {"held back, prefetch sent", true, [&](PostgresDatabase& db) { db.ExecuteDeferred(raise, {std::string("kim")}); }},
+        {"held back, prefetch not sent", false,
+         [&](PostgresDatabase& db) { db.ExecuteDeferred(raise, {std::string("kim")}); }},
+        {"run at once", true, [&](PostgresDatabase& db) { db.Execute(raise, {std::string("kim")}); }},
+        {"a query that writes", true,
+         [&](PostgresDatabase& db) { db.Query(raise + " RETURNING score", {std::string("kim")}); }},
+    };
+    db_.Write([&] { db_.Execute("INSERT INTO names (name, score) VALUES (?1, 0)", {std::string("kim")}); });
+    int64_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++expected;
+        db_.Write([&] {
+            db_.Prefetch(score, {std::string("kim")});
+            if (c.sentFirst) db_.Query("SELECT COUNT(*) FROM names");
+            c.write(db_);
+            EXPECT_EQ(db_.Query(score, {std::string("kim")}).Int64(0, 0), expected);
+        });
+    }
+}
+
+// A save's transaction reads the latest commits, so what it reads after locking a row is what
+// the rival that held the lock committed; plain writes keep one snapshot.
+TEST_F(PostgresDatabaseTest, OnlySharedWritesReadTheLatestCommits) {
+    EXPECT_FALSE(db_.ReadsLatestCommits());
+    db_.Write([&] { EXPECT_FALSE(db_.ReadsLatestCommits()); });
+    db_.Read([&] { EXPECT_FALSE(db_.ReadsLatestCommits()); });
+    PostgresDatabase rival(testing_support::PostgresCluster::Shared().UrlOf(schema_));
+    const int64_t seen = db_.WriteShared([&] {
+        EXPECT_TRUE(db_.ReadsLatestCommits());
+        EXPECT_EQ(db_.Query("SELECT COUNT(*) FROM names").Int64(0, 0), 0);
+        rival.Write([&] { rival.Execute("INSERT INTO names (name, score) VALUES (?1, 0)", {std::string("kim")}); });
+        return db_.Query("SELECT COUNT(*) FROM names").Int64(0, 0);
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(db_.ReadsLatestCommits());
 }
 
 }  // namespace
