@@ -405,10 +405,24 @@ BackendResponse BackendService::RegisterNickname(std::string_view token, const n
     });
 }
 
-BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepared& operation, bool writes) {
+BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepared& operation, bool writes,
+                                            const nlohmann::json& request) {
     const int64_t now = options_.clock();
-    const auto run = [&] { return operation(Authenticate(token, now), now); };
+    const std::optional<std::string> row = NamedRow(request);
+    const auto run = [&] {
+        // Goes out with the token's check when the token's account is known from before, and is
+        // answered only if it is still that account.
+        if (const auto known = row ? sessions_.KnownAccountOf(token) : std::nullopt) rows_.PrefetchOwn(*known, *row);
+        return operation(Authenticate(token, now), now);
+    };
     return writes ? db_->WriteShared(run) : db_->Read(run);
+}
+
+std::optional<std::string> BackendService::NamedRow(const nlohmann::json& request) {
+    if (!request.is_object()) return std::nullopt;
+    const auto inDate = request.find("inDate");
+    if (inDate == request.end() || !inDate->is_string()) return std::nullopt;
+    return inDate->get<std::string>();
 }
 
 BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json& request) {
@@ -483,11 +497,11 @@ BackendResponse BackendService::InsertOwnRow(std::string_view token, const nlohm
 }
 
 BackendResponse BackendService::UpdateOwnRow(std::string_view token, const nlohmann::json& request) {
-    return Guarded([&] { return RunSignedIn(token, PrepareUpdateOwnRow(request), true); });
+    return Guarded([&] { return RunSignedIn(token, PrepareUpdateOwnRow(request), true, request); });
 }
 
 BackendResponse BackendService::SetRankingColumn(std::string_view token, const nlohmann::json& request) {
-    return Guarded([&] { return RunSignedIn(token, PrepareSetRankingColumn(request), true); });
+    return Guarded([&] { return RunSignedIn(token, PrepareSetRankingColumn(request), true, request); });
 }
 
 BackendResponse BackendService::Batch(std::string_view token, const nlohmann::json& request) {
@@ -559,11 +573,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                            text.size(), nullptr, 0);
 
         // The row the first step names, read ahead together with the batch's answer record.
-        std::optional<std::string> firstRow;
-        if (steps[0].name == "UpdateOwnRow" || steps[0].name == "SetRankingColumn") {
-            const nlohmann::json& inDate = operations[0].at("request").at("inDate");
-            if (inDate.is_string()) firstRow = inDate.get<std::string>();
-        }
+        const std::optional<std::string> firstRow = NamedRow(operations[0].at("request"));
 
         const int64_t now = options_.clock();
         return db_->WriteShared([&] {

@@ -132,21 +132,39 @@ TEST_F(PostgresDatabaseTest, AWriteAfterAPrefetchIsSeenByTheQuery) {
     }
 }
 
-// A save's transaction reads the latest commits, so what it reads after locking a row is what
-// the rival that held the lock committed; plain writes keep one snapshot.
-TEST_F(PostgresDatabaseTest, OnlySharedWritesReadTheLatestCommits) {
-    EXPECT_FALSE(db_.ReadsLatestCommits());
-    db_.Write([&] { EXPECT_FALSE(db_.ReadsLatestCommits()); });
-    db_.Read([&] { EXPECT_FALSE(db_.ReadsLatestCommits()); });
+// A row that a rival changed after the transaction began (a count row many players' saves add
+// to): a plain write loses the race and runs again from a fresh snapshot, a shared write (a
+// save) reads the latest commits and adds to what the rival left without running again.
+TEST_F(PostgresDatabaseTest, ASharedWriteAddsToARivalsCommitWhereAPlainWriteRunsAgain) {
+    struct Case {
+        const char* what;
+        bool shared;
+        int64_t retries;
+    };
+    const std::string raise = "UPDATE names SET score = score + 1 WHERE name = ?1";
     PostgresDatabase rival(testing_support::PostgresCluster::Shared().UrlOf(schema_));
-    const int64_t seen = db_.WriteShared([&] {
-        EXPECT_TRUE(db_.ReadsLatestCommits());
-        EXPECT_EQ(db_.Query("SELECT COUNT(*) FROM names").Int64(0, 0), 0);
-        rival.Write([&] { rival.Execute("INSERT INTO names (name, score) VALUES (?1, 0)", {std::string("kim")}); });
-        return db_.Query("SELECT COUNT(*) FROM names").Int64(0, 0);
-    });
-    EXPECT_EQ(seen, 1);
-    EXPECT_FALSE(db_.ReadsLatestCommits());
+    db_.Write([&] { db_.Execute("INSERT INTO names (name, score) VALUES (?1, 0)", {std::string("kim")}); });
+    int64_t expected = 0;
+    for (const Case& c : {Case{"plain write", false, 1}, Case{"shared write", true, 0}}) {
+        SCOPED_TRACE(c.what);
+        const int64_t retriesBefore = db_.retries();
+        bool rivalDone = false;
+        const auto work = [&] {
+            EXPECT_EQ(db_.ReadsLatestCommits(), c.shared);
+            db_.Query("SELECT COUNT(*) FROM names");  // the transaction's first statement
+            if (!rivalDone) {
+                rival.Write([&] { rival.Execute(raise, {std::string("kim")}); });
+                rivalDone = true;
+            }
+            db_.Execute(raise, {std::string("kim")});
+        };
+        if (c.shared) db_.WriteShared(work);
+        else db_.Write(work);
+        expected += 2;
+        EXPECT_EQ(db_.retries() - retriesBefore, c.retries);
+        EXPECT_EQ(db_.Read([&] { return db_.Query("SELECT score FROM names").Int64(0, 0); }), expected);
+        EXPECT_FALSE(db_.ReadsLatestCommits());
+    }
 }
 
 }  // namespace
