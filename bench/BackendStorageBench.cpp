@@ -10,7 +10,8 @@
 // Reported: saves per second and their ratio to the bare commits, p50 and p99 latency, answers
 // of 5xx, lost writes (a player's last answered value not read back), on SQLite the saves one
 // commit held on average, and on PostgreSQL the transactions rolled back per save (lost races
-// run again) and how many of those were deadlocks, as the server counted them. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
+// run again) and how many of those were deadlocks, as the server counted them. One player
+// saving alone on PostgreSQL gives the time of one save without any wait on the others. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
 // external-service bench sends the same load to services started by hand, for instance one
 // `outpost-backend` pinned to one core with taskset, to measure saves per second per core. The
 // rank bench fills a PostgreSQL board with 1,000,000 entries and times own ranks and 10-row pages
@@ -181,11 +182,11 @@ private:
     std::string key_;  // the player's login id, which also starts its idempotency keys
 };
 
-SaveRun ConcurrentSaves(const std::vector<int>& ports, SaveKind kind) {
+SaveRun ConcurrentSaves(const std::vector<int>& ports, SaveKind kind, int playerCount = kPlayers) {
     static int runs = 0;
     ++runs;
     std::vector<std::unique_ptr<Player>> players;
-    for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(ports, i, runs));
+    for (int i = 0; i < playerCount; ++i) players.push_back(std::make_unique<Player>(ports, i, runs));
     std::vector<std::vector<double>> latencies(players.size());
     std::vector<int64_t> lastAnswered(players.size(), 0);
     std::atomic<int64_t> serverErrors{0}, otherRefusals{0}, unanswered{0};
@@ -307,6 +308,25 @@ BENCHMARK(BM_PostgresInstances)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// One player saving alone on one instance: nothing queues and nothing waits for a lock, so a
+// save's time is its round trips to PostgreSQL, its commit and the service's own work, and
+// fewer round trips show here first.
+void BM_PostgresOnePlayer(benchmark::State& state) {
+    const auto kind = static_cast<SaveKind>(state.range(0));
+    for (auto _ : state) {
+        Cluster cluster;
+        const backend::BackendOptions options = ServiceOptions({}, cluster.url());
+        LoopbackInstance instance(options, kConnectionsPerAddress);
+        const SaveRun run = ConcurrentSaves({instance.port()}, kind, 1);
+        state.counters["saves_per_s"] = run.savesPerSecond;
+        state.counters["p50_ms"] = run.p50;
+        state.counters["p99_ms"] = run.p99;
+        state.counters["answers_5xx"] = static_cast<double>(run.serverErrors);
+        state.counters["lost_writes"] = static_cast<double>(run.lostWrites);
+    }
+}
+BENCHMARK(BM_PostgresOnePlayer)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The same load on services started by hand (OUTPOST_BENCH_PORTS): no bare loop, as the bench
 // does not know their storage.

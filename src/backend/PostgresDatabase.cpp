@@ -281,8 +281,12 @@ SqlRows PostgresDatabase::Query(std::string_view sql, const std::vector<SqlValue
         }
     }
     // A query may write (RETURNING), so what was fetched before it is not kept past it; the
-    // queries prefetched now go out after it and see what it wrote.
+    // queries prefetched now go out after it and see what it wrote. Asked now, it is no longer
+    // one of them.
     fetched_.clear();
+    std::erase_if(prefetching_, [&](const Statement& statement) {
+        return statement.sql == sql && statement.parameters == parameters;
+    });
     const Result result(Run(sql, parameters));
     return RowsOf(result.get());
 }
