@@ -8,8 +8,10 @@
 // idempotency key holding the UpdateOwnRow of a 60-column row whose ranked columns are recorded
 // in the same transaction, or that UpdateOwnRow alone (0), the save this bench first measured.
 // Reported: saves per second and their ratio to the bare commits, p50 and p99 latency, answers
-// of 5xx, lost writes (a player's last answered value not read back) and, on SQLite, the saves
-// one commit held on average. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
+// of 5xx, lost writes (a player's last answered value not read back), on SQLite the saves one
+// commit held on average, and on PostgreSQL the transactions rolled back per save (lost races
+// run again) and how many of those were deadlocks, as the server counted them. One player
+// saving alone on PostgreSQL gives the time of one save without any wait on the others. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
 // external-service bench sends the same load to services started by hand, for instance one
 // `outpost-backend` pinned to one core with taskset, to measure saves per second per core. The
 // rank bench fills a PostgreSQL board with 1,000,000 entries and times own ranks and 10-row pages
@@ -67,6 +69,7 @@ constexpr int kRankedPlayers = 50;                       // signed-in players am
 constexpr int kRankSamples = 200;                        // own ranks and pages timed each
 constexpr int64_t kMaxScore = 10000000;                  // scores drawn from 0 to this
 constexpr int64_t kMaxRankingOffset = 10000;             // the deepest page the service serves
+constexpr auto kStatisticsFlush = std::chrono::seconds(1);  // for closed connections' counts to arrive
 const char* const kBoardsFile = OUTPOST_CONTENT_DIR "/backend-boards.json";
 const char* const kLevelBoard = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";  // ranks "Exp"
 
@@ -179,11 +182,11 @@ private:
     std::string key_;  // the player's login id, which also starts its idempotency keys
 };
 
-SaveRun ConcurrentSaves(const std::vector<int>& ports, SaveKind kind) {
+SaveRun ConcurrentSaves(const std::vector<int>& ports, SaveKind kind, int playerCount = kPlayers) {
     static int runs = 0;
     ++runs;
     std::vector<std::unique_ptr<Player>> players;
-    for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(ports, i, runs));
+    for (int i = 0; i < playerCount; ++i) players.push_back(std::make_unique<Player>(ports, i, runs));
     std::vector<std::vector<double>> latencies(players.size());
     std::vector<int64_t> lastAnswered(players.size(), 0);
     std::atomic<int64_t> serverErrors{0}, otherRefusals{0}, unanswered{0};
@@ -221,6 +224,21 @@ SaveRun ConcurrentSaves(const std::vector<int>& ports, SaveKind kind) {
         if (players[i]->StoredSave() != lastAnswered[i]) ++run.lostWrites;
     }
     return run;
+}
+
+// The server's own counts of the database's transactions: every transaction that lost a race
+// and was run again rolled back once (the bench's saves refuse nothing else), and deadlocks are
+// the share of those lost to a lock cycle rather than to a row changed since the snapshot.
+struct ServerTransactions {
+    int64_t rollbacks = 0;
+    int64_t deadlocks = 0;
+};
+
+ServerTransactions CountServerTransactions(const std::string& url) {
+    backend::PostgresDatabase db(url);
+    const backend::SqlRows rows = db.Query(
+        "SELECT xact_rollback, deadlocks FROM pg_stat_database WHERE datname = current_database()");
+    return {rows.Int64(0, 0), rows.Int64(0, 1)};
 }
 
 void Report(benchmark::State& state, double bare, const SaveRun& run) {
@@ -267,13 +285,22 @@ void BM_PostgresInstances(benchmark::State& state) {
                                                  kWorkersPerInstance * count);
         const backend::BackendOptions options = ServiceOptions({}, cluster.url());
         backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
+        const ServerTransactions before = CountServerTransactions(cluster.url());
         std::vector<std::unique_ptr<LoopbackInstance>> instances;
         std::vector<int> ports;
         for (size_t i = 0; i < count; ++i) {
             instances.push_back(std::make_unique<LoopbackInstance>(options, kConnectionsPerAddress));
             ports.push_back(instances.back()->port());
         }
-        Report(state, bare, ConcurrentSaves(ports, kind));
+        const SaveRun run = ConcurrentSaves(ports, kind);
+        Report(state, bare, run);
+        // Closed, so their connections' counts reach the server's statistics.
+        instances.clear();
+        std::this_thread::sleep_for(kStatisticsFlush);
+        const ServerTransactions after = CountServerTransactions(cluster.url());
+        const double saves = run.savesPerSecond * std::chrono::duration<double>(kSaveRun).count();
+        state.counters["rollbacks_per_save"] = static_cast<double>(after.rollbacks - before.rollbacks) / saves;
+        state.counters["deadlocks"] = static_cast<double>(after.deadlocks - before.deadlocks);
     }
 }
 BENCHMARK(BM_PostgresInstances)
@@ -281,6 +308,25 @@ BENCHMARK(BM_PostgresInstances)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// One player saving alone on one instance: nothing queues and nothing waits for a lock, so a
+// save's time is its round trips to PostgreSQL, its commit and the service's own work, and
+// fewer round trips show here first.
+void BM_PostgresOnePlayer(benchmark::State& state) {
+    const auto kind = static_cast<SaveKind>(state.range(0));
+    for (auto _ : state) {
+        Cluster cluster;
+        const backend::BackendOptions options = ServiceOptions({}, cluster.url());
+        LoopbackInstance instance(options, kConnectionsPerAddress);
+        const SaveRun run = ConcurrentSaves({instance.port()}, kind, 1);
+        state.counters["saves_per_s"] = run.savesPerSecond;
+        state.counters["p50_ms"] = run.p50;
+        state.counters["p99_ms"] = run.p99;
+        state.counters["answers_5xx"] = static_cast<double>(run.serverErrors);
+        state.counters["lost_writes"] = static_cast<double>(run.lostWrites);
+    }
+}
+BENCHMARK(BM_PostgresOnePlayer)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The same load on services started by hand (OUTPOST_BENCH_PORTS): no bare loop, as the bench
 // does not know their storage.

@@ -421,10 +421,25 @@ BackendResponse BackendService::RegisterNickname(std::string_view token, const n
     });
 }
 
-BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepared& operation, bool writes) {
+BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepared& operation, bool writes,
+                                            const nlohmann::json& request) {
     const int64_t now = options_.clock();
-    const auto run = [&] { return operation(Authenticate(token, now), now); };
+    const std::optional<std::string> row = NamedRow(request);
+    const auto run = [&] {
+        // Goes out with the token's check when the token's account is known from before, and is
+        // answered only if it is still that account.
+        if (const auto known = row ? sessions_.KnownAccountOf(token) : std::nullopt)
+            rows_.PrefetchOwnColumns(*known, *row);
+        return operation(Authenticate(token, now), now);
+    };
     return writes ? db_->WriteShared(run) : db_->Read(run);
+}
+
+std::optional<std::string> BackendService::NamedRow(const nlohmann::json& request) {
+    if (!request.is_object()) return std::nullopt;
+    const auto inDate = request.find("inDate");
+    if (inDate == request.end() || !inDate->is_string()) return std::nullopt;
+    return inDate->get<std::string>();
 }
 
 BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json& request) {
@@ -502,11 +517,11 @@ BackendResponse BackendService::InsertOwnRow(std::string_view token, const nlohm
 }
 
 BackendResponse BackendService::UpdateOwnRow(std::string_view token, const nlohmann::json& request) {
-    return Guarded([&] { return RunSignedIn(token, PrepareUpdateOwnRow(request), true); });
+    return Guarded([&] { return RunSignedIn(token, PrepareUpdateOwnRow(request), true, request); });
 }
 
 BackendResponse BackendService::SetRankingColumn(std::string_view token, const nlohmann::json& request) {
-    return Guarded([&] { return RunSignedIn(token, PrepareSetRankingColumn(request), true); });
+    return Guarded([&] { return RunSignedIn(token, PrepareSetRankingColumn(request), true, request); });
 }
 
 BackendResponse BackendService::Batch(std::string_view token, const nlohmann::json& request) {
@@ -577,9 +592,21 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
         crypto_generichash(fingerprint.data(), fingerprint.size(), reinterpret_cast<const unsigned char*>(text.data()),
                            text.size(), nullptr, 0);
 
+        // The row the first step names, read ahead together with the batch's answer record.
+        const std::optional<std::string> firstRow = NamedRow(operations[0].at("request"));
+
         const int64_t now = options_.clock();
         return db_->WriteShared([&] {
+            // The batch's first reads go out with the token's check when the token's account is
+            // known from before, and are answered only if it is still that account.
+            const auto readAhead = [&](int64_t accountId) {
+                idempotency_.Prefetch(accountId, key, now);
+                if (firstRow) rows_.PrefetchOwnColumns(accountId, *firstRow);
+            };
+            const std::optional<int64_t> known = sessions_.KnownAccountOf(token);
+            if (known) readAhead(*known);
             const AccountRecord account = Authenticate(token, now);
+            if (known != account.id) readAhead(account.id);
             if (const auto stored = idempotency_.Find(account.id, key, now)) {
                 if (stored->fingerprint != fingerprint) {
                     throw Refusal(409, "idempotency key reused", "the key answered another batch");

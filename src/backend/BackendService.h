@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,8 +103,12 @@ private:
 
     template <typename Work>
     BackendResponse Guarded(Work&& work);
-    // Runs a prepared operation for the token's account in one read or write transaction.
-    BackendResponse RunSignedIn(std::string_view token, const Prepared& operation, bool writes);
+    // Runs a prepared operation for the token's account in one read or write transaction; the
+    // row it names by "inDate", if any, is read together with the token's check.
+    BackendResponse RunSignedIn(std::string_view token, const Prepared& operation, bool writes,
+                                const nlohmann::json& request = {});
+    // The row a request names by a textual "inDate", if it does.
+    static std::optional<std::string> NamedRow(const nlohmann::json& request);
     Prepared PrepareReadOwnRows(const nlohmann::json& request);
     Prepared PrepareInsertOwnRow(const nlohmann::json& request);
     Prepared PrepareUpdateOwnRow(const nlohmann::json& request);

@@ -4,7 +4,8 @@
 // read into memory, and work run inside one transaction. Two storages implement it:
 // `SqliteDatabase` (one file, the embedded default) and `PostgresDatabase` (a shared server that
 // several service processes use at once). The SQL the stores write is the common dialect of
-// both; only the schema knows the differences (`dialect()`). A connection belongs to one thread.
+// both; only the schema knows the differences (`dialect()`), and a row lock that only PostgreSQL
+// takes is added where `ReadsLatestCommits()` asks for one. A connection belongs to one thread.
 // A transaction's work may run more than once (a storage retries it after losing a race with a
 // concurrent transaction), so it must do nothing outside the database that cannot be repeated.
 
@@ -39,6 +40,18 @@ public:
     virtual void ExecuteDeferred(std::string_view sql, const std::vector<SqlValue>& parameters) {
         Execute(sql, parameters);
     }
+    // Announces a query the running transaction is about to ask with exactly this SQL and these
+    // parameters: a storage may send it together with the transaction's next round trip and
+    // answer the query from there. Any write in between drops what was fetched, so the answer is
+    // the one the query would get when asked (given the locks of `ReadsLatestCommits`). A storage
+    // that gains nothing from it ignores it.
+    virtual void Prefetch(std::string_view, const std::vector<SqlValue>&) {}
+    // Whether the running transaction's statements each see every transaction committed before
+    // the statement began, rather than one snapshot (PostgreSQL's shared writes). Work that reads
+    // and then writes must then first lock the row that orders it against every other writer of
+    // what it reads, as the token's check does with the account's row; the lock is then held to
+    // the commit, so nothing read after it changes under the transaction.
+    virtual bool ReadsLatestCommits() const { return false; }
 
     // Runs `work` inside one writing transaction; an exception rolls everything back.
     template <typename Work>
@@ -48,7 +61,8 @@ public:
     // Runs `work` inside one writing transaction that the storage may share with other
     // connections' shared writes of the same moment (one commit for all): `work` is still all
     // or nothing by itself, and this returns once the shared commit is durable. It may see the
-    // writes of the others committed with it. A storage that shares nothing runs it as `Write`.
+    // writes of the others committed with it. A storage that shares nothing runs it as `Write`,
+    // or with each statement seeing the latest commits (see `ReadsLatestCommits`).
     template <typename Work>
     auto WriteShared(Work&& work) {
         return InTransaction(Access::SharedWrite, std::forward<Work>(work));

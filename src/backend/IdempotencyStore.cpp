@@ -3,16 +3,24 @@
 #include "backend/Database.h"
 
 namespace backend {
+namespace {
+
+constexpr const char* kFind =
+    "SELECT request_hash, answer FROM idempotency_records "
+    "WHERE account_id = ?1 AND idempotency_key = ?2 AND created_at >= ?3";
+
+}  // namespace
 
 IdempotencyStore::IdempotencyStore(Database& db) : db_(db) {}
 
 std::optional<IdempotencyRecord> IdempotencyStore::Find(int64_t accountId, const std::string& key, int64_t now) {
-    const SqlRows rows = db_.Query(
-        "SELECT request_hash, answer FROM idempotency_records "
-        "WHERE account_id = ?1 AND idempotency_key = ?2 AND created_at >= ?3",
-        {accountId, key, now - kRetentionMs});
+    const SqlRows rows = db_.Query(kFind, {accountId, key, now - kRetentionMs});
     if (rows.empty()) return std::nullopt;
     return IdempotencyRecord{rows.Blob(0, 0), rows.Text(0, 1)};
+}
+
+void IdempotencyStore::Prefetch(int64_t accountId, const std::string& key, int64_t now) {
+    db_.Prefetch(kFind, {accountId, key, now - kRetentionMs});
 }
 
 void IdempotencyStore::Remember(int64_t accountId, const std::string& key, const IdempotencyRecord& record,

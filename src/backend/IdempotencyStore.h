@@ -28,6 +28,8 @@ public:
 
     // The record of `key` for the account, unless it is older than the retention.
     std::optional<IdempotencyRecord> Find(int64_t accountId, const std::string& key, int64_t now);
+    // Announces the `Find` the transaction is about to make (see `Database::Prefetch`).
+    void Prefetch(int64_t accountId, const std::string& key, int64_t now);
     void Remember(int64_t accountId, const std::string& key, const IdempotencyRecord& record, int64_t now);
     // Forgets every record older than the retention.
     void Prune(int64_t now);

@@ -76,6 +76,19 @@ SqlValue Cell(const PGresult* result, int row, int column) {
     }
 }
 
+SqlRows RowsOf(const PGresult* result) {
+    const int columns = PQnfields(result);
+    SqlRows rows(columns);
+    const int count = PQntuples(result);
+    for (int row = 0; row < count; ++row) {
+        std::vector<SqlValue> cells;
+        cells.reserve(static_cast<size_t>(columns));
+        for (int column = 0; column < columns; ++column) cells.push_back(Cell(result, row, column));
+        rows.Append(std::move(cells));
+    }
+    return rows;
+}
+
 void IgnoreNotice(void*, const char*) {}
 
 // The parameters of one statement as libpq takes them: integers as text, texts and bytes in
@@ -142,12 +155,13 @@ std::pair<std::string, bool> PostgresDatabase::StatementName(std::string_view sq
 }
 
 PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<SqlValue>& parameters) {
-    if (begin_ || !deferred_.empty()) {
+    if (begin_ || !deferred_.empty() || !prefetching_.empty()) {
         const Statement last{std::string(sql), parameters};
         return RunPipelined(&last, nullptr);
     }
     const auto [name, fresh] = StatementName(sql);
     if (fresh) {
+        ++roundTrips_;
         const Result prepared(PQprepare(conn_, name.c_str(), PostgresPlaceholders(sql).c_str(),
                                         static_cast<int>(parameters.size()), nullptr));
         try {
@@ -158,6 +172,7 @@ PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<SqlValue
         }
     }
     const Bound bound(parameters);
+    ++roundTrips_;
     PGresult* result = PQexecPrepared(conn_, name.c_str(), static_cast<int>(parameters.size()), bound.values.data(),
                                       bound.lengths.data(), bound.formats.data(), kTextFormat);
     try {
@@ -170,44 +185,53 @@ PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<SqlValue
 }
 
 PGresult* PostgresDatabase::RunPipelined(const Statement* last, const char* control) {
-    std::vector<const Statement*> statements;
-    for (const Statement& statement : deferred_) statements.push_back(&statement);
-    if (last != nullptr) statements.push_back(last);
+    // What each command sent answers: one result, kept when it is the statement or command
+    // asked for, or a prefetched query's rows, or nothing anyone reads.
+    struct Command {
+        bool kept = false;
+        const Statement* prefetched = nullptr;
+    };
+    std::vector<Command> commands;
+    std::vector<std::pair<const Statement*, bool>> statements;  // and whether its result is kept
+    for (const Statement& statement : deferred_) statements.emplace_back(&statement, false);
+    if (last != nullptr) statements.emplace_back(last, true);
+    const size_t firstPrefetched = statements.size();
+    for (const Statement& statement : prefetching_) statements.emplace_back(&statement, false);
 
     if (PQenterPipelineMode(conn_) != 1) throw ErrorOf(nullptr, conn_);
-    // Each command sent answers one result; the last command's is the one kept.
-    size_t commands = 0;
     bool sent = true;
     std::vector<std::string> preparedHere;
     if (begin_) {
         sent = PQsendQueryParams(conn_, begin_->c_str(), 0, nullptr, nullptr, nullptr, nullptr, kTextFormat) == 1;
-        ++commands;
+        commands.emplace_back();
     }
-    for (const Statement* statement : statements) {
-        if (!sent) break;
-        const auto [name, fresh] = StatementName(statement->sql);
+    for (size_t i = 0; sent && i < statements.size(); ++i) {
+        const Statement& statement = *statements[i].first;
+        const auto [name, fresh] = StatementName(statement.sql);
         if (fresh) {
-            preparedHere.push_back(statement->sql);
-            sent = PQsendPrepare(conn_, name.c_str(), PostgresPlaceholders(statement->sql).c_str(),
-                                 static_cast<int>(statement->parameters.size()), nullptr) == 1;
-            ++commands;
+            preparedHere.push_back(statement.sql);
+            sent = PQsendPrepare(conn_, name.c_str(), PostgresPlaceholders(statement.sql).c_str(),
+                                 static_cast<int>(statement.parameters.size()), nullptr) == 1;
+            commands.emplace_back();
             if (!sent) break;
         }
-        const Bound bound(statement->parameters);
-        sent = PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(statement->parameters.size()),
+        const Bound bound(statement.parameters);
+        sent = PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(statement.parameters.size()),
                                    bound.values.data(), bound.lengths.data(), bound.formats.data(), kTextFormat) == 1;
-        ++commands;
+        commands.push_back({statements[i].second, i >= firstPrefetched ? &statement : nullptr});
     }
     if (sent && control != nullptr) {
         sent = PQsendQueryParams(conn_, control, 0, nullptr, nullptr, nullptr, nullptr, kTextFormat) == 1;
-        ++commands;
+        commands.push_back({true, nullptr});
     }
     if (sent) sent = PQpipelineSync(conn_) == 1;
+    ++roundTrips_;
 
     std::optional<DatabaseError> failure;
     if (!sent) failure = ErrorOf(nullptr, conn_);
     Result kept;
-    for (size_t command = 0; sent && command < commands; ++command) {
+    std::vector<Fetched> fetched;
+    for (size_t command = 0; sent && command < commands.size(); ++command) {
         Result result(PQgetResult(conn_));
         if (!result) {
             failure = ErrorOf(nullptr, conn_);
@@ -215,7 +239,10 @@ PGresult* PostgresDatabase::RunPipelined(const Statement* last, const char* cont
         }
         const ExecStatusType status = PQresultStatus(result.get());
         if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) failure = ErrorOf(result.get(), conn_);
-        if (command + 1 == commands) kept = std::move(result);
+        if (!failure && commands[command].prefetched != nullptr) {
+            fetched.push_back({*commands[command].prefetched, RowsOf(result.get())});
+        }
+        if (commands[command].kept) kept = std::move(result);
         // Every command's results end with a null one.
         while (PGresult* more = PQgetResult(conn_)) PQclear(more);
     }
@@ -230,29 +257,42 @@ PGresult* PostgresDatabase::RunPipelined(const Statement* last, const char* cont
     PQexitPipelineMode(conn_);
     begin_.reset();
     deferred_.clear();
+    prefetching_.clear();
     if (failure) {
         // A statement prepared in a pipeline that failed may not exist on the server.
         for (const std::string& sql : preparedHere) prepared_.erase(sql);
         throw *failure;
     }
+    fetched_ = std::move(fetched);
     return kept.release();
 }
 
+void PostgresDatabase::DropPrefetched() {
+    prefetching_.clear();
+    fetched_.clear();
+}
+
 SqlRows PostgresDatabase::Query(std::string_view sql, const std::vector<SqlValue>& parameters) {
-    const Result result(Run(sql, parameters));
-    const int columns = PQnfields(result.get());
-    SqlRows rows(columns);
-    const int count = PQntuples(result.get());
-    for (int row = 0; row < count; ++row) {
-        std::vector<SqlValue> cells;
-        cells.reserve(static_cast<size_t>(columns));
-        for (int column = 0; column < columns; ++column) cells.push_back(Cell(result.get(), row, column));
-        rows.Append(std::move(cells));
+    for (auto found = fetched_.begin(); found != fetched_.end(); ++found) {
+        if (found->statement.sql == sql && found->statement.parameters == parameters) {
+            SqlRows rows = std::move(found->rows);
+            fetched_.erase(found);
+            return rows;
+        }
     }
-    return rows;
+    // A query may write (RETURNING), so what was fetched before it is not kept past it; the
+    // queries prefetched now go out after it and see what it wrote. Asked now, it is no longer
+    // one of them.
+    fetched_.clear();
+    std::erase_if(prefetching_, [&](const Statement& statement) {
+        return statement.sql == sql && statement.parameters == parameters;
+    });
+    const Result result(Run(sql, parameters));
+    return RowsOf(result.get());
 }
 
 int64_t PostgresDatabase::Execute(std::string_view sql, const std::vector<SqlValue>& parameters) {
+    DropPrefetched();
     const Result result(Run(sql, parameters));
     return std::strtoll(PQcmdTuples(result.get()), nullptr, 10);
 }
@@ -263,16 +303,27 @@ void PostgresDatabase::ExecuteDeferred(std::string_view sql, const std::vector<S
         Execute(sql, parameters);
         return;
     }
+    DropPrefetched();
     deferred_.push_back({std::string(sql), parameters});
 }
 
+void PostgresDatabase::Prefetch(std::string_view sql, const std::vector<SqlValue>& parameters) {
+    // Outside a transaction there is no next round trip to ride along with.
+    if (!access_) return;
+    prefetching_.push_back({std::string(sql), parameters});
+}
+
 void PostgresDatabase::ExecuteScript(const std::string& sql) {
+    DropPrefetched();
     if (begin_ || !deferred_.empty()) PQclear(RunPipelined(nullptr, nullptr));
+    ++roundTrips_;
     const Result result(PQexec(conn_, sql.c_str()));
     Check(result.get(), conn_);
 }
 
 void PostgresDatabase::Commit() {
+    // Queries announced but never asked are not worth a round trip.
+    DropPrefetched();
     if (begin_ && deferred_.empty()) {
         // The work sent nothing: there is no transaction on the server to end.
         begin_.reset();
@@ -288,15 +339,28 @@ void PostgresDatabase::Commit() {
 void PostgresDatabase::Abandon() {
     begin_.reset();
     deferred_.clear();
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+    DropPrefetched();
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+        ++roundTrips_;
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    }
 }
 
 void PostgresDatabase::RunTransaction(Access access, const std::function<void()>& work) {
     thread_local std::minstd_rand jitter(std::random_device{}());
+    // Whatever way the transaction ends, the connection is outside one afterwards.
+    struct Running {
+        std::optional<Access>& access;
+        ~Running() { access.reset(); }
+    } running{access_};
     for (int attempt = 1;; ++attempt) {
         Reconnect();
-        begin_ = access == Access::Read ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
-                                        : "BEGIN ISOLATION LEVEL REPEATABLE READ";
+        switch (access) {
+            case Access::Read: begin_ = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"; break;
+            case Access::Write: begin_ = "BEGIN ISOLATION LEVEL REPEATABLE READ"; break;
+            case Access::SharedWrite: begin_ = "BEGIN ISOLATION LEVEL READ COMMITTED"; break;
+        }
+        access_ = access;
         deferred_.clear();
         try {
             work();

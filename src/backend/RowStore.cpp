@@ -15,6 +15,10 @@ RowRecord ReadRecord(const SqlRows& rows, size_t row) {
 // names no row on either storage.
 bool CanNameARow(const std::string& inDate) { return inDate.find('\0') == std::string::npos; }
 
+constexpr const char* kFindOwn =
+    "SELECT in_date, columns, client_date, updated_at FROM character_rows WHERE in_date = ?1 AND account_id = ?2";
+constexpr const char* kFindOwnColumns = "SELECT columns FROM character_rows WHERE in_date = ?1 AND account_id = ?2";
+
 }  // namespace
 
 RowStore::RowStore(Database& db) : db_(db) {}
@@ -30,19 +34,20 @@ std::vector<RowRecord> RowStore::ReadOwn(int64_t accountId) {
 
 std::optional<RowRecord> RowStore::FindOwn(int64_t accountId, const std::string& inDate) {
     if (!CanNameARow(inDate)) return std::nullopt;
-    const SqlRows rows = db_.Query(
-        "SELECT in_date, columns, client_date, updated_at FROM character_rows WHERE in_date = ?1 AND account_id = ?2",
-        {inDate, accountId});
+    const SqlRows rows = db_.Query(kFindOwn, {inDate, accountId});
     if (rows.empty()) return std::nullopt;
     return ReadRecord(rows, 0);
 }
 
 std::optional<std::string> RowStore::FindOwnColumns(int64_t accountId, const std::string& inDate) {
     if (!CanNameARow(inDate)) return std::nullopt;
-    const SqlRows rows =
-        db_.Query("SELECT columns FROM character_rows WHERE in_date = ?1 AND account_id = ?2", {inDate, accountId});
+    const SqlRows rows = db_.Query(kFindOwnColumns, {inDate, accountId});
     if (rows.empty()) return std::nullopt;
     return rows.Text(0, 0);
+}
+
+void RowStore::PrefetchOwnColumns(int64_t accountId, const std::string& inDate) {
+    if (CanNameARow(inDate)) db_.Prefetch(kFindOwnColumns, {inDate, accountId});
 }
 
 std::optional<std::string> RowStore::Insert(int64_t accountId, const std::string& columns, int64_t now) {

@@ -30,6 +30,8 @@ public:
     std::optional<RowRecord> FindOwn(int64_t accountId, const std::string& inDate);
     // The columns' JSON text of the account's own row of that "inDate", as stored.
     std::optional<std::string> FindOwnColumns(int64_t accountId, const std::string& inDate);
+    // Announces the `FindOwnColumns` the transaction is about to make (see `Database::Prefetch`).
+    void PrefetchOwnColumns(int64_t accountId, const std::string& inDate);
     // The new row's "inDate", or nothing when the account already has its row. `columns` is the
     // row's JSON object as text.
     std::optional<std::string> Insert(int64_t accountId, const std::string& columns, int64_t now);

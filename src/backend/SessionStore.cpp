@@ -28,6 +28,8 @@ SqlBlob TokenHash(std::string_view token) {
     return hash;
 }
 
+std::string HashKey(const SqlBlob& hash) { return std::string(hash.begin(), hash.end()); }
+
 }  // namespace
 
 SessionStore::SessionStore(Database& db) : db_(db) {
@@ -73,14 +75,28 @@ std::optional<SessionRecord> SessionStore::Find(std::string_view token) {
 
 std::optional<std::pair<SessionRecord, AccountRecord>> SessionStore::FindWithAccount(std::string_view token) {
     if (token.size() != kTokenTextBytes) return std::nullopt;
-    const SqlRows rows = db_.Query(
+    static const std::string kSelect =
         std::string("SELECT s.account_id, s.expires_at, s.renewable_until, s.renewed_at, s.session_id, ") +
-            AccountStore::kJoinedColumns + " FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?1",
-        {TokenHash(token)});
+        AccountStore::kJoinedColumns + " FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?1";
+    // Every save locks this row first and a block or a nickname changes it, so the writes of one
+    // account take turns.
+    static const std::string kSelectLocking = kSelect + " FOR NO KEY UPDATE OF a";
+    const SqlBlob hash = TokenHash(token);
+    const SqlRows rows = db_.Query(db_.ReadsLatestCommits() ? kSelectLocking : kSelect, {hash});
     if (rows.empty()) return std::nullopt;
-    return std::pair{SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.OptionalInt64(0, 3),
-                                   rows.Blob(0, 4)},
-                     AccountStore::ReadRecord(rows, 0, 5)};
+    auto found = std::pair{SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2),
+                                         rows.OptionalInt64(0, 3), rows.Blob(0, 4)},
+                           AccountStore::ReadRecord(rows, 0, 5)};
+    if (knownAccounts_.size() >= kMaxKnownTokens) knownAccounts_.clear();
+    knownAccounts_[HashKey(hash)] = found.first.accountId;
+    return found;
+}
+
+std::optional<int64_t> SessionStore::KnownAccountOf(std::string_view token) const {
+    if (token.size() != kTokenTextBytes) return std::nullopt;
+    const auto known = knownAccounts_.find(HashKey(TokenHash(token)));
+    if (known == knownAccounts_.end()) return std::nullopt;
+    return known->second;
 }
 
 std::optional<IssuedToken> SessionStore::Renew(std::string_view token, const SessionRecord& session, int64_t now) {

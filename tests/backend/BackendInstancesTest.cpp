@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <latch>
 #include <limits>
 #include <map>
 #include <random>
@@ -266,6 +267,40 @@ TEST_F(BackendInstancesTest, WritesToOneRowFromEveryInstanceAtOnceAreAllKept) {
     const json row = setup.Post("ReadOwnRows", {{"table", "character"}}, token).body["rows"][0];
     for (int writer = 0; writer < kWriters; ++writer) {
         EXPECT_EQ(row[Named("c", writer)]["N"], std::to_string(kWritesEach)) << "column c" << writer;
+    }
+}
+
+// A save whose answer was lost is sent again; here every instance gets the same batch at the
+// same moment. The row is inserted once and every instance answers the first answer: a second
+// application would answer 409 "row exists", and an answer of its own would name another row.
+TEST_F(BackendInstancesTest, OneBatchSentToEveryInstanceAtOnceIsAppliedOnce) {
+    constexpr int kRounds = 4;
+    RotatingClient setup(instances_);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::string token = Player(setup, Named("again", round));
+        const json batch = {
+            {"idempotencyKey", Named("save-", round)},
+            {"operations",
+             {{{"operation", "InsertOwnRow"}, {"request", {{"table", "character"}, {"values", {{"Exp", 10 + round}}}}}}}}};
+        std::latch ready(kInstances);
+        std::vector<Answer> answers(kInstances);
+        std::vector<std::thread> senders;
+        for (int instance = 0; instance < kInstances; ++instance) {
+            senders.emplace_back([&, instance] {
+                RotatingClient client(instances_);
+                ready.arrive_and_wait();
+                answers[static_cast<size_t>(instance)] = client.PostTo(instance, "Batch", batch, token);
+            });
+        }
+        for (std::thread& sender : senders) sender.join();
+        for (const Answer& answer : answers) {
+            ASSERT_EQ(answer.status, 200) << answer.body.dump();
+            EXPECT_EQ(answer.body, answers[0].body);
+        }
+        const json rows = setup.Post("ReadOwnRows", {{"table", "character"}}, token).body["rows"];
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["inDate"]["S"], answers[0].body["answers"][0]["body"]["inDate"]);
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,90 @@ TEST_F(PostgresDatabaseTest, AStatementFirstSeenInAFailedPipelineRunsLater) {
     }),
                  DatabaseError);
     EXPECT_EQ(db_.Read([&] { return db_.Query(fresh, {int64_t{-5}}).Int64(0, 0); }), 0);
+}
+
+// A prefetched query goes out with the transaction's next statement, in the same round trip,
+// and is then answered without another; a query asked with other parameters is not.
+TEST_F(PostgresDatabaseTest, APrefetchedQueryRidesWithTheNextStatement) {
+    const std::string score = "SELECT score FROM names WHERE name = ?1";
+    db_.Write([&] { db_.Execute("INSERT INTO names (name, score) VALUES (?1, 7)", {std::string("kim")}); });
+    db_.Write([&] {
+        const int64_t before = db_.roundTrips();
+        db_.Prefetch(score, {std::string("kim")});
+        EXPECT_EQ(db_.Query("SELECT COUNT(*) FROM names").Int64(0, 0), 1);
+        EXPECT_EQ(db_.Query(score, {std::string("kim")}).Int64(0, 0), 7);
+        EXPECT_EQ(db_.roundTrips() - before, 1);
+        EXPECT_TRUE(db_.Query(score, {std::string("lee")}).empty());
+        EXPECT_EQ(db_.roundTrips() - before, 2);
+    });
+}
+
+// A write of the same transaction after a query was prefetched, before it is asked, drops what
+// was fetched: the query answers what the write left, whether the write was held back, run at
+// once or a query that writes, and whether the prefetch had gone out already or not.
+TEST_F(PostgresDatabaseTest, AWriteAfterAPrefetchIsSeenByTheQuery) {
+    const std::string score = "SELECT score FROM names WHERE name = ?1";
+    const std::string raise = "UPDATE names SET score = score + 1 WHERE name = ?1";
+    struct Case {
+        const char* what;
+        bool sentFirst;  // another statement took the prefetch out before the write
+        std::function<void(PostgresDatabase&)> write;
+    };
+    const std::vector<Case> cases = {
+        {"held back, prefetch sent", true, [&](PostgresDatabase& db) { db.ExecuteDeferred(raise, {std::string("kim")}); }},
+        {"held back, prefetch not sent", false,
+         [&](PostgresDatabase& db) { db.ExecuteDeferred(raise, {std::string("kim")}); }},
+        {"run at once", true, [&](PostgresDatabase& db) { db.Execute(raise, {std::string("kim")}); }},
+        {"a query that writes", true,
+         [&](PostgresDatabase& db) { db.Query(raise + " RETURNING score", {std::string("kim")}); }},
+    };
+    db_.Write([&] { db_.Execute("INSERT INTO names (name, score) VALUES (?1, 0)", {std::string("kim")}); });
+    int64_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++expected;
+        db_.Write([&] {
+            db_.Prefetch(score, {std::string("kim")});
+            if (c.sentFirst) db_.Query("SELECT COUNT(*) FROM names");
+            c.write(db_);
+            EXPECT_EQ(db_.Query(score, {std::string("kim")}).Int64(0, 0), expected);
+        });
+    }
+}
+
+// A row that a rival changed after the transaction began (a count row many players' saves add
+// to): a plain write loses the race and runs again from a fresh snapshot, a shared write (a
+// save) reads the latest commits and adds to what the rival left without running again.
+TEST_F(PostgresDatabaseTest, ASharedWriteAddsToARivalsCommitWhereAPlainWriteRunsAgain) {
+    struct Case {
+        const char* what;
+        bool shared;
+        int64_t retries;
+    };
+    const std::string raise = "UPDATE names SET score = score + 1 WHERE name = ?1";
+    PostgresDatabase rival(testing_support::PostgresCluster::Shared().UrlOf(schema_));
+    db_.Write([&] { db_.Execute("INSERT INTO names (name, score) VALUES (?1, 0)", {std::string("kim")}); });
+    int64_t expected = 0;
+    for (const Case& c : {Case{"plain write", false, 1}, Case{"shared write", true, 0}}) {
+        SCOPED_TRACE(c.what);
+        const int64_t retriesBefore = db_.retries();
+        bool rivalDone = false;
+        const auto work = [&] {
+            EXPECT_EQ(db_.ReadsLatestCommits(), c.shared);
+            db_.Query("SELECT COUNT(*) FROM names");  // the transaction's first statement
+            if (!rivalDone) {
+                rival.Write([&] { rival.Execute(raise, {std::string("kim")}); });
+                rivalDone = true;
+            }
+            db_.Execute(raise, {std::string("kim")});
+        };
+        if (c.shared) db_.WriteShared(work);
+        else db_.Write(work);
+        expected += 2;
+        EXPECT_EQ(db_.retries() - retriesBefore, c.retries);
+        EXPECT_EQ(db_.Read([&] { return db_.Query("SELECT score FROM names").Int64(0, 0); }), expected);
+        EXPECT_FALSE(db_.ReadsLatestCommits());
+    }
 }
 
 }  // namespace
