@@ -18,9 +18,6 @@ const std::string kListed = std::string("FROM ranking_entries r JOIN accounts a 
                                          "WHERE r.column_name = ?1 AND ") +
                              kListedCondition + " ";
 
-// The two levels of ranking_counts: a row per fine bucket, and a row per block of them.
-constexpr int64_t kBucketLevel = 0;
-constexpr int64_t kBlockLevel = 1;
 constexpr size_t kValuesPerCountRow = 5;  // column, level, bucket, shard, entries
 // Count rows written by one statement when the counts are built afresh.
 constexpr size_t kRowsPerRebuildStatement = 500;
@@ -35,10 +32,12 @@ int64_t ShardOf(int64_t accountId) { return accountId % kShards; }
 // row once and a score that stays in its bucket writes nothing.
 class CountChanges {
 public:
+    // The score's bucket and each group above it on every level.
     void Add(const std::string& column, int64_t score, int64_t shard, int64_t entries) {
         const int64_t bucket = RankingBuckets::BucketOf(score);
-        changes_[{column, kBucketLevel, bucket, shard}] += entries;
-        changes_[{column, kBlockLevel, RankingBuckets::BlockOf(bucket), shard}] += entries;
+        for (int level = 0; level <= RankingBuckets::kTopLevel; ++level) {
+            changes_[{column, level, RankingBuckets::GroupOf(bucket, level), shard}] += entries;
+        }
     }
 
     // Adds the changes to the stored counts, `chunk` rows per statement.
@@ -181,33 +180,34 @@ void RankingStore::RebuildCounts() {
 }
 
 std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t limit, int64_t offset) {
-    // The block, then the bucket inside it, that holds the page's first place; every row read
-    // holds at least one entry, so no more rows than places are read.
+    // From the top level down, the group that holds the page's first place, found among the
+    // groups of the one found a level up: at most 2^kGroupBits groups a level, and every group
+    // read holds at least one entry, so no more groups than places are read either.
     int64_t ahead = 0;
-    const auto locate = [&](const SqlRows& counts) -> std::optional<int64_t> {
-        for (size_t row = 0; row < counts.size(); ++row) {
-            const int64_t entries = counts.Int64(row, 1);
-            if (ahead + entries > offset) return counts.Int64(row, 0);
-            ahead += entries;
+    std::optional<int64_t> group;
+    for (int level = RankingBuckets::kTopLevel; level >= 0; --level) {
+        std::string sql = "SELECT bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts "
+                          "WHERE column_name = ?1 AND level = ?2 ";
+        std::vector<SqlValue> parameters = {column, int64_t{level}, offset - ahead + 1};
+        if (group) {
+            sql += "AND bucket <= ?4 AND bucket >= ?5 ";
+            parameters.emplace_back(RankingBuckets::LastChildOf(*group));
+            parameters.emplace_back(RankingBuckets::FirstChildOf(*group));
         }
-        return std::nullopt;
-    };
-    const auto block = locate(db_.Query("SELECT bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts "
-                                        "WHERE column_name = ?1 AND level = ?2 GROUP BY bucket "
-                                        "HAVING SUM(entries) > 0 ORDER BY bucket DESC LIMIT ?3",
-                                        {column, kBlockLevel, offset + 1}));
-    if (!block) return {};
-    const auto bucket =
-        locate(db_.Query("SELECT bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts WHERE column_name = ?1 "
-                         "AND level = ?2 AND bucket <= ?3 AND bucket >= ?4 GROUP BY bucket HAVING SUM(entries) > 0 "
-                         "ORDER BY bucket DESC LIMIT ?5",
-                         {column, kBucketLevel, RankingBuckets::LastBucketOf(*block),
-                          RankingBuckets::FirstBucketOf(*block), offset - ahead + 1}));
-    if (!bucket) return {};
+        const SqlRows counts =
+            db_.Query(sql + "GROUP BY bucket HAVING SUM(entries) > 0 ORDER BY bucket DESC LIMIT ?3", parameters);
+        group.reset();
+        for (size_t row = 0; row < counts.size() && !group; ++row) {
+            const int64_t entries = counts.Int64(row, 1);
+            if (ahead + entries > offset) group = counts.Int64(row, 0);
+            else ahead += entries;
+        }
+        if (!group) return {};
+    }
     const SqlRows found =
         db_.Query("SELECT a.nickname, r.score " + kListed +
                       "AND r.score <= ?2 ORDER BY r.score DESC, r.reached_at, r.account_id LIMIT ?3 OFFSET ?4",
-                  {column, RankingBuckets::ScoresOf(*bucket).greatest, limit, offset - ahead});
+                  {column, RankingBuckets::ScoresOf(*group).greatest, limit, offset - ahead});
     std::vector<RankingRow> rows;
     for (size_t row = 0; row < found.size(); ++row) {
         rows.push_back({found.Text(row, 0), offset + static_cast<int64_t>(row) + 1, found.Int64(row, 1)});
@@ -223,21 +223,29 @@ std::optional<RankingRow> RankingStore::OwnRank(const std::string& column, int64
     RankingRow row{own.Text(0, 0), 0, own.Int64(0, 1)};
     const int64_t reachedAt = own.Int64(0, 2);
     const int64_t bucket = RankingBuckets::BucketOf(row.score);
-    const int64_t block = RankingBuckets::BlockOf(bucket);
-    // The blocks ahead, the buckets ahead inside this block, and the entries ahead inside this
-    // bucket: higher scores up to the bucket's top, and the earlier entries of this score.
-    const SqlRows ahead = db_.Query(
-        std::string("SELECT (SELECT CAST(COALESCE(SUM(entries), 0) AS BIGINT) FROM ranking_counts "
-                    "WHERE column_name = ?1 AND level = ?2 AND bucket > ?3) "
-                    "+ (SELECT CAST(COALESCE(SUM(entries), 0) AS BIGINT) FROM ranking_counts "
-                    "WHERE column_name = ?1 AND level = ?4 AND bucket > ?5 AND bucket <= ?6) "
-                    "+ (SELECT COUNT(*) ") +
-            kListed +
-            "AND r.score <= ?7 AND r.score >= ?8 AND (r.score > ?8 OR r.reached_at < ?9 OR "
-            "(r.reached_at = ?9 AND r.account_id < ?10)))",
-        {column, kBlockLevel, block, kBucketLevel, bucket, RankingBuckets::LastBucketOf(block),
-         RankingBuckets::ScoresOf(bucket).greatest, row.score, reachedAt, accountId});
-    row.rank = ahead.Int64(0, 0) + 1;
+    // The entries ahead inside the own bucket: higher scores up to the bucket's top, and the
+    // earlier entries of this score.
+    std::string sql = std::string("SELECT (SELECT COUNT(*) ") + kListed +
+                      "AND r.score <= ?2 AND r.score >= ?3 AND (r.score > ?3 OR r.reached_at < ?4 OR "
+                      "(r.reached_at = ?4 AND r.account_id < ?5)))";
+    std::vector<SqlValue> parameters = {column, RankingBuckets::ScoresOf(bucket).greatest, row.score, reachedAt,
+                                        accountId};
+    // Then, on each level, the groups ahead of the own one inside the group a level up (on the
+    // top level, every group ahead).
+    for (int level = 0; level <= RankingBuckets::kTopLevel; ++level) {
+        const int64_t group = RankingBuckets::GroupOf(bucket, level);
+        sql += " + (SELECT CAST(COALESCE(SUM(entries), 0) AS BIGINT) FROM ranking_counts WHERE column_name = ?1 "
+               "AND level = ?" + std::to_string(parameters.size() + 1) +
+               " AND bucket > ?" + std::to_string(parameters.size() + 2);
+        parameters.emplace_back(int64_t{level});
+        parameters.emplace_back(group);
+        if (level < RankingBuckets::kTopLevel) {
+            sql += " AND bucket <= ?" + std::to_string(parameters.size() + 1);
+            parameters.emplace_back(RankingBuckets::LastChildOf(RankingBuckets::GroupOf(bucket, level + 1)));
+        }
+        sql += ')';
+    }
+    row.rank = db_.Query(sql, parameters).Int64(0, 0) + 1;
     return row;
 }
 

@@ -3,10 +3,10 @@
 // reached that score. A board lists, score descending, the accounts that have a nickname and are
 // not blocked; equal scores go to the one that reached it earlier, then to the older account, so
 // every listing and every own rank agree. Beside the entries it keeps, per column, how many
-// listed entries each score bucket and each block of buckets holds (see RankingBuckets), written
-// in the same transaction as every change to an entry or to an account's listing, so a rank is
-// the counts ahead plus a short scan of one bucket, exact in every process that shares the
-// database. Nothing is cached in the process. Writes run inside the caller's transaction; it
+// listed entries each score bucket and each group of buckets on every level holds (see
+// RankingBuckets), written in the same transaction as every change to an entry or to an
+// account's listing, so a rank is the counts ahead plus a short scan of one bucket, exact in
+// every process that shares the database. Nothing is cached in the process. Writes run inside the caller's transaction; it
 // knows nothing of boards, score ranges or requests.
 
 #include <cstdint>

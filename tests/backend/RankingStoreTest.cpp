@@ -145,14 +145,17 @@ TEST_P(RankingStoreTest, BoardsListOnlyNamedUnblockedPlayersWithScores) {
 }
 
 // Scores each board is written with: both ends of its range, zero, ties, neighbours that share a
-// bucket and neighbours on either side of a bucket's or a block's edge.
+// bucket and neighbours on either side of a bucket's edge or of a group's edge on each level
+// (63 | 64, 4095 | 4096 and 4194303 | 4194304 are the first edges of levels 1, 2 and 3).
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-const std::vector<int64_t> kLevelScores = {0,          1,          2047,          2048,         65535,
-                                           65536,      65537,      int64_t{1} << 40, (int64_t{1} << 40) + 5,
-                                           kInt64Max - 1, kInt64Max};
-const std::vector<int64_t> kAreaScores = {kInt32Min, kInt32Min + 1, -65538, -65537, -65536, -1, 0, 2048,
+const std::vector<int64_t> kLevelScores = {0,       1,       63,         64,
+                                           2047,    2048,    4095,       4096,
+                                           65535,   65536,   65537,      4194303,
+                                           4194304, int64_t{1} << 40, (int64_t{1} << 40) + 5, kInt64Max - 1,
+                                           kInt64Max};
+const std::vector<int64_t> kAreaScores = {kInt32Min, kInt32Min + 1, -65538, -65537, -65536, -65, -64, -1, 0, 2048,
                                           kInt32Max - 1, kInt32Max};
 
 // A brute-force copy of the boards: every entry with the time it reached its score, and whether
