@@ -1,7 +1,7 @@
 // The service's storages under load. Each concurrent run first measures a bare commit loop of
 // its storage (one UPDATE per transaction through the storage interface, as many threads as the
 // service has workers, the same durability: SQLite WAL with full sync, PostgreSQL with fsync and
-// synchronous commit on), then 200 players saving their character row as fast as they can for
+// synchronous commit on), then 200 named players saving their character row as fast as they can for
 // a fixed time through HTTP: one instance on SQLite, and one to four instances on one PostgreSQL
 // database (the first argument) with each player's requests going to the next instance in turn.
 // One save (the last argument) is either what the game sends (1): one Batch under a fresh
@@ -139,6 +139,12 @@ public:
         const auto signUp = Post("SignUpWithPassword", {{"id", key_}, {"password", "password1"}});
         if (signUp.first != 200) throw std::runtime_error("a bench player could not sign up");
         token_ = signUp.second["token"];
+        // Named, so the player is listed and each save moves the boards' counts as a game's does.
+        const std::string nickname =
+            Numbered("n", number) + "-" + std::to_string(::getpid()) + "-" + std::to_string(run);
+        if (Post("RegisterNickname", {{"nickname", nickname}}).first != 200) {
+            throw std::runtime_error("a bench player could not take a nickname");
+        }
         const auto row = Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
         if (row.first != 200) throw std::runtime_error("a bench player could not insert its row");
         inDate_ = row.second["inDate"];

@@ -53,18 +53,23 @@ CREATE INDEX IF NOT EXISTS ranking_entries_by_account ON ranking_entries(account
 
 // Schema 6: the counts in four levels (see RankingBuckets), each group of a level holding 64 of
 // the level below, so a rank or a page adds up a few short runs of groups where it summed a
-// whole block of 2048 buckets. The counts of schema 4 do not fit the new groups; they are
-// dropped and counted afresh from the stored entries right after this step.
+// whole block of 2048 buckets. A group's count is the sum of its rows: one folded row (change 0)
+// and the pending rows of writes since the last fold, each write's under a number of its own, so
+// saves of players at once never write the same row, whatever their scores; a fold adds the
+// pending rows into the folded ones, found through the partial index. The counts of schema 4 do
+// not fit the new groups; they are dropped and counted afresh from the stored entries right
+// after this step.
 constexpr const char* kSqliteCountLevels = R"sql(
 DROP TABLE ranking_counts;
 CREATE TABLE ranking_counts (
     column_name TEXT NOT NULL,
     level INTEGER NOT NULL CHECK (level BETWEEN 0 AND 3),
     bucket INTEGER NOT NULL,
-    shard INTEGER NOT NULL,
+    change_id INTEGER NOT NULL,
     entries INTEGER NOT NULL,
-    PRIMARY KEY (column_name, level, bucket, shard)
+    PRIMARY KEY (column_name, level, bucket, change_id)
 ) STRICT, WITHOUT ROWID;
+CREATE INDEX ranking_counts_pending ON ranking_counts(change_id) WHERE change_id <> 0;
 )sql";
 constexpr const char* kPostgresCountLevels = R"sql(
 DROP TABLE ranking_counts;
@@ -72,10 +77,11 @@ CREATE TABLE ranking_counts (
     column_name TEXT COLLATE "C" NOT NULL,
     level BIGINT NOT NULL CHECK (level BETWEEN 0 AND 3),
     bucket BIGINT NOT NULL,
-    shard BIGINT NOT NULL,
+    change_id BIGINT NOT NULL,
     entries BIGINT NOT NULL,
-    PRIMARY KEY (column_name, level, bucket, shard)
+    PRIMARY KEY (column_name, level, bucket, change_id)
 );
+CREATE INDEX ranking_counts_pending ON ranking_counts(change_id) WHERE change_id <> 0;
 )sql";
 static_assert(RankingBuckets::kTopLevel == 3, "the counts table's level check names the top level");
 constexpr int64_t kCountLevelsVersion = 6;  // the version the counts' layout step brings a database to

@@ -102,6 +102,8 @@ private:
 
     template <typename Work>
     BackendResponse Guarded(Work&& work);
+    // Folds the boards' pending count rows once this service has written enough of them.
+    void FoldRankingCountsWhenDue();
     // Runs a prepared operation for the token's account in one read or write transaction.
     BackendResponse RunSignedIn(std::string_view token, const Prepared& operation, bool writes);
     Prepared PrepareReadOwnRows(const nlohmann::json& request);

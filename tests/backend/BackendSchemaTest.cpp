@@ -21,8 +21,8 @@ using backend_testing::TestStorage;
 // Takes a database of the current layout back to the layout of schema `version` by undoing what
 // each later step added (the stamp is the caller's): 2 the boards' score ranges and the batches'
 // records, 3 the rate-limit buckets, 4 the boards' counts, 5 the sessions' ids, 6 the counts'
-// four levels (schema 5 counted per bucket and per block of 2048 buckets, rebuilt here from the
-// buckets).
+// four levels (schema 5 counted per bucket and per block of 2048 buckets, each count split over
+// four shards by account: rebuilt here from the buckets, all in the first shard).
 void UndoStepsAfter(backend::Database& db, int64_t version) {
     const std::vector<std::vector<const char*>> added = {
         {"ALTER TABLE boards DROP COLUMN min_score", "ALTER TABLE boards DROP COLUMN max_score",
@@ -34,10 +34,10 @@ void UndoStepsAfter(backend::Database& db, int64_t version) {
          "CREATE TABLE ranking_counts (column_name TEXT NOT NULL, level INTEGER NOT NULL CHECK (level IN (0, 1)), "
          "bucket INTEGER NOT NULL, shard INTEGER NOT NULL, entries INTEGER NOT NULL, "
          "PRIMARY KEY (column_name, level, bucket, shard))",
-         "INSERT INTO ranking_counts SELECT column_name, 0, bucket, shard, entries FROM ranking_counts_in_levels "
-         "WHERE level = 0",
-         "INSERT INTO ranking_counts SELECT column_name, 1, bucket >> 11, shard, SUM(entries) "
-         "FROM ranking_counts_in_levels WHERE level = 0 GROUP BY column_name, bucket >> 11, shard",
+         "INSERT INTO ranking_counts SELECT column_name, 0, bucket, 0, SUM(entries) FROM ranking_counts_in_levels "
+         "WHERE level = 0 GROUP BY column_name, bucket",
+         "INSERT INTO ranking_counts SELECT column_name, 1, bucket >> 11, 0, SUM(entries) "
+         "FROM ranking_counts_in_levels WHERE level = 0 GROUP BY column_name, bucket >> 11",
          "DROP TABLE ranking_counts_in_levels"},
     };
     for (int64_t step = BackendSchema::kVersion; step > version; --step) {
@@ -172,7 +172,8 @@ TEST_P(BackendSchemaTest, CountsOfTheTwoLevelLayoutAreCountedAnewInFourLevels) {
             {"Dan", true, 5000},    {"Eve", true, int64_t{1} << 40}, {"Fay", false, 70},
         };
         for (const auto& [name, named, exp] : players) {
-            tokens[name] = service.SignUpWithPassword({{"id", name}, {"password", "password1"}}).body.value("token", "");
+            const auto signedUp = service.SignUpWithPassword({{"id", name}, {"password", "password1"}});
+            tokens[name] = signedUp.body.value("token", "");
             if (named) {
                 ASSERT_EQ(service.RegisterNickname(tokens[name], {{"nickname", name}}).status, 200);
             }

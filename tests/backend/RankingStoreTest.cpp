@@ -297,15 +297,21 @@ TEST_P(RankingOracleTest, EveryPageAndOwnRankMatchTheSortedEntriesAcrossRandomWr
     }
 }
 
-// The stored counts of the boards, without rows that fell back to zero.
-std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> StoredCounts(backend::Database& db) {
-    const backend::SqlRows rows =
-        db.Query("SELECT column_name, level, bucket, shard, entries FROM ranking_counts WHERE entries <> 0");
-    std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> counts;
+// The stored counts of the boards, each group's folded and pending rows added up, without groups
+// that fell back to zero.
+std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> StoredCounts(backend::Database& db) {
+    const backend::SqlRows rows = db.Query(
+        "SELECT column_name, level, bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts "
+        "GROUP BY column_name, level, bucket HAVING SUM(entries) <> 0");
+    std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> counts;
     for (size_t row = 0; row < rows.size(); ++row) {
-        counts[{rows.Text(row, 0), rows.Int64(row, 1), rows.Int64(row, 2), rows.Int64(row, 3)}] = rows.Int64(row, 4);
+        counts[{rows.Text(row, 0), rows.Int64(row, 1), rows.Int64(row, 2)}] = rows.Int64(row, 3);
     }
     return counts;
+}
+
+int64_t PendingCountRows(backend::Database& db) {
+    return db.Query("SELECT COUNT(*) FROM ranking_counts WHERE change_id <> 0").Int64(0, 0);
 }
 
 TEST_P(RankingOracleTest, WritersOnSeveralInstancesAtOnceKeepTheCountsExact) {
@@ -358,13 +364,20 @@ TEST_P(RankingOracleTest, WritersOnSeveralInstancesAtOnceKeepTheCountsExact) {
     } else {
         db = std::make_unique<backend::SqliteDatabase>(options.databaseFile);
     }
+    // The instances folded while they saved; what they left pending folds into the same counts.
     const auto kept = db->Read([&] { return StoredCounts(*db); });
+    const auto folded = db->Write([&] {
+        backend::RankingStore(*db).FoldCounts();
+        EXPECT_EQ(PendingCountRows(*db), 0);
+        return StoredCounts(*db);
+    });
     const auto recounted = db->Write([&] {
         backend::RankingStore(*db).RebuildCounts();
         return StoredCounts(*db);
     });
     EXPECT_FALSE(kept.empty());
     EXPECT_EQ(kept, recounted);
+    EXPECT_EQ(folded, recounted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RankingOracleTest, backend_testing::EveryStorage(), backend_testing::StorageName);
