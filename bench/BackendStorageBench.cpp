@@ -65,6 +65,7 @@ constexpr time_t kClientTimeoutSeconds = 30;             // a request's read tim
 constexpr int kBoardEntries = 1000000;                   // entries on the big board
 constexpr int kRankedPlayers = 50;                       // signed-in players among them
 constexpr int kRankSamples = 200;                        // own ranks and pages timed each
+constexpr int kWarmUpReads = 9;                          // untimed own ranks and pages before them
 constexpr int64_t kMaxScore = 10000000;                  // scores drawn from 0 to this
 constexpr int64_t kMaxRankingOffset = 10000;             // the deepest page the service serves
 const char* const kBoardsFile = OUTPOST_CONTENT_DIR "/backend-boards.json";
@@ -363,6 +364,16 @@ void BM_PostgresRanksAtAMillion(benchmark::State& state) {
             });
             db.ExecuteScript("ANALYZE");
         }
+        const std::array<int64_t, 3> offsets = {0, kMaxRankingOffset / 2, kMaxRankingOffset};
+        // The service's connection prepares its statements and fills its caches at its first
+        // reads, and PostgreSQL plans a prepared statement afresh at its first five runs: that
+        // happens once a connection, not once a request, so those reads go untimed.
+        for (int read = 0; read < kWarmUpReads; ++read) {
+            service.ReadOwnRank(tokens[static_cast<size_t>(read) % places.size()].front(), {{"board", kLevelBoard}});
+            service.ReadRankingPage(tokens[0].front(), {{"board", kLevelBoard},
+                                                        {"limit", 10},
+                                                        {"offset", offsets[static_cast<size_t>(read) % offsets.size()]}});
+        }
         int64_t failures = 0;
         for (size_t place = 0; place < places.size(); ++place) {
             std::vector<double> own;
@@ -374,7 +385,6 @@ void BM_PostgresRanksAtAMillion(benchmark::State& state) {
             }
             ReportTimes(state, std::string("own_rank_") + places[place], own);
         }
-        const std::array<int64_t, 3> offsets = {0, kMaxRankingOffset / 2, kMaxRankingOffset};
         for (size_t place = 0; place < places.size(); ++place) {
             std::vector<double> pages;
             for (int sample = 0; sample < kRankSamples; ++sample) {
