@@ -1,7 +1,7 @@
 // The service's storages under load. Each concurrent run first measures a bare commit loop of
 // its storage (one UPDATE per transaction through the storage interface, as many threads as the
 // service has workers, the same durability: SQLite WAL with full sync, PostgreSQL with fsync and
-// synchronous commit on), then 200 players saving their character row as fast as they can for
+// synchronous commit on), then 200 named players saving their character row as fast as they can for
 // a fixed time through HTTP: one instance on SQLite, and one to four instances on one PostgreSQL
 // database (the first argument) with each player's requests going to the next instance in turn.
 // One save (the last argument) is either what the game sends (1): one Batch under a fresh
@@ -67,6 +67,7 @@ constexpr time_t kClientTimeoutSeconds = 30;             // a request's read tim
 constexpr int kBoardEntries = 1000000;                   // entries on the big board
 constexpr int kRankedPlayers = 50;                       // signed-in players among them
 constexpr int kRankSamples = 200;                        // own ranks and pages timed each
+constexpr int kWarmUpReads = 9;                          // untimed own ranks and pages before them
 constexpr int64_t kMaxScore = 10000000;                  // scores drawn from 0 to this
 constexpr int64_t kMaxRankingOffset = 10000;             // the deepest page the service serves
 constexpr auto kStatisticsFlush = std::chrono::seconds(1);  // for closed connections' counts to arrive
@@ -142,6 +143,12 @@ public:
         const auto signUp = Post("SignUpWithPassword", {{"id", key_}, {"password", "password1"}});
         if (signUp.first != 200) throw std::runtime_error("a bench player could not sign up");
         token_ = signUp.second["token"];
+        // Named, so the player is listed and each save moves the boards' counts as a game's does.
+        const std::string nickname =
+            Numbered("n", number) + "-" + std::to_string(::getpid()) + "-" + std::to_string(run);
+        if (Post("RegisterNickname", {{"nickname", nickname}}).first != 200) {
+            throw std::runtime_error("a bench player could not take a nickname");
+        }
         const auto row = Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
         if (row.first != 200) throw std::runtime_error("a bench player could not insert its row");
         inDate_ = row.second["inDate"];
@@ -403,6 +410,16 @@ void BM_PostgresRanksAtAMillion(benchmark::State& state) {
             });
             db.ExecuteScript("ANALYZE");
         }
+        const std::array<int64_t, 3> offsets = {0, kMaxRankingOffset / 2, kMaxRankingOffset};
+        // The service's connection prepares its statements and fills its caches at its first
+        // reads, and PostgreSQL plans a prepared statement afresh at its first five runs: that
+        // happens once a connection, not once a request, so those reads go untimed.
+        for (int read = 0; read < kWarmUpReads; ++read) {
+            service.ReadOwnRank(tokens[static_cast<size_t>(read) % places.size()].front(), {{"board", kLevelBoard}});
+            service.ReadRankingPage(tokens[0].front(), {{"board", kLevelBoard},
+                                                        {"limit", 10},
+                                                        {"offset", offsets[static_cast<size_t>(read) % offsets.size()]}});
+        }
         int64_t failures = 0;
         for (size_t place = 0; place < places.size(); ++place) {
             std::vector<double> own;
@@ -414,7 +431,6 @@ void BM_PostgresRanksAtAMillion(benchmark::State& state) {
             }
             ReportTimes(state, std::string("own_rank_") + places[place], own);
         }
-        const std::array<int64_t, 3> offsets = {0, kMaxRankingOffset / 2, kMaxRankingOffset};
         for (size_t place = 0; place < places.size(); ++place) {
             std::vector<double> pages;
             for (int sample = 0; sample < kRankSamples; ++sample) {

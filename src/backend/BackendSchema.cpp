@@ -1,5 +1,6 @@
 #include "backend/BackendSchema.h"
 
+#include "backend/RankingBuckets.h"
 #include "backend/RankingStore.h"
 
 #include <algorithm>
@@ -22,11 +23,11 @@ constexpr std::array<const char*, 7> kFirstTables = {"accounts",        "boards"
                                                      "latest_version",  "ranking_entries", "service_secret",
                                                      "sessions"};
 
-// The boards' stored counts: listed entries per column and score bucket, and per block of
-// buckets (level 0 and 1, see RankingBuckets), so a rank is read from a few counts instead of
-// counting every entry ahead. Each count is split over shards by account, so players saving at
-// once on several instances rarely write the same row. An account's entries are found by its id when its listing
-// changes. The counts of entries already stored are built right after this step.
+// The boards' stored counts as schema 4 laid them out: listed entries per column and score
+// bucket, and per block of 2048 buckets (level 0 and 1), each split over shards by account, so
+// players saving at once on several instances rarely write the same row. An account's entries
+// are found by its id when its listing changes. Schema 6 lays the counts out anew and counts
+// the stored entries then.
 constexpr const char* kSqliteRankingCounts = R"sql(
 CREATE TABLE IF NOT EXISTS ranking_counts (
     column_name TEXT NOT NULL,
@@ -49,7 +50,41 @@ CREATE TABLE IF NOT EXISTS ranking_counts (
 );
 CREATE INDEX IF NOT EXISTS ranking_entries_by_account ON ranking_entries(account_id);
 )sql";
-constexpr int64_t kRankingCountsVersion = 4;  // the version the counts step brings a database to
+
+// Schema 6: the counts in four levels (see RankingBuckets), each group of a level holding 64 of
+// the level below, so a rank or a page adds up a few short runs of groups where it summed a
+// whole block of 2048 buckets. A group's count is the sum of its rows: one folded row (change 0)
+// and the pending rows of writes since the last fold, each write's under a number of its own, so
+// saves of players at once never write the same row, whatever their scores; a fold adds the
+// pending rows into the folded ones, found through the partial index. The counts of schema 4 do
+// not fit the new groups; they are dropped and counted afresh from the stored entries right
+// after this step.
+constexpr const char* kSqliteCountLevels = R"sql(
+DROP TABLE ranking_counts;
+CREATE TABLE ranking_counts (
+    column_name TEXT NOT NULL,
+    level INTEGER NOT NULL CHECK (level BETWEEN 0 AND 3),
+    bucket INTEGER NOT NULL,
+    change_id INTEGER NOT NULL,
+    entries INTEGER NOT NULL,
+    PRIMARY KEY (column_name, level, bucket, change_id)
+) STRICT, WITHOUT ROWID;
+CREATE INDEX ranking_counts_pending ON ranking_counts(change_id) WHERE change_id <> 0;
+)sql";
+constexpr const char* kPostgresCountLevels = R"sql(
+DROP TABLE ranking_counts;
+CREATE TABLE ranking_counts (
+    column_name TEXT COLLATE "C" NOT NULL,
+    level BIGINT NOT NULL CHECK (level BETWEEN 0 AND 3),
+    bucket BIGINT NOT NULL,
+    change_id BIGINT NOT NULL,
+    entries BIGINT NOT NULL,
+    PRIMARY KEY (column_name, level, bucket, change_id)
+);
+CREATE INDEX ranking_counts_pending ON ranking_counts(change_id) WHERE change_id <> 0;
+)sql";
+static_assert(RankingBuckets::kTopLevel == 3, "the counts table's level check names the top level");
+constexpr int64_t kCountLevelsVersion = 6;  // the version the counts' layout step brings a database to
 
 // One step of the layout per schema version, for each storage: step i brings version i to
 // version i + 1. Nicknames compare without regard to Latin letter case, so "Kim" and "kim"
@@ -149,6 +184,7 @@ ALTER TABLE sessions ADD COLUMN session_id BLOB;
 UPDATE sessions SET session_id = token_hash;
 CREATE INDEX IF NOT EXISTS sessions_by_session ON sessions(session_id);
 )sql",
+    kSqliteCountLevels,
 };
 
 constexpr std::array<const char*, BackendSchema::kVersion> kPostgresSteps = {
@@ -243,13 +279,15 @@ UPDATE sessions SET session_id = token_hash;
 ALTER TABLE sessions ALTER COLUMN session_id SET NOT NULL;
 CREATE INDEX sessions_by_session ON sessions(session_id);
 )sql",
+    kPostgresCountLevels,
 };
 
 // Work of a step that is more than layout, run inside the migration's transaction once the
 // database has reached `version`.
 void AfterStep(Database& db, int64_t version) {
-    // Entries written before the counts existed are counted by the same rule the store keeps.
-    if (version == kRankingCountsVersion) RankingStore(db).RebuildCounts();
+    // Entries written before the counts existed, or counted in the older layout, are counted by
+    // the same rule the store keeps.
+    if (version == kCountLevelsVersion) RankingStore(db).RebuildCounts();
 }
 
 std::runtime_error NotOurs(const std::string& name) {

@@ -139,7 +139,9 @@ void BackendService::AddPlatformVerifier(const std::string& label, std::unique_p
 template <typename Work>
 BackendResponse BackendService::Guarded(Work&& work) {
     try {
-        return work();
+        BackendResponse response = work();
+        FoldRankingCountsWhenDue();
+        return response;
     } catch (const BackendRefusal& refusal) {
         return refusal.response();
     } catch (const PasswordHasher::Busy&) {
@@ -147,6 +149,17 @@ BackendResponse BackendService::Guarded(Work&& work) {
         return BackendResponse::Error(503, "busy", "too many sign-ins at once; try again shortly");
     } catch (const std::exception&) {
         return BackendResponse::Error(500, "internal error");
+    }
+}
+
+void BackendService::FoldRankingCountsWhenDue() {
+    if (!rankings_.FoldDue()) return;
+    // After the request's own transaction has committed, so its answer stands either way: a
+    // fold that fails leaves the pending count rows as they are, still counted exactly, for the
+    // next fold of any instance.
+    try {
+        db_->Write([&] { rankings_.FoldCounts(); });
+    } catch (const std::exception&) {
     }
 }
 

@@ -103,6 +103,8 @@ private:
 
     template <typename Work>
     BackendResponse Guarded(Work&& work);
+    // Folds the boards' pending count rows once this service has written enough of them.
+    void FoldRankingCountsWhenDue();
     // Runs a prepared operation for the token's account in one read or write transaction; the
     // row it names by "inDate", if any, is read together with the token's check.
     BackendResponse RunSignedIn(std::string_view token, const Prepared& operation, bool writes,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -18,46 +19,52 @@ const std::string kListed = std::string("FROM ranking_entries r JOIN accounts a 
                                          "WHERE r.column_name = ?1 AND ") +
                              kListedCondition + " ";
 
-// The two levels of ranking_counts: a row per fine bucket, and a row per block of them.
-constexpr int64_t kBucketLevel = 0;
-constexpr int64_t kBlockLevel = 1;
-constexpr size_t kValuesPerCountRow = 5;  // column, level, bucket, shard, entries
-// Count rows written by one statement when the counts are built afresh.
+constexpr size_t kValuesPerCountRow = 5;  // column, level, bucket, change, entries
+// Count rows written by one statement when the counts are built afresh or folded.
 constexpr size_t kRowsPerRebuildStatement = 500;
 
-// Each count is split over this many rows by account, so two players' saves meet on one count
-// row (a lost race on PostgreSQL, run again) only when their accounts share a shard.
-constexpr int64_t kShards = 4;
-
-int64_t ShardOf(int64_t accountId) { return accountId % kShards; }
+// The change number of the counts folded together; every write's own changes carry another.
+constexpr int64_t kFolded = 0;
+// Pending count rows one store writes before it folds them all into the folded rows.
+constexpr int64_t kRowsPerFold = 128;
+// PostgreSQL's advisory lock that one fold at a time holds ("OPBK" then 1; the migrations hold
+// "OPBK" alone).
+constexpr int64_t kFoldLock = 0x4F50424B01;
 
 // Changes to ranking_counts gathered over a write, merged per row so one statement touches each
 // row once and a score that stays in its bucket writes nothing.
 class CountChanges {
 public:
-    void Add(const std::string& column, int64_t score, int64_t shard, int64_t entries) {
+    // The score's bucket and each group above it on every level.
+    void Add(const std::string& column, int64_t score, int64_t change, int64_t entries) {
         const int64_t bucket = RankingBuckets::BucketOf(score);
-        changes_[{column, kBucketLevel, bucket, shard}] += entries;
-        changes_[{column, kBlockLevel, RankingBuckets::BlockOf(bucket), shard}] += entries;
+        for (int level = 0; level <= RankingBuckets::kTopLevel; ++level) {
+            AddToGroup(column, level, RankingBuckets::GroupOf(bucket, level), change, entries);
+        }
+    }
+    void AddToGroup(const std::string& column, int64_t level, int64_t group, int64_t change, int64_t entries) {
+        changes_[{column, level, group, change}] += entries;
     }
 
-    // Adds the changes to the stored counts, `chunk` rows per statement.
-    void Write(Database& db, size_t chunk) const {
+    // Adds the changes to the stored counts, `chunk` rows per statement; answers the rows
+    // written.
+    int64_t Write(Database& db, size_t chunk) const {
         std::string sql;
         std::vector<SqlValue> parameters;
+        int64_t written = 0;
         const auto flush = [&] {
             if (parameters.empty()) return;
-            db.ExecuteDeferred("INSERT INTO ranking_counts (column_name, level, bucket, shard, entries) VALUES " +
-                                   sql +
-                                   " ON CONFLICT (column_name, level, bucket, shard) DO UPDATE SET "
-                                   "entries = ranking_counts.entries + excluded.entries",
-                               parameters);
+            db.ExecuteDeferred(
+                "INSERT INTO ranking_counts (column_name, level, bucket, change_id, entries) VALUES " + sql +
+                    " ON CONFLICT (column_name, level, bucket, change_id) DO UPDATE SET "
+                    "entries = ranking_counts.entries + excluded.entries",
+                parameters);
             sql.clear();
             parameters.clear();
         };
         for (const auto& [row, entries] : changes_) {
             if (entries == 0) continue;
-            const auto& [column, level, bucket, shard] = row;
+            const auto& [column, level, bucket, change] = row;
             sql += parameters.empty() ? "(" : ", (";
             for (size_t value = 1; value <= kValuesPerCountRow; ++value) {
                 if (value > 1) sql += ", ";
@@ -65,10 +72,12 @@ public:
                 sql += std::to_string(parameters.size() + value);
             }
             sql += ')';
-            parameters.insert(parameters.end(), {column, level, bucket, shard, entries});
+            parameters.insert(parameters.end(), {column, level, bucket, change, entries});
+            ++written;
             if (parameters.size() / kValuesPerCountRow >= chunk) flush();
         }
         flush();
+        return written;
     }
 
 private:
@@ -80,7 +89,13 @@ constexpr size_t kRowsPerWrite = 64;
 
 }  // namespace
 
-RankingStore::RankingStore(Database& db) : db_(db) {}
+RankingStore::RankingStore(Database& db) : db_(db), changeNumbers_(std::random_device{}()) {}
+
+int64_t RankingStore::NextChange() {
+    // Positive and never kFolded. Two writes drawing the same number would only add their
+    // changes into one row, which sums the same.
+    return static_cast<int64_t>(changeNumbers_() >> 1) | 1;
+}
 
 void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::string, int64_t>>& scores,
                           int64_t now) {
@@ -145,13 +160,13 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
 
     if (!listed) return;
     CountChanges changes;
-    const int64_t shard = ShardOf(accountId);
+    const int64_t change = NextChange();
     for (const auto& [column, score] : changed) {
         const auto found = oldScores.find(column);
-        if (found != oldScores.end()) changes.Add(column, found->second, shard, -1);
-        changes.Add(column, score, shard, 1);
+        if (found != oldScores.end()) changes.Add(column, found->second, change, -1);
+        changes.Add(column, score, change, 1);
     }
-    changes.Write(db_, kRowsPerWrite);
+    pendingRows_ += changes.Write(db_, kRowsPerWrite);
 }
 
 void RankingStore::Relist(int64_t accountId, bool listed) {
@@ -160,54 +175,76 @@ void RankingStore::Relist(int64_t accountId, bool listed) {
     const SqlRows entries = db_.Query(
         "UPDATE ranking_entries SET score = score WHERE account_id = ?1 RETURNING column_name, score", {accountId});
     CountChanges changes;
+    const int64_t change = NextChange();
     for (size_t row = 0; row < entries.size(); ++row) {
-        changes.Add(entries.Text(row, 0), entries.Int64(row, 1), ShardOf(accountId), listed ? 1 : -1);
+        changes.Add(entries.Text(row, 0), entries.Int64(row, 1), change, listed ? 1 : -1);
     }
-    changes.Write(db_, kRowsPerWrite);
+    pendingRows_ += changes.Write(db_, kRowsPerWrite);
 }
 
 void RankingStore::RebuildCounts() {
     db_.Execute("DELETE FROM ranking_counts");
-    // The shard as ShardOf gives it; account ids are positive.
-    const std::string shard = "(r.account_id % " + std::to_string(kShards) + ")";
-    const SqlRows scores = db_.Query("SELECT r.column_name, r.score, " + shard +
-                                     ", COUNT(*) FROM ranking_entries r JOIN accounts a ON a.id = r.account_id WHERE " +
-                                     kListedCondition + " GROUP BY r.column_name, r.score, " + shard);
+    const SqlRows scores = db_.Query(std::string("SELECT r.column_name, r.score, COUNT(*) FROM ranking_entries r "
+                                                 "JOIN accounts a ON a.id = r.account_id WHERE ") +
+                                     kListedCondition + " GROUP BY r.column_name, r.score");
     CountChanges changes;
     for (size_t row = 0; row < scores.size(); ++row) {
-        changes.Add(scores.Text(row, 0), scores.Int64(row, 1), scores.Int64(row, 2), scores.Int64(row, 3));
+        changes.Add(scores.Text(row, 0), scores.Int64(row, 1), kFolded, scores.Int64(row, 2));
     }
     changes.Write(db_, kRowsPerRebuildStatement);
 }
 
+bool RankingStore::FoldDue() const { return pendingRows_ >= kRowsPerFold; }
+
+void RankingStore::FoldCounts() {
+    pendingRows_ = 0;
+    // One fold at a time: another one under way takes these rows too. (SQLite runs one writing
+    // transaction at a time anyway.)
+    if (db_.dialect() == Database::Dialect::Postgres &&
+        db_.Query("SELECT CAST(pg_try_advisory_xact_lock(?1) AS INTEGER)", {kFoldLock}).Int64(0, 0) == 0) {
+        return;
+    }
+    // Only the rows this transaction sees go: a write committing meanwhile keeps its own rows
+    // (they have numbers of their own) for the next fold.
+    const SqlRows pending = db_.Query(
+        "DELETE FROM ranking_counts WHERE change_id <> 0 RETURNING column_name, level, bucket, entries");
+    CountChanges folded;
+    for (size_t row = 0; row < pending.size(); ++row) {
+        folded.AddToGroup(pending.Text(row, 0), pending.Int64(row, 1), pending.Int64(row, 2), kFolded,
+                          pending.Int64(row, 3));
+    }
+    folded.Write(db_, kRowsPerRebuildStatement);
+}
+
 std::vector<RankingRow> RankingStore::Page(const std::string& column, int64_t limit, int64_t offset) {
-    // The block, then the bucket inside it, that holds the page's first place; every row read
-    // holds at least one entry, so no more rows than places are read.
+    // From the top level down, the group that holds the page's first place, found among the
+    // groups of the one found a level up: at most 2^kGroupBits groups a level, and every group
+    // read holds at least one entry, so no more groups than places are read either.
     int64_t ahead = 0;
-    const auto locate = [&](const SqlRows& counts) -> std::optional<int64_t> {
-        for (size_t row = 0; row < counts.size(); ++row) {
-            const int64_t entries = counts.Int64(row, 1);
-            if (ahead + entries > offset) return counts.Int64(row, 0);
-            ahead += entries;
+    std::optional<int64_t> group;
+    for (int level = RankingBuckets::kTopLevel; level >= 0; --level) {
+        std::string sql = "SELECT bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts "
+                          "WHERE column_name = ?1 AND level = ?2 ";
+        std::vector<SqlValue> parameters = {column, int64_t{level}, offset - ahead + 1};
+        if (group) {
+            sql += "AND bucket <= ?4 AND bucket >= ?5 ";
+            parameters.emplace_back(RankingBuckets::LastChildOf(*group));
+            parameters.emplace_back(RankingBuckets::FirstChildOf(*group));
         }
-        return std::nullopt;
-    };
-    const auto block = locate(db_.Query("SELECT bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts "
-                                        "WHERE column_name = ?1 AND level = ?2 GROUP BY bucket "
-                                        "HAVING SUM(entries) > 0 ORDER BY bucket DESC LIMIT ?3",
-                                        {column, kBlockLevel, offset + 1}));
-    if (!block) return {};
-    const auto bucket =
-        locate(db_.Query("SELECT bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts WHERE column_name = ?1 "
-                         "AND level = ?2 AND bucket <= ?3 AND bucket >= ?4 GROUP BY bucket HAVING SUM(entries) > 0 "
-                         "ORDER BY bucket DESC LIMIT ?5",
-                         {column, kBucketLevel, RankingBuckets::LastBucketOf(*block),
-                          RankingBuckets::FirstBucketOf(*block), offset - ahead + 1}));
-    if (!bucket) return {};
+        const SqlRows counts =
+            db_.Query(sql + "GROUP BY bucket HAVING SUM(entries) > 0 ORDER BY bucket DESC LIMIT ?3", parameters);
+        group.reset();
+        for (size_t row = 0; row < counts.size() && !group; ++row) {
+            const int64_t entries = counts.Int64(row, 1);
+            if (ahead + entries > offset) group = counts.Int64(row, 0);
+            else ahead += entries;
+        }
+        if (!group) return {};
+    }
     const SqlRows found =
         db_.Query("SELECT a.nickname, r.score " + kListed +
                       "AND r.score <= ?2 ORDER BY r.score DESC, r.reached_at, r.account_id LIMIT ?3 OFFSET ?4",
-                  {column, RankingBuckets::ScoresOf(*bucket).greatest, limit, offset - ahead});
+                  {column, RankingBuckets::ScoresOf(*group).greatest, limit, offset - ahead});
     std::vector<RankingRow> rows;
     for (size_t row = 0; row < found.size(); ++row) {
         rows.push_back({found.Text(row, 0), offset + static_cast<int64_t>(row) + 1, found.Int64(row, 1)});
@@ -223,21 +260,29 @@ std::optional<RankingRow> RankingStore::OwnRank(const std::string& column, int64
     RankingRow row{own.Text(0, 0), 0, own.Int64(0, 1)};
     const int64_t reachedAt = own.Int64(0, 2);
     const int64_t bucket = RankingBuckets::BucketOf(row.score);
-    const int64_t block = RankingBuckets::BlockOf(bucket);
-    // The blocks ahead, the buckets ahead inside this block, and the entries ahead inside this
-    // bucket: higher scores up to the bucket's top, and the earlier entries of this score.
-    const SqlRows ahead = db_.Query(
-        std::string("SELECT (SELECT CAST(COALESCE(SUM(entries), 0) AS BIGINT) FROM ranking_counts "
-                    "WHERE column_name = ?1 AND level = ?2 AND bucket > ?3) "
-                    "+ (SELECT CAST(COALESCE(SUM(entries), 0) AS BIGINT) FROM ranking_counts "
-                    "WHERE column_name = ?1 AND level = ?4 AND bucket > ?5 AND bucket <= ?6) "
-                    "+ (SELECT COUNT(*) ") +
-            kListed +
-            "AND r.score <= ?7 AND r.score >= ?8 AND (r.score > ?8 OR r.reached_at < ?9 OR "
-            "(r.reached_at = ?9 AND r.account_id < ?10)))",
-        {column, kBlockLevel, block, kBucketLevel, bucket, RankingBuckets::LastBucketOf(block),
-         RankingBuckets::ScoresOf(bucket).greatest, row.score, reachedAt, accountId});
-    row.rank = ahead.Int64(0, 0) + 1;
+    // The entries ahead inside the own bucket: higher scores up to the bucket's top, and the
+    // earlier entries of this score.
+    std::string sql = std::string("SELECT (SELECT COUNT(*) ") + kListed +
+                      "AND r.score <= ?2 AND r.score >= ?3 AND (r.score > ?3 OR r.reached_at < ?4 OR "
+                      "(r.reached_at = ?4 AND r.account_id < ?5)))";
+    std::vector<SqlValue> parameters = {column, RankingBuckets::ScoresOf(bucket).greatest, row.score, reachedAt,
+                                        accountId};
+    // Then, on each level, the groups ahead of the own one inside the group a level up (on the
+    // top level, every group ahead).
+    for (int level = 0; level <= RankingBuckets::kTopLevel; ++level) {
+        const int64_t group = RankingBuckets::GroupOf(bucket, level);
+        sql += " + (SELECT CAST(COALESCE(SUM(entries), 0) AS BIGINT) FROM ranking_counts WHERE column_name = ?1 "
+               "AND level = ?" + std::to_string(parameters.size() + 1) +
+               " AND bucket > ?" + std::to_string(parameters.size() + 2);
+        parameters.emplace_back(int64_t{level});
+        parameters.emplace_back(group);
+        if (level < RankingBuckets::kTopLevel) {
+            sql += " AND bucket <= ?" + std::to_string(parameters.size() + 1);
+            parameters.emplace_back(RankingBuckets::LastChildOf(RankingBuckets::GroupOf(bucket, level + 1)));
+        }
+        sql += ')';
+    }
+    row.rank = db_.Query(sql, parameters).Int64(0, 0) + 1;
     return row;
 }
 

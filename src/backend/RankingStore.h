@@ -3,14 +3,18 @@
 // reached that score. A board lists, score descending, the accounts that have a nickname and are
 // not blocked; equal scores go to the one that reached it earlier, then to the older account, so
 // every listing and every own rank agree. Beside the entries it keeps, per column, how many
-// listed entries each score bucket and each block of buckets holds (see RankingBuckets), written
-// in the same transaction as every change to an entry or to an account's listing, so a rank is
-// the counts ahead plus a short scan of one bucket, exact in every process that shares the
-// database. Nothing is cached in the process. Writes run inside the caller's transaction; it
-// knows nothing of boards, score ranges or requests.
+// listed entries each score bucket and each group of buckets on every level holds (see
+// RankingBuckets), written in the same transaction as every change to an entry or to an
+// account's listing, so a rank is the counts ahead plus a short scan of one bucket, exact in
+// every process that shares the database. Each write adds its changes as pending rows of its
+// own rather than changing a shared count, so saves at once never lose a race over a count;
+// every so often a fold adds the pending rows into one folded row per group. Nothing is cached
+// in the process. Writes run inside the caller's transaction; it knows nothing of boards, score
+// ranges or requests.
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,13 +42,23 @@ public:
     void Relist(int64_t accountId, bool listed);
     // Counts every listed entry afresh, for a database whose entries were written without them.
     void RebuildCounts();
+    // Whether this store has written enough pending count rows since its last fold to fold them.
+    bool FoldDue() const;
+    // Adds every pending count row, of every writer, into the folded rows, in a transaction of
+    // its own that the caller opens; it skips when another fold is under way.
+    void FoldCounts();
 
     std::vector<RankingRow> Page(const std::string& column, int64_t limit, int64_t offset);
     // The account's place: 1 + the entries strictly ahead of it; nothing when it is not listed.
     std::optional<RankingRow> OwnRank(const std::string& column, int64_t accountId);
 
 private:
+    // A number for one write's count rows, which no other write's rows carry.
+    int64_t NextChange();
+
     Database& db_;
+    std::mt19937_64 changeNumbers_;
+    int64_t pendingRows_ = 0;  // pending count rows written since this store last folded
 };
 
 }  // namespace backend

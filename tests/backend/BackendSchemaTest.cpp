@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -19,7 +20,9 @@ using backend_testing::TestStorage;
 
 // Takes a database of the current layout back to the layout of schema `version` by undoing what
 // each later step added (the stamp is the caller's): 2 the boards' score ranges and the batches'
-// records, 3 the rate-limit buckets, 4 the boards' counts, 5 the sessions' ids.
+// records, 3 the rate-limit buckets, 4 the boards' counts, 5 the sessions' ids, 6 the counts'
+// four levels (schema 5 counted per bucket and per block of 2048 buckets, each count split over
+// four shards by account: rebuilt here from the buckets, all in the first shard).
 void UndoStepsAfter(backend::Database& db, int64_t version) {
     const std::vector<std::vector<const char*>> added = {
         {"ALTER TABLE boards DROP COLUMN min_score", "ALTER TABLE boards DROP COLUMN max_score",
@@ -27,6 +30,15 @@ void UndoStepsAfter(backend::Database& db, int64_t version) {
         {"DROP TABLE rate_limits"},
         {"DROP TABLE ranking_counts", "DROP INDEX ranking_entries_by_account"},
         {"DROP INDEX sessions_by_session", "ALTER TABLE sessions DROP COLUMN session_id"},
+        {"ALTER TABLE ranking_counts RENAME TO ranking_counts_in_levels",
+         "CREATE TABLE ranking_counts (column_name TEXT NOT NULL, level INTEGER NOT NULL CHECK (level IN (0, 1)), "
+         "bucket INTEGER NOT NULL, shard INTEGER NOT NULL, entries INTEGER NOT NULL, "
+         "PRIMARY KEY (column_name, level, bucket, shard))",
+         "INSERT INTO ranking_counts SELECT column_name, 0, bucket, 0, SUM(entries) FROM ranking_counts_in_levels "
+         "WHERE level = 0 GROUP BY column_name, bucket",
+         "INSERT INTO ranking_counts SELECT column_name, 1, bucket >> 11, 0, SUM(entries) "
+         "FROM ranking_counts_in_levels WHERE level = 0 GROUP BY column_name, bucket >> 11",
+         "DROP TABLE ranking_counts_in_levels"},
     };
     for (int64_t step = BackendSchema::kVersion; step > version; --step) {
         for (const char* undo : added[static_cast<size_t>(step - 2)]) db.ExecuteScript(undo);
@@ -142,6 +154,60 @@ TEST_P(BackendSchemaTest, EntriesOfTheLayoutBeforeTheCountsAreCountedByTheMigrat
     EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Dan", "Ann", "Cid"}));
     EXPECT_EQ(rank("Cid"), "4");
     EXPECT_EQ(rank("Dan"), "2");
+}
+
+// Counts of schema 5 (per bucket and per block of 2048 buckets) do not fit the groups of four
+// levels: the migration counts the stored entries afresh, so ranks across the groups' edges, a
+// tie and a nickname given afterwards come out as the entries say.
+TEST_P(BackendSchemaTest, CountsOfTheTwoLevelLayoutAreCountedAnewInFourLevels) {
+    int64_t now = backend_testing::kStartTime;
+    backend::BackendOptions options = storage_.Options();
+    options.clock = [&] { return now; };
+    std::map<std::string, std::string> tokens;
+    {
+        backend::BackendService service(options);
+        // Scores on either side of the first groups of levels 1 to 3, a tie and one of 2^40.
+        const std::vector<std::tuple<std::string, bool, int64_t>> players = {
+            {"Ann", true, 50},      {"Bob", true, 5000},        {"Cid", true, 4194304},
+            {"Dan", true, 5000},    {"Eve", true, int64_t{1} << 40}, {"Fay", false, 70},
+        };
+        for (const auto& [name, named, exp] : players) {
+            const auto signedUp = service.SignUpWithPassword({{"id", name}, {"password", "password1"}});
+            tokens[name] = signedUp.body.value("token", "");
+            if (named) {
+                ASSERT_EQ(service.RegisterNickname(tokens[name], {{"nickname", name}}).status, 200);
+            }
+            ASSERT_EQ(service.InsertOwnRow(tokens[name], {{"table", "character"}, {"values", {{"Exp", exp}}}}).status,
+                      200);
+            ++now;
+        }
+    }
+    {
+        const auto db = OpenRaw();
+        db->Write([&] { UndoStepsAfter(*db, 5); });
+        StampVersion(*db, 5);
+    }
+    options.boardsFile.clear();
+    backend::BackendService reopened(options);
+    EXPECT_EQ(BackendSchema::VersionOf(*OpenRaw()), BackendSchema::kVersion);
+    const auto names = [&](int64_t offset) {
+        const auto page = reopened.ReadRankingPage(
+            tokens["Ann"], {{"board", backend_testing::kLevelBoard}, {"limit", 10}, {"offset", offset}});
+        std::vector<std::string> listed;
+        for (const json& row : page.body["rows"]) listed.push_back(row["nickname"]);
+        return listed;
+    };
+    const auto rank = [&](const std::string& name) {
+        const auto own = reopened.ReadOwnRank(tokens[name], {{"board", backend_testing::kLevelBoard}});
+        return own.status == 200 ? own.body["rows"][0]["rank"]["N"].get<std::string>() : std::to_string(own.status);
+    };
+    EXPECT_EQ(names(0), (std::vector<std::string>{"Eve", "Cid", "Bob", "Dan", "Ann"}));
+    EXPECT_EQ(names(3), (std::vector<std::string>{"Dan", "Ann"}));
+    EXPECT_EQ(rank("Dan"), "4");
+    EXPECT_EQ(rank("Ann"), "5");
+    ASSERT_EQ(reopened.RegisterNickname(tokens["Fay"], {{"nickname", "Fay"}}).status, 200);
+    EXPECT_EQ(names(4), (std::vector<std::string>{"Fay", "Ann"}));
+    EXPECT_EQ(rank("Ann"), "6");
 }
 
 TEST_P(BackendSchemaTest, ALaterSchemaAndAnotherProgramsTablesAreRefusedAndLeftAlone) {

@@ -57,16 +57,25 @@ TEST(RankingBucketsTest, NeighbouringBucketsMeetWithoutGapOrOverlap) {
     }
 }
 
-TEST(RankingBucketsTest, BlocksGroupTwoThousandFortyEightBuckets) {
-    EXPECT_EQ(RankingBuckets::BlockOf(0), 0);
-    EXPECT_EQ(RankingBuckets::BlockOf(2047), 0);
-    EXPECT_EQ(RankingBuckets::BlockOf(2048), 1);
-    EXPECT_EQ(RankingBuckets::BlockOf(-1), -1);
-    EXPECT_EQ(RankingBuckets::BlockOf(-2048), -1);
-    EXPECT_EQ(RankingBuckets::BlockOf(-2049), -2);
-    EXPECT_EQ(RankingBuckets::FirstBucketOf(-1), -2048);
-    EXPECT_EQ(RankingBuckets::LastBucketOf(-1), -1);
-    EXPECT_EQ(RankingBuckets::LastBucketOf(1), 4095);
+TEST(RankingBucketsTest, GroupsHoldSixtyFourOfTheLevelBelowOnEitherSideOfZero) {
+    struct Case {
+        int64_t bucket;
+        int level;
+        int64_t group;
+    };
+    const Case cases[] = {
+        {0, 0, 0},   {63, 1, 0},    {64, 1, 1},         {-1, 1, -1},        {-64, 1, -1},
+        {-65, 1, -2}, {4095, 2, 0}, {4096, 2, 1},       {262143, 3, 0},     {262144, 3, 1},
+        {-262144, 3, -1}, {-262145, 3, -2}, {1605631, 3, 6}, {-1605632, 3, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bucket);
+        EXPECT_EQ(RankingBuckets::GroupOf(c.bucket, c.level), c.group);
+    }
+    EXPECT_EQ(RankingBuckets::FirstChildOf(-1), -64);
+    EXPECT_EQ(RankingBuckets::LastChildOf(-1), -1);
+    EXPECT_EQ(RankingBuckets::FirstChildOf(1), 64);
+    EXPECT_EQ(RankingBuckets::LastChildOf(1), 127);
 }
 
 }  // namespace

@@ -145,14 +145,17 @@ TEST_P(RankingStoreTest, BoardsListOnlyNamedUnblockedPlayersWithScores) {
 }
 
 // Scores each board is written with: both ends of its range, zero, ties, neighbours that share a
-// bucket and neighbours on either side of a bucket's or a block's edge.
+// bucket and neighbours on either side of a bucket's edge or of a group's edge on each level
+// (63 | 64, 4095 | 4096 and 4194303 | 4194304 are the first edges of levels 1, 2 and 3).
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-const std::vector<int64_t> kLevelScores = {0,          1,          2047,          2048,         65535,
-                                           65536,      65537,      int64_t{1} << 40, (int64_t{1} << 40) + 5,
-                                           kInt64Max - 1, kInt64Max};
-const std::vector<int64_t> kAreaScores = {kInt32Min, kInt32Min + 1, -65538, -65537, -65536, -1, 0, 2048,
+const std::vector<int64_t> kLevelScores = {0,       1,       63,         64,
+                                           2047,    2048,    4095,       4096,
+                                           65535,   65536,   65537,      4194303,
+                                           4194304, int64_t{1} << 40, (int64_t{1} << 40) + 5, kInt64Max - 1,
+                                           kInt64Max};
+const std::vector<int64_t> kAreaScores = {kInt32Min, kInt32Min + 1, -65538, -65537, -65536, -65, -64, -1, 0, 2048,
                                           kInt32Max - 1, kInt32Max};
 
 // A brute-force copy of the boards: every entry with the time it reached its score, and whether
@@ -294,15 +297,21 @@ TEST_P(RankingOracleTest, EveryPageAndOwnRankMatchTheSortedEntriesAcrossRandomWr
     }
 }
 
-// The stored counts of the boards, without rows that fell back to zero.
-std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> StoredCounts(backend::Database& db) {
-    const backend::SqlRows rows =
-        db.Query("SELECT column_name, level, bucket, shard, entries FROM ranking_counts WHERE entries <> 0");
-    std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> counts;
+// The stored counts of the boards, each group's folded and pending rows added up, without groups
+// that fell back to zero.
+std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> StoredCounts(backend::Database& db) {
+    const backend::SqlRows rows = db.Query(
+        "SELECT column_name, level, bucket, CAST(SUM(entries) AS BIGINT) FROM ranking_counts "
+        "GROUP BY column_name, level, bucket HAVING SUM(entries) <> 0");
+    std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> counts;
     for (size_t row = 0; row < rows.size(); ++row) {
-        counts[{rows.Text(row, 0), rows.Int64(row, 1), rows.Int64(row, 2), rows.Int64(row, 3)}] = rows.Int64(row, 4);
+        counts[{rows.Text(row, 0), rows.Int64(row, 1), rows.Int64(row, 2)}] = rows.Int64(row, 3);
     }
     return counts;
+}
+
+int64_t PendingCountRows(backend::Database& db) {
+    return db.Query("SELECT COUNT(*) FROM ranking_counts WHERE change_id <> 0").Int64(0, 0);
 }
 
 TEST_P(RankingOracleTest, WritersOnSeveralInstancesAtOnceKeepTheCountsExact) {
@@ -355,13 +364,20 @@ TEST_P(RankingOracleTest, WritersOnSeveralInstancesAtOnceKeepTheCountsExact) {
     } else {
         db = std::make_unique<backend::SqliteDatabase>(options.databaseFile);
     }
+    // The instances folded while they saved; what they left pending folds into the same counts.
     const auto kept = db->Read([&] { return StoredCounts(*db); });
+    const auto folded = db->Write([&] {
+        backend::RankingStore(*db).FoldCounts();
+        EXPECT_EQ(PendingCountRows(*db), 0);
+        return StoredCounts(*db);
+    });
     const auto recounted = db->Write([&] {
         backend::RankingStore(*db).RebuildCounts();
         return StoredCounts(*db);
     });
     EXPECT_FALSE(kept.empty());
     EXPECT_EQ(kept, recounted);
+    EXPECT_EQ(folded, recounted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, RankingOracleTest, backend_testing::EveryStorage(), backend_testing::StorageName);
