@@ -118,7 +118,7 @@ std::optional<Cores> CoresOrSkip(benchmark::State& state) {
 
 backend::BackendOptions ServiceOptions(const std::string& postgresUrl, backend::PasswordLimits passwords) {
     backend::BackendOptions options;
-    options.postgresUrl = postgresUrl;
+    backend::PostgresDatabase::Serve(options, postgresUrl);
     options.boardsFile = kBoardsFile;
     options.passwordLimits = passwords;
     options.rateLimits.perAddress = kUnlimitedAttempts;

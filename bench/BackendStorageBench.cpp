@@ -79,7 +79,7 @@ double Milliseconds(Clock::duration duration) { return std::chrono::duration<dou
 backend::BackendOptions ServiceOptions(const std::filesystem::path& sqliteFile, const std::string& postgresUrl) {
     backend::BackendOptions options;
     options.databaseFile = sqliteFile;
-    options.postgresUrl = postgresUrl;
+    backend::PostgresDatabase::Serve(options, postgresUrl);
     options.boardsFile = kBoardsFile;
     options.passwordLimits = backend::PasswordLimits::Minimum();  // sign-ups are set-up, not measured
     return options;

@@ -14,6 +14,7 @@
 #include "app/ContentLocation.h"
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
+#include "backend/PostgresDatabase.h"
 #include "backend/TlsServerContext.h"
 
 #include <charconv>
@@ -191,7 +192,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 backend::BackendOptions OptionsFor(const CommandLine& line) {
     backend::BackendOptions options;
     if (!line.postgresUrl.empty()) {
-        options.postgresUrl = line.postgresUrl;
+        backend::PostgresDatabase::Serve(options, line.postgresUrl);
         return options;
     }
     std::filesystem::create_directories(line.dataDir);

@@ -11,11 +11,15 @@
 #include "backend/UtcTime.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace backend {
+
+class Database;
 
 struct BackendOptions {
     BackendOptions() = default;
@@ -32,6 +36,10 @@ struct BackendOptions {
     // A libpq URL (postgresql://…); when given, the service keeps everything on that server
     // instead of `databaseFile`, and any number of processes may serve the same database.
     std::string postgresUrl;
+    // Opens the server `postgresUrl` names. Set with the URL by `PostgresDatabase::Serve` in the
+    // programs that carry the PostgreSQL storage; the game's own service has none, so the game
+    // never loads the PostgreSQL client library.
+    std::function<std::unique_ptr<Database>(const std::string& url)> openPostgres;
     // The JSON board configuration read at start-up; empty keeps the boards already stored.
     std::filesystem::path boardsFile;
     PasswordLimits passwordLimits = PasswordLimits::Interactive();

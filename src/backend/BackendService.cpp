@@ -4,7 +4,6 @@
 #include "backend/BoardConfig.h"
 #include "backend/BackendSchema.h"
 #include "backend/NicknameRules.h"
-#include "backend/PostgresDatabase.h"
 #include "backend/RequestReader.h"
 #include "backend/RowText.h"
 #include "backend/RowValueCodec.h"
@@ -16,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -36,7 +36,8 @@ constexpr size_t kMaxAddressBytes = 64;         // bytes of a forwarded client a
 
 std::unique_ptr<Database> OpenDatabase(const BackendOptions& options) {
     if (!options.postgresUrl.empty()) {
-        auto db = std::make_unique<PostgresDatabase>(options.postgresUrl);
+        if (!options.openPostgres) throw std::invalid_argument("this program cannot open a PostgreSQL database");
+        auto db = options.openPostgres(options.postgresUrl);
         BackendSchema::Apply(*db, "the PostgreSQL database");
         return db;
     }

@@ -122,6 +122,11 @@ struct Bound {
 
 }  // namespace
 
+void PostgresDatabase::Serve(BackendOptions& options, std::string url) {
+    options.postgresUrl = std::move(url);
+    options.openPostgres = [](const std::string& server) { return std::make_unique<PostgresDatabase>(server); };
+}
+
 PostgresDatabase::PostgresDatabase(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
     if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
         const std::string message = conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory";

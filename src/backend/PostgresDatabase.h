@@ -17,6 +17,7 @@
 // prefetched queries travel with the next statement after it, all in one libpq pipeline.
 // A connection belongs to one thread.
 
+#include "backend/BackendOptions.h"
 #include "backend/Database.h"
 
 #include <optional>
@@ -38,6 +39,8 @@ public:
     // `url` is a libpq connection string or URI (postgresql://…). Throws DatabaseError when the
     // server cannot be reached.
     explicit PostgresDatabase(const std::string& url);
+    // Points a service's options at the server `url` names.
+    static void Serve(BackendOptions& options, std::string url);
     ~PostgresDatabase() override;
     PostgresDatabase(const PostgresDatabase&) = delete;
     PostgresDatabase& operator=(const PostgresDatabase&) = delete;

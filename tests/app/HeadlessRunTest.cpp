@@ -73,7 +73,7 @@ TEST(HeadlessRunTest, ProgramPrintsItsSummaryAndRefusesBadOptions) {
     EXPECT_NE(badClock.err.find("--clock"), std::string::npos) << badClock.err;
 }
 
-TEST(HeadlessRunTest, AHeadlessRunLoadsNeitherTheWindowNorTheSoundLibraries) {
+TEST(HeadlessRunTest, AHeadlessRunLoadsNeitherTheWindowNorTheSoundNorTheNetworkLibraries) {
     // The dynamic loader names every library it loads on the error stream.
     testing_support::TempDir data;
     const ProcessResult run = testing_support::RunProgram(
@@ -81,7 +81,7 @@ TEST(HeadlessRunTest, AHeadlessRunLoadsNeitherTheWindowNorTheSoundLibraries) {
         "--headless --autoplay --frames 90 --seed 3 --data-dir " + data.path().string());
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_NE(run.err.find("libstdc++"), std::string::npos) << "the loader named no library";
-    for (const char* library : {"libSDL2", "libGL", "libEGL", "outpost-frontend"}) {
+    for (const char* library : {"libSDL2", "libGL", "libEGL", "outpost-frontend", "outpost-http", "libpq"}) {
         EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded";
     }
 }

@@ -6,6 +6,7 @@
 // storage.
 
 #include "backend/BackendService.h"
+#include "backend/PostgresDatabase.h"
 #include "support/PostgresCluster.h"
 #include "support/TempDir.h"
 
@@ -83,7 +84,9 @@ public:
 
     backend::BackendOptions Options() const {
         backend::BackendOptions options = TestOptions(dir_.path());
-        if (storage_ == Storage::Postgres) options.postgresUrl = testing_support::PostgresCluster::Shared().UrlOf(schema_);
+        if (storage_ == Storage::Postgres) {
+            backend::PostgresDatabase::Serve(options, testing_support::PostgresCluster::Shared().UrlOf(schema_));
+        }
         return options;
     }
     Storage storage() const { return storage_; }
