@@ -442,11 +442,24 @@ BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepar
     const auto run = [&] {
         // Goes out with the token's check when the token's account is known from before, and is
         // answered only if it is still that account.
-        if (const auto known = row ? sessions_.KnownAccountOf(token) : std::nullopt)
+        if (const auto known = row ? sessions_.KnownAccountOf(token) : std::nullopt) {
             rows_.PrefetchOwnColumns(*known, *row);
+            if (writes) rankings_.PrefetchRecord(*known, RankedColumnsIn(request));
+        }
         return operation(Authenticate(token, now), now);
     };
     return writes ? db_->WriteShared(run) : db_->Read(run);
+}
+
+std::vector<std::string> BackendService::RankedColumnsIn(const nlohmann::json& request) const {
+    std::vector<std::string> columns;
+    if (!request.is_object()) return columns;
+    const auto values = request.find("values");
+    if (values == request.end() || !values->is_object()) return columns;
+    for (const auto& [name, value] : values->items()) {
+        if (value.is_number_integer() && rankedColumns_.contains(name)) columns.push_back(name);
+    }
+    return columns;
 }
 
 std::optional<std::string> BackendService::NamedRow(const nlohmann::json& request) {
@@ -608,6 +621,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
 
         // The row the first step names, read ahead together with the batch's answer record.
         const std::optional<std::string> firstRow = NamedRow(operations[0].at("request"));
+        const std::vector<std::string> firstRanked = RankedColumnsIn(operations[0].at("request"));
 
         const int64_t now = options_.clock();
         return db_->WriteShared([&] {
@@ -616,6 +630,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
             const auto readAhead = [&](int64_t accountId) {
                 idempotency_.Prefetch(accountId, key, now);
                 if (firstRow) rows_.PrefetchOwnColumns(accountId, *firstRow);
+                rankings_.PrefetchRecord(accountId, firstRanked);
             };
             const std::optional<int64_t> known = sessions_.KnownAccountOf(token);
             if (known) readAhead(*known);

@@ -111,6 +111,8 @@ private:
                                 const nlohmann::json& request = {});
     // The row a request names by a textual "inDate", if it does.
     static std::optional<std::string> NamedRow(const nlohmann::json& request);
+    // The ranked columns a request's "values" set, in the order they are recorded.
+    std::vector<std::string> RankedColumnsIn(const nlohmann::json& request) const;
     Prepared PrepareReadOwnRows(const nlohmann::json& request);
     Prepared PrepareInsertOwnRow(const nlohmann::json& request);
     Prepared PrepareUpdateOwnRow(const nlohmann::json& request);

@@ -87,6 +87,24 @@ private:
 // One writer's changes touch a handful of rows, so they go in one statement.
 constexpr size_t kRowsPerWrite = 64;
 
+// The account's listing and its entries in these columns: the first read of `Record`.
+template <typename Columns, typename NameOf>
+std::pair<std::string, std::vector<SqlValue>> OldScoresQuery(int64_t accountId, const Columns& columns, NameOf nameOf) {
+    std::string names;
+    std::vector<SqlValue> values = {accountId};
+    for (const auto& column : columns) {
+        if (values.size() > 1) names += ", ";
+        names += '?';
+        names += std::to_string(values.size() + 1);
+        values.emplace_back(nameOf(column));
+    }
+    return {std::string("SELECT CASE WHEN ") + kListedCondition +
+                " THEN 1 ELSE 0 END, r.column_name, r.score FROM accounts a "
+                "LEFT JOIN ranking_entries r ON r.account_id = a.id AND r.column_name IN (" +
+                names + ") WHERE a.id = ?1",
+            std::move(values)};
+}
+
 }  // namespace
 
 RankingStore::RankingStore(Database& db) : db_(db), changeNumbers_(std::random_device{}()) {}
@@ -97,24 +115,19 @@ int64_t RankingStore::NextChange() {
     return static_cast<int64_t>(changeNumbers_() >> 1) | 1;
 }
 
+void RankingStore::PrefetchRecord(int64_t accountId, const std::vector<std::string>& columns) {
+    if (columns.empty()) return;
+    const auto [sql, values] = OldScoresQuery(accountId, columns, [](const std::string& name) { return name; });
+    db_.Prefetch(sql, values);
+}
+
 void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::string, int64_t>>& scores,
                           int64_t now) {
     if (scores.empty()) return;
     // The scores being replaced and whether the account is listed, read before the write so the
     // counts move each entry from its old bucket to its new one.
-    std::string columns;
-    std::vector<SqlValue> before = {accountId};
-    for (const auto& score : scores) {
-        if (before.size() > 1) columns += ", ";
-        columns += '?';
-        columns += std::to_string(before.size() + 1);
-        before.emplace_back(score.first);
-    }
-    const SqlRows old = db_.Query(std::string("SELECT CASE WHEN ") + kListedCondition +
-                                      " THEN 1 ELSE 0 END, r.column_name, r.score FROM accounts a "
-                                      "LEFT JOIN ranking_entries r ON r.account_id = a.id AND r.column_name IN (" +
-                                      columns + ") WHERE a.id = ?1",
-                                  before);
+    const auto [oldSql, oldValues] = OldScoresQuery(accountId, scores, [](const auto& score) { return score.first; });
+    const SqlRows old = db_.Query(oldSql, oldValues);
     const bool listed = !old.empty() && old.Int64(0, 0) != 0;
     std::map<std::string, int64_t> oldScores;
     for (size_t row = 0; row < old.size(); ++row) {

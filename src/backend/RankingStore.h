@@ -36,6 +36,9 @@ public:
     // Sets the account's score in each column, in one statement; writing the score it already
     // has keeps the earlier time.
     void Record(int64_t accountId, const std::vector<std::pair<std::string, int64_t>>& scores, int64_t now);
+    // Announces the read of the scores being replaced that `Record` of these columns, in this
+    // order, begins with (see `Database::Prefetch`).
+    void PrefetchRecord(int64_t accountId, const std::vector<std::string>& columns);
     // The account's entries join the counts (a first nickname, a block lifted) or leave them (a
     // block). The caller changes the account in the same transaction and calls this only when
     // its listing changes.
