@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,10 @@ constexpr size_t kWorkersPerInstance = 8;  // the service's default worker threa
 inline constexpr const char* kRankedColumns[] = {"Exp", "BestStage", "BestUnknownStage", "TextbookCount",
                                                  "BestBaseDefense"};
 
+// A span of time in milliseconds, as the benches report their samples.
+inline double Milliseconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 // The sample at `share` (0.5 the median) of `samples`, which it sorts; 0 for none.
 double Percentile(std::vector<double>& samples, double share);
 // `prefix` followed by `number`. Built with += throughout: GCC 12 warns falsely about

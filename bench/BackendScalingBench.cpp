@@ -53,6 +53,7 @@ using backend_bench::CharacterValues;
 using backend_bench::Cluster;
 using backend_bench::kWorkersPerInstance;
 using backend_bench::LoopbackInstance;
+using backend_bench::Milliseconds;
 using backend_bench::Numbered;
 using backend_bench::Percentile;
 using backend_bench::PinThisThread;
@@ -76,7 +77,6 @@ constexpr int64_t kUnlimitedAttempts = 1LL << 40;    // rate limits no bench rea
 const char* const kBoardsFile = OUTPOST_CONTENT_DIR "/backend-boards.json";
 const char* const kPassword = "password1";
 
-double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 // The cores this process may use, split into the instances' cores (one each), the clients' and
@@ -349,6 +349,45 @@ BENCHMARK(BM_PasswordSignUpsOnOneCore)->Apply(HashingArguments)->Iterations(1)->
 double g_savesWithOneInstance = 0;
 
 // Argument: the instances, each on a core of its own.
+// The saving players of a bench: each signed up with its row inserted, and the time of each of
+// its saves.
+struct Savers {
+    std::vector<std::unique_ptr<RotatingClient>> players;
+    std::vector<std::string> inDates;
+    std::vector<std::vector<double>> latencies;
+
+    // Signs up kSavingPlayers players, each starting at its own one of `ports` when `rotate`;
+    // false (the bench skipped with the reason) when one could not.
+    bool SignUp(benchmark::State& state, const std::vector<int>& ports, bool rotate = true) {
+        for (int i = 0; i < kSavingPlayers; ++i) {
+            players.push_back(std::make_unique<RotatingClient>(ports, rotate ? static_cast<size_t>(i) : 0));
+            const auto signUp =
+                players.back()->Post("SignUpWithPassword", {{"id", Numbered("saver-", i)}, {"password", kPassword}});
+            if (signUp.first != 200) {
+                state.SkipWithError("a bench player could not sign up");
+                return false;
+            }
+            players.back()->UseToken(signUp.second["token"]);
+            const auto row =
+                players.back()->Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
+            if (row.first != 200) {
+                state.SkipWithError("a bench player could not insert its row");
+                return false;
+            }
+            inDates.push_back(row.second["inDate"]);
+        }
+        latencies.resize(players.size());
+        return true;
+    }
+
+    void ReportLatencies(benchmark::State& state) const {
+        std::vector<double> all;
+        for (const auto& own : latencies) all.insert(all.end(), own.begin(), own.end());
+        state.counters["p50_ms"] = Percentile(all, 0.5);
+        state.counters["p99_ms"] = Percentile(all, 0.99);
+    }
+};
+
 void BM_SavesWithInstances(benchmark::State& state) {
     const std::optional<Cores> found = CoresOrSkip(state);
     if (!found) return;
@@ -365,27 +404,10 @@ void BM_SavesWithInstances(benchmark::State& state) {
                                                                   cores.instances[static_cast<size_t>(i)]));
             ports.push_back(instances.back()->port());
         }
-        std::vector<std::unique_ptr<RotatingClient>> players;
-        std::vector<std::string> inDates;
-        for (int i = 0; i < kSavingPlayers; ++i) {
-            players.push_back(std::make_unique<RotatingClient>(ports, static_cast<size_t>(i)));
-            const auto signUp =
-                players.back()->Post("SignUpWithPassword", {{"id", Numbered("saver-", i)}, {"password", kPassword}});
-            if (signUp.first != 200) {
-                state.SkipWithError("a bench player could not sign up");
-                return;
-            }
-            players.back()->UseToken(signUp.second["token"]);
-            const auto row =
-                players.back()->Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
-            if (row.first != 200) {
-                state.SkipWithError("a bench player could not insert its row");
-                return;
-            }
-            inDates.push_back(row.second["inDate"]);
-        }
+        Savers savers;
+        if (!savers.SignUp(state, ports)) return;
+        auto& [players, inDates, latencies] = savers;
         Tally tally;
-        std::vector<std::vector<double>> latencies(players.size());
         const LoadRun run = RunLoad(cores, instanceCount, kSavingPlayers, [&](int player, int64_t n) {
             const auto index = static_cast<size_t>(player);
             const Clock::time_point begun = Clock::now();
@@ -396,14 +418,11 @@ void BM_SavesWithInstances(benchmark::State& state) {
                             .first);
             latencies[index].push_back(Milliseconds(Clock::now() - begun));
         });
-        std::vector<double> all;
-        for (const auto& own : latencies) all.insert(all.end(), own.begin(), own.end());
         ReportTally(state, "saves_per_s", tally, run);
+        savers.ReportLatencies(state);
         const double rate = static_cast<double>(tally.answered) / run.seconds;
         if (instanceCount == 1) g_savesWithOneInstance = rate;
         if (g_savesWithOneInstance > 0) state.counters["gain"] = rate / g_savesWithOneInstance;
-        state.counters["p50_ms"] = Percentile(all, 0.5);
-        state.counters["p99_ms"] = Percentile(all, 0.99);
     }
 }
 BENCHMARK(BM_SavesWithInstances)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -419,27 +438,10 @@ void BM_SqliteSavesOnOneCore(benchmark::State& state) {
         backend::BackendOptions options = ServiceOptions({}, backend::PasswordLimits::Minimum());
         options.databaseFile = scratch.path() / "backend.sqlite";
         LoopbackInstance instance(options, kConnectionsPerAddress, kWorkersPerInstance, cores.instances.front());
-        std::vector<std::unique_ptr<RotatingClient>> players;
-        std::vector<std::string> inDates;
-        for (int i = 0; i < kSavingPlayers; ++i) {
-            players.push_back(std::make_unique<RotatingClient>(std::vector{instance.port()}));
-            const auto signUp =
-                players.back()->Post("SignUpWithPassword", {{"id", Numbered("saver-", i)}, {"password", kPassword}});
-            if (signUp.first != 200) {
-                state.SkipWithError("a bench player could not sign up");
-                return;
-            }
-            players.back()->UseToken(signUp.second["token"]);
-            const auto row =
-                players.back()->Post("InsertOwnRow", {{"table", "character"}, {"values", CharacterValues(0)}});
-            if (row.first != 200) {
-                state.SkipWithError("a bench player could not insert its row");
-                return;
-            }
-            inDates.push_back(row.second["inDate"]);
-        }
+        Savers savers;
+        if (!savers.SignUp(state, {instance.port()}, false)) return;
+        auto& [players, inDates, latencies] = savers;
         Tally tally;
-        std::vector<std::vector<double>> latencies(players.size());
         const LoadRun run = RunLoad(cores, 1, kSavingPlayers, [&](int player, int64_t n) {
             const auto index = static_cast<size_t>(player);
             json update = {{"table", "character"}, {"inDate", inDates[index]}, {"values", CharacterValues(n + 1)}};
@@ -457,11 +459,8 @@ void BM_SqliteSavesOnOneCore(benchmark::State& state) {
             }
             latencies[index].push_back(Milliseconds(Clock::now() - begun));
         });
-        std::vector<double> all;
-        for (const auto& own : latencies) all.insert(all.end(), own.begin(), own.end());
         ReportTally(state, "saves_per_s", tally, run);
-        state.counters["p50_ms"] = Percentile(all, 0.5);
-        state.counters["p99_ms"] = Percentile(all, 0.99);
+        savers.ReportLatencies(state);
     }
 }
 BENCHMARK(BM_SqliteSavesOnOneCore)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -54,6 +54,7 @@ using backend_bench::CharacterValues;
 using backend_bench::Cluster;
 using backend_bench::kWorkersPerInstance;
 using backend_bench::LoopbackInstance;
+using backend_bench::Milliseconds;
 using backend_bench::Numbered;
 using backend_bench::Percentile;
 using backend_bench::Scratch;
@@ -74,7 +75,6 @@ constexpr auto kStatisticsFlush = std::chrono::seconds(1);  // for closed connec
 const char* const kBoardsFile = OUTPOST_CONTENT_DIR "/backend-boards.json";
 const char* const kLevelBoard = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";  // ranks "Exp"
 
-double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 backend::BackendOptions ServiceOptions(const std::filesystem::path& sqliteFile, const std::string& postgresUrl) {
     backend::BackendOptions options;

@@ -443,12 +443,17 @@ BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepar
         // Goes out with the token's check when the token's account is known from before, and is
         // answered only if it is still that account.
         if (const auto known = row ? sessions_.KnownAccountOf(token) : std::nullopt) {
-            rows_.PrefetchOwnColumns(*known, *row);
-            if (writes) rankings_.PrefetchRecord(*known, RankedColumnsIn(request));
+            ReadAhead(*known, row, writes ? RankedColumnsIn(request) : std::vector<std::string>{});
         }
         return operation(Authenticate(token, now), now);
     };
     return writes ? db_->WriteShared(run) : db_->Read(run);
+}
+
+void BackendService::ReadAhead(int64_t accountId, const std::optional<std::string>& row,
+                               const std::vector<std::string>& rankedColumns) {
+    if (row) rows_.PrefetchOwnColumns(accountId, *row);
+    rankings_.PrefetchRecord(accountId, rankedColumns);
 }
 
 std::vector<std::string> BackendService::RankedColumnsIn(const nlohmann::json& request) const {
@@ -629,8 +634,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
             // known from before, and are answered only if it is still that account.
             const auto readAhead = [&](int64_t accountId) {
                 idempotency_.Prefetch(accountId, key, now);
-                if (firstRow) rows_.PrefetchOwnColumns(accountId, *firstRow);
-                rankings_.PrefetchRecord(accountId, firstRanked);
+                ReadAhead(accountId, firstRow, firstRanked);
             };
             const std::optional<int64_t> known = sessions_.KnownAccountOf(token);
             if (known) readAhead(*known);

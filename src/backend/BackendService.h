@@ -111,6 +111,10 @@ private:
                                 const nlohmann::json& request = {});
     // The row a request names by a textual "inDate", if it does.
     static std::optional<std::string> NamedRow(const nlohmann::json& request);
+    // Announces the reads a write of the account is about to make: the stored columns of `row`
+    // and the old scores of `rankedColumns` (see `Database::Prefetch`).
+    void ReadAhead(int64_t accountId, const std::optional<std::string>& row,
+                   const std::vector<std::string>& rankedColumns);
     // The ranked columns a request's "values" set, in the order they are recorded.
     std::vector<std::string> RankedColumnsIn(const nlohmann::json& request) const;
     Prepared PrepareReadOwnRows(const nlohmann::json& request);

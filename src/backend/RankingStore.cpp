@@ -88,15 +88,14 @@ private:
 constexpr size_t kRowsPerWrite = 64;
 
 // The account's listing and its entries in these columns: the first read of `Record`.
-template <typename Columns, typename NameOf>
-std::pair<std::string, std::vector<SqlValue>> OldScoresQuery(int64_t accountId, const Columns& columns, NameOf nameOf) {
+std::pair<std::string, std::vector<SqlValue>> OldScoresQuery(int64_t accountId, const std::vector<std::string>& columns) {
     std::string names;
     std::vector<SqlValue> values = {accountId};
-    for (const auto& column : columns) {
+    for (const std::string& column : columns) {
         if (values.size() > 1) names += ", ";
         names += '?';
         names += std::to_string(values.size() + 1);
-        values.emplace_back(nameOf(column));
+        values.emplace_back(column);
     }
     return {std::string("SELECT CASE WHEN ") + kListedCondition +
                 " THEN 1 ELSE 0 END, r.column_name, r.score FROM accounts a "
@@ -117,7 +116,7 @@ int64_t RankingStore::NextChange() {
 
 void RankingStore::PrefetchRecord(int64_t accountId, const std::vector<std::string>& columns) {
     if (columns.empty()) return;
-    const auto [sql, values] = OldScoresQuery(accountId, columns, [](const std::string& name) { return name; });
+    const auto [sql, values] = OldScoresQuery(accountId, columns);
     db_.Prefetch(sql, values);
 }
 
@@ -126,7 +125,9 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
     if (scores.empty()) return;
     // The scores being replaced and whether the account is listed, read before the write so the
     // counts move each entry from its old bucket to its new one.
-    const auto [oldSql, oldValues] = OldScoresQuery(accountId, scores, [](const auto& score) { return score.first; });
+    std::vector<std::string> columns;
+    for (const auto& score : scores) columns.push_back(score.first);
+    const auto [oldSql, oldValues] = OldScoresQuery(accountId, columns);
     const SqlRows old = db_.Query(oldSql, oldValues);
     const bool listed = !old.empty() && old.Int64(0, 0) != 0;
     std::map<std::string, int64_t> oldScores;

@@ -45,6 +45,21 @@ void UndoStepsAfter(backend::Database& db, int64_t version) {
     }
 }
 
+// The nicknames of the level board's page at `offset`, as `token`'s player reads it.
+std::vector<std::string> LevelPage(backend::BackendService& service, const std::string& token, int64_t offset = 0) {
+    const auto page =
+        service.ReadRankingPage(token, {{"board", backend_testing::kLevelBoard}, {"limit", 10}, {"offset", offset}});
+    std::vector<std::string> listed;
+    for (const json& row : page.body["rows"]) listed.push_back(row["nickname"]);
+    return listed;
+}
+
+// The player's own rank on the level board, or the answer's status when it has none.
+std::string LevelRank(backend::BackendService& service, const std::string& token) {
+    const auto own = service.ReadOwnRank(token, {{"board", backend_testing::kLevelBoard}});
+    return own.status == 200 ? own.body["rows"][0]["rank"]["N"].get<std::string>() : std::to_string(own.status);
+}
+
 class BackendSchemaTest : public ::testing::TestWithParam<Storage> {
 protected:
     // A connection of the storage's own, beside the service's, for writing what the test needs.
@@ -61,6 +76,12 @@ protected:
             db.ExecuteScript("PRAGMA user_version = " + std::to_string(version));
         }
     }
+    // Takes the database back to the layout of schema `version`, stamped with it.
+    void TakeBackTo(int64_t version) const {
+        const auto db = OpenRaw();
+        db->Write([&] { UndoStepsAfter(*db, version); });
+        StampVersion(*db, version);
+    }
     std::string SignUp(const std::string& id) const {
         backend::BackendService service(storage_.Options());
         return service.SignUpWithPassword({{"id", id}, {"password", "password1"}}).body.value("token", "");
@@ -73,10 +94,8 @@ TEST_P(BackendSchemaTest, ADatabaseOfTheFirstLayoutIsMigratedAndKeepsItsAccounts
     const std::string token = SignUp("veteran");
     {
         // The first layout had no score ranges, batch records, rate-limit buckets or session ids.
-        const auto db = OpenRaw();
-        db->Write([&] { UndoStepsAfter(*db, 1); });
-        StampVersion(*db, 1);
-        EXPECT_EQ(BackendSchema::VersionOf(*db), 1);
+        TakeBackTo(1);
+        EXPECT_EQ(BackendSchema::VersionOf(*OpenRaw()), 1);
     }
     // The stored boards are kept, as an instance started without a boards file keeps them.
     backend::BackendOptions options = storage_.Options();
@@ -127,25 +146,12 @@ TEST_P(BackendSchemaTest, EntriesOfTheLayoutBeforeTheCountsAreCountedByTheMigrat
         const json accounts = service.ListAccounts().body["accounts"];
         ASSERT_EQ(service.BlockAccount({{"account", accounts[4]["account"]}, {"reason", "cheat"}}).status, 200);
     }
-    {
-        const auto db = OpenRaw();
-        db->Write([&] { UndoStepsAfter(*db, 3); });
-        StampVersion(*db, 3);
-    }
+    TakeBackTo(3);
     options.boardsFile.clear();
     backend::BackendService reopened(options);
     EXPECT_EQ(BackendSchema::VersionOf(*OpenRaw()), BackendSchema::kVersion);
-    const auto names = [&] {
-        const auto page = reopened.ReadRankingPage(
-            tokens["Ann"], {{"board", backend_testing::kLevelBoard}, {"limit", 10}, {"offset", 0}});
-        std::vector<std::string> listed;
-        for (const json& row : page.body["rows"]) listed.push_back(row["nickname"]);
-        return listed;
-    };
-    const auto rank = [&](const std::string& name) {
-        const auto own = reopened.ReadOwnRank(tokens[name], {{"board", backend_testing::kLevelBoard}});
-        return own.status == 200 ? own.body["rows"][0]["rank"]["N"].get<std::string>() : std::to_string(own.status);
-    };
+    const auto names = [&] { return LevelPage(reopened, tokens["Ann"]); };
+    const auto rank = [&](const std::string& name) { return LevelRank(reopened, tokens[name]); };
     EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Ann", "Cid"}));
     EXPECT_EQ(rank("Cid"), "3");
     EXPECT_EQ(rank("Dan"), "404");
@@ -182,25 +188,12 @@ TEST_P(BackendSchemaTest, CountsOfTheTwoLevelLayoutAreCountedAnewInFourLevels) {
             ++now;
         }
     }
-    {
-        const auto db = OpenRaw();
-        db->Write([&] { UndoStepsAfter(*db, 5); });
-        StampVersion(*db, 5);
-    }
+    TakeBackTo(5);
     options.boardsFile.clear();
     backend::BackendService reopened(options);
     EXPECT_EQ(BackendSchema::VersionOf(*OpenRaw()), BackendSchema::kVersion);
-    const auto names = [&](int64_t offset) {
-        const auto page = reopened.ReadRankingPage(
-            tokens["Ann"], {{"board", backend_testing::kLevelBoard}, {"limit", 10}, {"offset", offset}});
-        std::vector<std::string> listed;
-        for (const json& row : page.body["rows"]) listed.push_back(row["nickname"]);
-        return listed;
-    };
-    const auto rank = [&](const std::string& name) {
-        const auto own = reopened.ReadOwnRank(tokens[name], {{"board", backend_testing::kLevelBoard}});
-        return own.status == 200 ? own.body["rows"][0]["rank"]["N"].get<std::string>() : std::to_string(own.status);
-    };
+    const auto names = [&](int64_t offset) { return LevelPage(reopened, tokens["Ann"], offset); };
+    const auto rank = [&](const std::string& name) { return LevelRank(reopened, tokens[name]); };
     EXPECT_EQ(names(0), (std::vector<std::string>{"Eve", "Cid", "Bob", "Dan", "Ann"}));
     EXPECT_EQ(names(3), (std::vector<std::string>{"Dan", "Ann"}));
     EXPECT_EQ(rank("Dan"), "4");
