@@ -164,6 +164,17 @@ void BackendService::FoldRankingCountsWhenDue() {
     }
 }
 
+void BackendService::FoldRankingCountsInSharedWrite() {
+    if (db_->dialect() != Database::Dialect::Sqlite || !rankings_.FoldDue()) return;
+    db_->Execute("SAVEPOINT ranking_fold");
+    try {
+        rankings_.FoldCounts();
+    } catch (const std::exception&) {
+        db_->Execute("ROLLBACK TO ranking_fold");
+    }
+    db_->Execute("RELEASE ranking_fold");
+}
+
 AccountRecord BackendService::Authenticate(std::string_view token, int64_t now) {
     auto signedIn = sessions_.FindWithAccount(token);
     // A session whose account is gone is no session.
@@ -215,15 +226,18 @@ std::string BackendService::BoardColumn(const std::string& boardId) {
 
 void BackendService::RecordRankings(int64_t accountId, const nlohmann::json& values, int64_t now) {
     std::vector<std::pair<std::string, int64_t>> scores;
-    for (const auto& [name, value] : values.items()) {
-        const auto range = rankedColumns_.find(name);
-        if (range == rankedColumns_.end()) continue;
+    // The few ranked columns are looked up in the row's many values, in the same name order as
+    // the values' own, so the first refused column is the same either way.
+    for (const auto& [name, range] : rankedColumns_) {
+        const auto found = values.find(name);
+        if (found == values.end()) continue;
+        const nlohmann::json& value = *found;
         if (!value.is_number_integer()) {
             throw BackendRefusal::BadRequest("ranked column '" + name + "' must hold an integer");
         }
         const auto score = value.get<int64_t>();
         // A score past the board's range would not read back in the width the game reads it.
-        const auto [least, greatest] = range->second;
+        const auto [least, greatest] = range;
         if (score < least || score > greatest) {
             throw BackendRefusal::BadRequest("ranked column '" + name + "' takes scores from " +
                                              std::to_string(least) + " to " + std::to_string(greatest));
@@ -445,7 +459,9 @@ BackendResponse BackendService::RunSignedIn(std::string_view token, const Prepar
         if (const auto known = row ? sessions_.KnownAccountOf(token) : std::nullopt) {
             ReadAhead(*known, row, writes ? RankedColumnsIn(request) : std::vector<std::string>{});
         }
-        return operation(Authenticate(token, now), now);
+        BackendResponse response = operation(Authenticate(token, now), now);
+        if (writes) FoldRankingCountsInSharedWrite();
+        return response;
     };
     return writes ? db_->WriteShared(run) : db_->Read(run);
 }
@@ -666,6 +682,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                 idempotency_.Prune(now);
             }
             idempotency_.Remember(account.id, key, {fingerprint, body.dump()}, now);
+            FoldRankingCountsInSharedWrite();
             return BackendResponse::Ok(std::move(body));
         });
     });

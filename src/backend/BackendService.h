@@ -105,6 +105,11 @@ private:
     BackendResponse Guarded(Work&& work);
     // Folds the boards' pending count rows once this service has written enough of them.
     void FoldRankingCountsWhenDue();
+    // The same at the end of a save's shared write on SQLite, inside a savepoint of its own: the
+    // fold then commits with the save, instead of as one more transaction (and one more sync)
+    // that the save's answer and every other writer wait for. A fold that fails is undone alone
+    // and leaves the pending rows for the next one; the save stands.
+    void FoldRankingCountsInSharedWrite();
     // Runs a prepared operation for the token's account in one read or write transaction; the
     // row it names by "inDate", if any, is read together with the token's check.
     BackendResponse RunSignedIn(std::string_view token, const Prepared& operation, bool writes,

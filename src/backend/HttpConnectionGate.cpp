@@ -25,6 +25,9 @@ namespace {
 constexpr int kListenBacklog = 512;                        // connections the system queues for accept
 constexpr size_t kReceiveChunkBytes = 16 * 1024;           // bytes read from a socket at a time
 constexpr std::chrono::milliseconds kAcceptPause{100};     // out of descriptors: wait before accepting again
+// Workers beyond `HttpLimits::workerThreads` that may each hold a request waiting for a shared
+// commit: enough for a full commit of saves under way and a full one gathering behind it.
+constexpr size_t kWaitingWorkers = 64;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 const char* ReasonOf(int status) {
@@ -115,7 +118,7 @@ void HttpConnectionGate::UseTls(std::shared_ptr<const TlsServerContext> tls) { t
 
 bool HttpConnectionGate::Serve() {
     if (listener_ < 0 || wake_ < 0) return false;
-    workers_ = std::make_unique<httplib::ThreadPool>(limits_.workerThreads);
+    workers_ = std::make_unique<WorkerPool>(limits_.workerThreads, kWaitingWorkers);
     std::vector<pollfd> polled;
     std::vector<ConnectionPtr> polledConnections;
     while (!stopping_) {
@@ -151,7 +154,7 @@ bool HttpConnectionGate::Serve() {
     }
     // Answers already running finish and hand their kept connections back, which close with the
     // rest.
-    workers_->shutdown();
+    workers_->Shutdown();
     workers_.reset();
     TakeBackReturned(Clock::now());
     std::vector<ConnectionPtr> remaining;
@@ -292,7 +295,7 @@ void HttpConnectionGate::Dispatch(const ConnectionPtr& connection, const HttpReq
     const bool closeAfter = connection->served >= limits_.keepAliveMaxRequests;
     waiting_.erase(connection->socket);
     const Clock::time_point writeDeadline = now + limits_.writeTimeout;
-    workers_->enqueue([this, connection, request = std::move(request), closeAfter, writeDeadline]() mutable {
+    workers_->Enqueue([this, connection, request = std::move(request), closeAfter, writeDeadline]() mutable {
         BufferedHttpStream stream(std::move(request), connection->socket, writeDeadline, connection->tls.get());
         bool connectionClosed = false;
         const bool processed = processor_(stream, closeAfter, connectionClosed);

@@ -6,11 +6,13 @@
 // closes a connection that sits idle or takes too long to send its request. A whole request
 // goes to a worker, which answers it and gives the connection back for its next request. With
 // a TLS identity every connection speaks TLS, its handshake and records read on the same one
-// thread, so a slow TLS client holds no worker either. It knows nothing of routes or the
+// thread, so a slow TLS client holds no worker either. A worker whose request waits for a shared
+// commit lets another worker take the next request meanwhile (`WorkerPool`). It knows nothing of routes or the
 // service: the `Processor` answers each request.
 
 #include "backend/HttpLimits.h"
 #include "backend/TlsConnection.h"
+#include "backend/WorkerPool.h"
 
 #include <httplib.h>
 
@@ -107,7 +109,7 @@ private:
     std::map<std::string, size_t> perAddress_;  // open connections by client address
     size_t open_ = 0;
 
-    std::unique_ptr<httplib::ThreadPool> workers_;
+    std::unique_ptr<WorkerPool> workers_;
     std::mutex returnedMutex_;
     std::vector<ConnectionPtr> returned_;  // answered and kept open for their next request
 };

@@ -1,5 +1,7 @@
 #include "backend/SqliteWriteGroup.h"
 
+#include "backend/BlockingWait.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -81,6 +83,8 @@ void SqliteWriteGroup::Run(const Work& work) {
         if (!writer_.joinable()) writer_ = std::thread([this] { Write(); });
         queue_.push_back(&own);
         if (queue_.size() == 1) arrived_.notify_one();
+        // The thread's pool may give its turn to another request until the commit is done.
+        const BlockingWait waiting;
         own.answered.wait(lock, [&] { return own.done; });
     }
     lock.unlock();

@@ -9,7 +9,8 @@
 // straight on to the next writes once a commit is done, so no thread has to wake up to lead the
 // next commit, and only the threads whose writes were committed are woken; a write that finds
 // nothing under way is committed at once on its own thread. Every one is answered only after
-// that commit. A write that fails rolls back to its savepoint and fails
+// that commit, and a thread waiting for it lets its pool give its turn to another request
+// meanwhile (`BlockingWait`). A write that fails rolls back to its savepoint and fails
 // alone; when SQLite ends the whole transaction (a full disk, an I/O error) the others run again
 // in a fresh one; when the commit fails, every write of the group fails. It does not judge the
 // work it runs; several processes on one file are not its business.
