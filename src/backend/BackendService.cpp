@@ -477,8 +477,10 @@ std::vector<std::string> BackendService::RankedColumnsIn(const nlohmann::json& r
     if (!request.is_object()) return columns;
     const auto values = request.find("values");
     if (values == request.end() || !values->is_object()) return columns;
-    for (const auto& [name, value] : values->items()) {
-        if (value.is_number_integer() && rankedColumns_.contains(name)) columns.push_back(name);
+    // The few ranked columns looked up among the many values, in the values' own name order.
+    for (const auto& [name, range] : rankedColumns_) {
+        const auto value = values->find(name);
+        if (value != values->end() && value->is_number_integer()) columns.push_back(name);
     }
     return columns;
 }

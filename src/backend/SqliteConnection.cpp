@@ -74,7 +74,11 @@ void SqliteConnection::ExecuteScript(const std::string& sql) {
 void SqliteConnection::Run(std::string_view sql) { Prepared(sql, {}).Run(); }
 
 void SqliteConnection::Rewind() {
-    for (auto& [sql, statement] : statements_) statement->Reset();
+    // Only a statement still under way holds the file; the others are rewound (and their
+    // bindings cleared) before their next use anyway.
+    for (auto& [sql, statement] : statements_) {
+        if (statement->Busy()) statement->Reset();
+    }
 }
 
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }

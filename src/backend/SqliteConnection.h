@@ -35,7 +35,8 @@ public:
     void ExecuteScript(const std::string& sql);
     // Runs one statement without parameters, prepared once (BEGIN, COMMIT, SAVEPOINT …).
     void Run(std::string_view sql);
-    // Rewinds every cached statement, so none holds the file past a transaction's end.
+    // Rewinds every cached statement still under way, so none holds the file past a
+    // transaction's end.
     void Rewind();
     // True while a transaction is open: SQLite ends one by itself after some failures (a full
     // disk, an I/O error), and the work done in it is then gone.

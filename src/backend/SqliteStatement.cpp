@@ -54,6 +54,8 @@ void SqliteStatement::Reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+bool SqliteStatement::Busy() const { return sqlite3_stmt_busy(stmt_) != 0; }
+
 int SqliteStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
 
 std::vector<SqlValue> SqliteStatement::Cells() const {

@@ -32,6 +32,8 @@ public:
     void Run();
     // Clears bindings and rewinds, ready for the next use.
     void Reset();
+    // True while stepped and neither run to its end nor reset: it may still hold the file.
+    bool Busy() const;
 
     int ColumnCount() const;
     // The cells of the current row: integers, texts, bytes or nulls as stored.
