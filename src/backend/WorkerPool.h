@@ -1,10 +1,11 @@
 #pragma once
-// The threads that answer requests: tasks run in arrival order on at most `running` threads at
-// a time. A task whose thread waits on other threads' work (a save waiting for the shared
-// commit it joined, see `BlockingWait`) gives up its turn for the wait, and another thread of
-// the pool (a new one, up to `waiting` more than `running`) takes the next task meanwhile, so
-// the requests in flight are not held to the number of running threads while the disk syncs.
-// A thread whose wait is over finishes its task at once. It knows nothing of what the tasks do.
+// The threads that answer requests: tasks start in arrival order, each only while fewer than
+// `running` threads are working. A task whose thread waits on other threads' work (a save
+// waiting for the shared commit it joined, see `BlockingWait`) gives up its turn for the wait,
+// and another thread of the pool (a new one, up to `waiting` more than `running`) takes the next
+// task meanwhile, so the requests in flight are not held to the number of running threads while
+// the disk syncs. A thread whose wait is over finishes its task at once, even past `running`
+// for a moment. It knows nothing of what the tasks do.
 
 #include "backend/BlockingWait.h"
 
