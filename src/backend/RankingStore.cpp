@@ -252,12 +252,15 @@ void RankingStore::FoldCounts() {
         db_.Query("SELECT CAST(pg_try_advisory_xact_lock(?1) AS INTEGER)", {kFoldLock}).Int64(0, 0) == 0) {
         return;
     }
-    // The pending rows are found through their partial index, never by reading the whole
+    // The pending rows are found by walking their partial index, never by reading the whole
     // table: the folded rows of a big board and the dead rows of earlier folds would make every
     // fold read them all, which PostgreSQL's planner chose for a table it had not analysed yet.
-    // The setting ends with the fold's transaction.
+    // A walk of the index (not a bitmap of it) marks the entries of rows an earlier fold deleted
+    // as dead, so later folds step over them without visiting their rows. The settings end with
+    // the fold's transaction.
     if (db_.dialect() == Database::Dialect::Postgres) {
-        db_.ExecuteDeferred("SELECT set_config('enable_seqscan', 'off', true)", {});
+        db_.ExecuteDeferred(
+            "SELECT set_config('enable_seqscan', 'off', true), set_config('enable_bitmapscan', 'off', true)", {});
     }
     // Only the rows this transaction sees go: a write committing meanwhile keeps its own rows
     // (they have numbers of their own) for the next fold.
