@@ -11,7 +11,8 @@
 // of 5xx, lost writes (a player's last answered value not read back), on SQLite the saves one
 // commit held on average, and on PostgreSQL the transactions rolled back per save (lost races
 // run again) and how many of those were deadlocks, as the server counted them, and the bytes of
-// write-ahead log per save and per bare commit. One player
+// write-ahead log per save and per bare commit, and the share of the rows' updates made in place
+// (HOT: no index entry written). One player
 // saving alone on PostgreSQL gives the time of one save without any wait on the others. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
 // external-service bench sends the same load to services started by hand, for instance one
 // `outpost-backend` pinned to one core with taskset, to measure saves per second per core. The
@@ -242,14 +243,18 @@ struct ServerTransactions {
     int64_t rollbacks = 0;
     int64_t deadlocks = 0;
     int64_t walBytes = 0;
+    int64_t rowUpdates = 0;         // of the accounts' character rows
+    int64_t rowUpdatesInPlace = 0;  // of those, the ones that wrote no index entry (HOT)
 };
 
 ServerTransactions CountServerTransactions(const std::string& url) {
     backend::PostgresDatabase db(url);
     const backend::SqlRows rows = db.Query(
-        "SELECT xact_rollback, deadlocks, (SELECT CAST(wal_bytes AS BIGINT) FROM pg_stat_wal) "
+        "SELECT xact_rollback, deadlocks, (SELECT CAST(wal_bytes AS BIGINT) FROM pg_stat_wal), "
+        "COALESCE((SELECT n_tup_upd FROM pg_stat_user_tables WHERE relid = to_regclass('character_rows')), 0), "
+        "COALESCE((SELECT n_tup_hot_upd FROM pg_stat_user_tables WHERE relid = to_regclass('character_rows')), 0) "
         "FROM pg_stat_database WHERE datname = current_database()");
-    return {rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2)};
+    return {rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.Int64(0, 3), rows.Int64(0, 4)};
 }
 
 void Report(benchmark::State& state, double bare, const SaveRun& run) {
@@ -326,6 +331,11 @@ void RunPostgresInstances(benchmark::State& state, size_t count, SaveKind kind, 
     state.counters["deadlocks"] = static_cast<double>(after.deadlocks - before.deadlocks);
     // The players' sign-ups, nicknames and first rows are in it too: about 1 % of the saves' log.
     state.counters["wal_bytes_per_save"] = static_cast<double>(after.walBytes - before.walBytes) / saves;
+    const int64_t rowUpdates = after.rowUpdates - before.rowUpdates;
+    state.counters["row_updates_in_place"] =
+        rowUpdates == 0 ? 0.0
+                        : static_cast<double>(after.rowUpdatesInPlace - before.rowUpdatesInPlace) /
+                              static_cast<double>(rowUpdates);
 }
 
 void BM_PostgresInstances(benchmark::State& state) {
