@@ -10,7 +10,9 @@
 // Reported: saves per second and their ratio to the bare commits, p50 and p99 latency, answers
 // of 5xx, lost writes (a player's last answered value not read back), on SQLite the saves one
 // commit held on average, and on PostgreSQL the transactions rolled back per save (lost races
-// run again) and how many of those were deadlocks, as the server counted them. One player
+// run again) and how many of those were deadlocks, as the server counted them, and the bytes of
+// write-ahead log per save and per bare commit, and the share of the rows' updates made in place
+// (HOT: no index entry written). One player
 // saving alone on PostgreSQL gives the time of one save without any wait on the others. With OUTPOST_BENCH_PORTS set (ports on 127.0.0.1, separated by commas) the
 // external-service bench sends the same load to services started by hand, for instance one
 // `outpost-backend` pinned to one core with taskset, to measure saves per second per core. The
@@ -236,16 +238,23 @@ SaveRun ConcurrentSaves(const std::vector<int>& ports, SaveKind kind, int player
 // The server's own counts of the database's transactions: every transaction that lost a race
 // and was run again rolled back once (the bench's saves refuse nothing else), and deadlocks are
 // the share of those lost to a lock cycle rather than to a row changed since the snapshot.
+// The bytes of write-ahead log are the whole cluster's, the bare loop's database included.
 struct ServerTransactions {
     int64_t rollbacks = 0;
     int64_t deadlocks = 0;
+    int64_t walBytes = 0;
+    int64_t rowUpdates = 0;         // of the accounts' character rows
+    int64_t rowUpdatesInPlace = 0;  // of those, the ones that wrote no index entry (HOT)
 };
 
 ServerTransactions CountServerTransactions(const std::string& url) {
     backend::PostgresDatabase db(url);
     const backend::SqlRows rows = db.Query(
-        "SELECT xact_rollback, deadlocks FROM pg_stat_database WHERE datname = current_database()");
-    return {rows.Int64(0, 0), rows.Int64(0, 1)};
+        "SELECT xact_rollback, deadlocks, (SELECT CAST(wal_bytes AS BIGINT) FROM pg_stat_wal), "
+        "COALESCE((SELECT n_tup_upd FROM pg_stat_user_tables WHERE relid = to_regclass('character_rows')), 0), "
+        "COALESCE((SELECT n_tup_hot_upd FROM pg_stat_user_tables WHERE relid = to_regclass('character_rows')), 0) "
+        "FROM pg_stat_database WHERE datname = current_database()");
+    return {rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2), rows.Int64(0, 3), rows.Int64(0, 4)};
 }
 
 void Report(benchmark::State& state, double bare, const SaveRun& run) {
@@ -282,36 +291,77 @@ void BM_SqliteOneInstance(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteOneInstance)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// Saves of `count` instances of `workers` workers each on one database, against the bare loop of
+// kWorkersPerInstance threads per instance (the service's default workers) and, when the
+// instances have more workers, also against a bare loop of as many threads as they have.
+void RunPostgresInstances(benchmark::State& state, size_t count, SaveKind kind, size_t workers) {
+    Cluster cluster;
+    const std::string bareUrl = cluster.OtherDatabase("bare_commits");
+    const auto openBare = [&] { return std::make_unique<backend::PostgresDatabase>(bareUrl); };
+    const ServerTransactions beforeBare = CountServerTransactions(cluster.url());
+    const double bare = BareCommitsPerSecond(openBare, kWorkersPerInstance * count);
+    std::this_thread::sleep_for(kStatisticsFlush);
+    const double bareCommits = bare * std::chrono::duration<double>(kBareRun).count();
+    state.counters["bare_wal_bytes_per_commit"] =
+        static_cast<double>(CountServerTransactions(cluster.url()).walBytes - beforeBare.walBytes) / bareCommits;
+    if (workers != kWorkersPerInstance) {
+        const double wide = BareCommitsPerSecond(openBare, workers * count);
+        state.counters["bare_as_many_threads_per_s"] = wide;
+    }
+    const backend::BackendOptions options = ServiceOptions({}, cluster.url());
+    backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
+    const ServerTransactions before = CountServerTransactions(cluster.url());
+    std::vector<std::unique_ptr<LoopbackInstance>> instances;
+    std::vector<int> ports;
+    for (size_t i = 0; i < count; ++i) {
+        instances.push_back(std::make_unique<LoopbackInstance>(options, kConnectionsPerAddress, workers));
+        ports.push_back(instances.back()->port());
+    }
+    const SaveRun run = ConcurrentSaves(ports, kind);
+    Report(state, bare, run);
+    if (workers != kWorkersPerInstance) {
+        state.counters["ratio_to_as_many_threads"] = run.savesPerSecond / state.counters["bare_as_many_threads_per_s"];
+    }
+    // Closed, so their connections' counts reach the server's statistics.
+    instances.clear();
+    std::this_thread::sleep_for(kStatisticsFlush);
+    const ServerTransactions after = CountServerTransactions(cluster.url());
+    const double saves = run.savesPerSecond * std::chrono::duration<double>(kSaveRun).count();
+    state.counters["rollbacks_per_save"] = static_cast<double>(after.rollbacks - before.rollbacks) / saves;
+    state.counters["deadlocks"] = static_cast<double>(after.deadlocks - before.deadlocks);
+    // The players' sign-ups, nicknames and first rows are in it too: about 1 % of the saves' log.
+    state.counters["wal_bytes_per_save"] = static_cast<double>(after.walBytes - before.walBytes) / saves;
+    const int64_t rowUpdates = after.rowUpdates - before.rowUpdates;
+    state.counters["row_updates_in_place"] =
+        rowUpdates == 0 ? 0.0
+                        : static_cast<double>(after.rowUpdatesInPlace - before.rowUpdatesInPlace) /
+                              static_cast<double>(rowUpdates);
+}
+
 void BM_PostgresInstances(benchmark::State& state) {
-    const auto count = static_cast<size_t>(state.range(0));
-    const auto kind = static_cast<SaveKind>(state.range(1));
     for (auto _ : state) {
-        Cluster cluster;
-        const std::string bareUrl = cluster.OtherDatabase("bare_commits");
-        const double bare = BareCommitsPerSecond([&] { return std::make_unique<backend::PostgresDatabase>(bareUrl); },
-                                                 kWorkersPerInstance * count);
-        const backend::BackendOptions options = ServiceOptions({}, cluster.url());
-        backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
-        const ServerTransactions before = CountServerTransactions(cluster.url());
-        std::vector<std::unique_ptr<LoopbackInstance>> instances;
-        std::vector<int> ports;
-        for (size_t i = 0; i < count; ++i) {
-            instances.push_back(std::make_unique<LoopbackInstance>(options, kConnectionsPerAddress));
-            ports.push_back(instances.back()->port());
-        }
-        const SaveRun run = ConcurrentSaves(ports, kind);
-        Report(state, bare, run);
-        // Closed, so their connections' counts reach the server's statistics.
-        instances.clear();
-        std::this_thread::sleep_for(kStatisticsFlush);
-        const ServerTransactions after = CountServerTransactions(cluster.url());
-        const double saves = run.savesPerSecond * std::chrono::duration<double>(kSaveRun).count();
-        state.counters["rollbacks_per_save"] = static_cast<double>(after.rollbacks - before.rollbacks) / saves;
-        state.counters["deadlocks"] = static_cast<double>(after.deadlocks - before.deadlocks);
+        RunPostgresInstances(state, static_cast<size_t>(state.range(0)), static_cast<SaveKind>(state.range(1)),
+                             kWorkersPerInstance);
     }
 }
 BENCHMARK(BM_PostgresInstances)
     ->ArgsProduct({benchmark::CreateDenseRange(1, kMostPostgresInstances, 1), {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The same with instances of more workers (the third argument), `--workers` as docs/BACKEND.md
+// advises for PostgreSQL: a worker holds its save until the commit, so the saves in flight are
+// the workers, and a save waits on round trips and the commit far more than it computes.
+void BM_PostgresInstancesMoreWorkers(benchmark::State& state) {
+    for (auto _ : state) {
+        RunPostgresInstances(state, static_cast<size_t>(state.range(0)), static_cast<SaveKind>(state.range(1)),
+                             static_cast<size_t>(state.range(2)));
+    }
+}
+BENCHMARK(BM_PostgresInstancesMoreWorkers)
+    ->Args({3, 1, 16})
+    ->Args({3, 1, 24})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -84,6 +84,34 @@ CREATE TABLE ranking_counts (
 CREATE INDEX ranking_counts_pending ON ranking_counts(change_id) WHERE change_id <> 0;
 )sql";
 static_assert(RankingBuckets::kTopLevel == 3, "the counts table's level check names the top level");
+// Schema 7, the work of a save made smaller. A ranking entry is keyed by its account first, so
+// the key finds an account's entries (a listing change, an account's removal) and the separate
+// index by account, one more index entry written with every score a save changes, goes. On
+// PostgreSQL an account's row is written by every save: with its pages filled only half
+// (fillfactor 50) the new version of the row fits in the page of the old one, an update in
+// place (HOT) that writes no index entry, where full pages moved most rows to another page with
+// an entry in both of the row's indexes. Pages written before keep their rows until the next
+// update moves them.
+constexpr const char* kSqliteEntriesByAccount = R"sql(
+CREATE TABLE ranking_entries_rekeyed (
+    column_name TEXT NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    score INTEGER NOT NULL,
+    reached_at INTEGER NOT NULL,
+    PRIMARY KEY (account_id, column_name)
+) STRICT, WITHOUT ROWID;
+INSERT INTO ranking_entries_rekeyed (column_name, account_id, score, reached_at)
+    SELECT column_name, account_id, score, reached_at FROM ranking_entries;
+DROP TABLE ranking_entries;
+ALTER TABLE ranking_entries_rekeyed RENAME TO ranking_entries;
+CREATE INDEX ranking_order ON ranking_entries(column_name, score DESC, reached_at, account_id);
+)sql";
+constexpr const char* kPostgresEntriesByAccount = R"sql(
+ALTER TABLE ranking_entries DROP CONSTRAINT ranking_entries_pkey;
+ALTER TABLE ranking_entries ADD CONSTRAINT ranking_entries_pkey PRIMARY KEY (account_id, column_name);
+DROP INDEX ranking_entries_by_account;
+ALTER TABLE character_rows SET (fillfactor = 50);
+)sql";
 constexpr int64_t kCountLevelsVersion = 6;  // the version the counts' layout step brings a database to
 
 // One step of the layout per schema version, for each storage: step i brings version i to
@@ -185,6 +213,7 @@ UPDATE sessions SET session_id = token_hash;
 CREATE INDEX IF NOT EXISTS sessions_by_session ON sessions(session_id);
 )sql",
     kSqliteCountLevels,
+    kSqliteEntriesByAccount,
 };
 
 constexpr std::array<const char*, BackendSchema::kVersion> kPostgresSteps = {
@@ -280,6 +309,7 @@ ALTER TABLE sessions ALTER COLUMN session_id SET NOT NULL;
 CREATE INDEX sessions_by_session ON sessions(session_id);
 )sql",
     kPostgresCountLevels,
+    kPostgresEntriesByAccount,
 };
 
 // Work of a step that is more than layout, run inside the migration's transaction once the

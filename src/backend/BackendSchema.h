@@ -19,8 +19,10 @@ class BackendSchema {
 public:
     // 1: the first layout; 2: the boards' score ranges and the batches' idempotency records;
     // 3: the rate-limit buckets; 4: the boards' counts per score bucket; 5: the session each token
-    // belongs to, for signing out; 6: the boards' counts in four levels of groups.
-    static constexpr int64_t kVersion = 6;
+    // belongs to, for signing out; 6: the boards' counts in four levels of groups; 7: ranking
+    // entries keyed by account first, and on PostgreSQL room in each page of the rows for an
+    // update in place.
+    static constexpr int64_t kVersion = 7;
 
     // Throws std::runtime_error naming `name` (the file, or the server's database) when the
     // database is not the service's.

@@ -153,24 +153,58 @@ void RankingStore::Record(int64_t accountId, const std::vector<std::pair<std::st
                                    [&](const auto& score) { return !oldScores.contains(score.first); });
     if (fresh) db_.ExecuteDeferred("UPDATE accounts SET blocked = blocked WHERE id = ?1", {accountId});
 
-    // One row of values per column: the account ?1 and the time ?2 are shared, each column and
-    // score bound after them. The SET expressions read the entry as it was, so reached_at
-    // changes only with the score.
-    std::string sql = "INSERT INTO ranking_entries (column_name, account_id, score, reached_at) VALUES ";
-    std::vector<SqlValue> parameters = {accountId, now};
-    for (const auto& [column, score] : changed) {
-        if (parameters.size() > 2) sql += ", ";
-        sql += "(?" + std::to_string(parameters.size() + 1) + ", ?1, ?" + std::to_string(parameters.size() + 2) +
-               ", ?2)";
-        parameters.emplace_back(column);
-        parameters.emplace_back(score);
+    // The entries the account has are updated in place and the others inserted: the account's
+    // row is locked (or the storage writes alone), so the old scores just read are the stored
+    // ones, and an upsert would only add a lock of each entry to the write. Every score written
+    // differs from the stored one, so each takes the time `now` as when it was reached.
+    std::vector<std::pair<std::string, int64_t>> updated;
+    std::vector<std::pair<std::string, int64_t>> inserted;
+    for (const auto& score : changed) (oldScores.contains(score.first) ? updated : inserted).push_back(score);
+    if (!updated.empty()) {
+        // One CASE arm per column: the account ?1 and the time ?2 are shared, each column and
+        // score bound after them.
+        std::string cases;
+        std::string names;
+        std::vector<SqlValue> parameters = {accountId, now};
+        for (const auto& [column, score] : updated) {
+            // Built with += throughout: GCC 12 warns falsely about overlapping copies in
+            // `text + number`.
+            std::string columnAt = "?";
+            columnAt += std::to_string(parameters.size() + 1);
+            cases += " WHEN ";
+            cases += columnAt;
+            cases += " THEN CAST(?";
+            cases += std::to_string(parameters.size() + 2);
+            cases += " AS BIGINT)";
+            if (!names.empty()) names += ", ";
+            names += columnAt;
+            parameters.emplace_back(column);
+            parameters.emplace_back(score);
+        }
+        db_.ExecuteDeferred("UPDATE ranking_entries SET score = CASE column_name" + cases +
+                                " END, reached_at = ?2 WHERE account_id = ?1 AND column_name IN (" + names + ")",
+                            parameters);
     }
-    sql +=
-        " ON CONFLICT (column_name, account_id) DO UPDATE SET "
-        "reached_at = CASE WHEN ranking_entries.score = excluded.score THEN ranking_entries.reached_at "
-        "ELSE excluded.reached_at END, "
-        "score = excluded.score";
-    db_.ExecuteDeferred(sql, parameters);
+    if (!inserted.empty()) {
+        // Still an upsert: two first scores of one account written at once without the
+        // account's lock (a snapshot transaction) then meet as a lost race that runs again,
+        // not as a refused duplicate.
+        std::string sql = "INSERT INTO ranking_entries (column_name, account_id, score, reached_at) VALUES ";
+        std::vector<SqlValue> parameters = {accountId, now};
+        for (const auto& [column, score] : inserted) {
+            if (parameters.size() > 2) sql += ", ";
+            sql += "(?" + std::to_string(parameters.size() + 1) + ", ?1, ?" + std::to_string(parameters.size() + 2) +
+                   ", ?2)";
+            parameters.emplace_back(column);
+            parameters.emplace_back(score);
+        }
+        sql +=
+            " ON CONFLICT (column_name, account_id) DO UPDATE SET "
+            "reached_at = CASE WHEN ranking_entries.score = excluded.score THEN ranking_entries.reached_at "
+            "ELSE excluded.reached_at END, "
+            "score = excluded.score";
+        db_.ExecuteDeferred(sql, parameters);
+    }
 
     if (!listed) return;
     CountChanges changes;
@@ -217,6 +251,16 @@ void RankingStore::FoldCounts() {
     if (db_.dialect() == Database::Dialect::Postgres &&
         db_.Query("SELECT CAST(pg_try_advisory_xact_lock(?1) AS INTEGER)", {kFoldLock}).Int64(0, 0) == 0) {
         return;
+    }
+    // The pending rows are found by walking their partial index, never by reading the whole
+    // table: the folded rows of a big board and the dead rows of earlier folds would make every
+    // fold read them all, which PostgreSQL's planner chose for a table it had not analysed yet.
+    // A walk of the index (not a bitmap of it) marks the entries of rows an earlier fold deleted
+    // as dead, so later folds step over them without visiting their rows. The settings end with
+    // the fold's transaction.
+    if (db_.dialect() == Database::Dialect::Postgres) {
+        db_.ExecuteDeferred(
+            "SELECT set_config('enable_seqscan', 'off', true), set_config('enable_bitmapscan', 'off', true)", {});
     }
     // Only the rows this transaction sees go: a write committing meanwhile keeps its own rows
     // (they have numbers of their own) for the next fold.

@@ -22,8 +22,11 @@ using backend_testing::TestStorage;
 // each later step added (the stamp is the caller's): 2 the boards' score ranges and the batches'
 // records, 3 the rate-limit buckets, 4 the boards' counts, 5 the sessions' ids, 6 the counts'
 // four levels (schema 5 counted per bucket and per block of 2048 buckets, each count split over
-// four shards by account: rebuilt here from the buckets, all in the first shard).
+// four shards by account: rebuilt here from the buckets, all in the first shard), 7 the ranking
+// entries keyed by account first (keyed by column first again, with the index by account) and
+// the rows' half-filled pages.
 void UndoStepsAfter(backend::Database& db, int64_t version) {
+    const bool postgres = db.dialect() == backend::Database::Dialect::Postgres;
     const std::vector<std::vector<const char*>> added = {
         {"ALTER TABLE boards DROP COLUMN min_score", "ALTER TABLE boards DROP COLUMN max_score",
          "DROP TABLE idempotency_records"},
@@ -39,6 +42,22 @@ void UndoStepsAfter(backend::Database& db, int64_t version) {
          "INSERT INTO ranking_counts SELECT column_name, 1, bucket >> 11, 0, SUM(entries) "
          "FROM ranking_counts_in_levels WHERE level = 0 GROUP BY column_name, bucket >> 11",
          "DROP TABLE ranking_counts_in_levels"},
+        postgres ? std::vector<const char*>{"ALTER TABLE ranking_entries DROP CONSTRAINT ranking_entries_pkey",
+                                            "ALTER TABLE ranking_entries ADD CONSTRAINT ranking_entries_pkey "
+                                            "PRIMARY KEY (column_name, account_id)",
+                                            "CREATE INDEX ranking_entries_by_account ON ranking_entries(account_id)",
+                                            "ALTER TABLE character_rows RESET (fillfactor)"}
+                 : std::vector<const char*>{"ALTER TABLE ranking_entries RENAME TO ranking_entries_rekeyed",
+                                            "CREATE TABLE ranking_entries (column_name TEXT NOT NULL, "
+                                            "account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE, "
+                                            "score INTEGER NOT NULL, reached_at INTEGER NOT NULL, "
+                                            "PRIMARY KEY (column_name, account_id)) STRICT, WITHOUT ROWID",
+                                            "INSERT INTO ranking_entries SELECT column_name, account_id, score, "
+                                            "reached_at FROM ranking_entries_rekeyed",
+                                            "DROP TABLE ranking_entries_rekeyed",
+                                            "CREATE INDEX ranking_order ON ranking_entries(column_name, score DESC, "
+                                            "reached_at, account_id)",
+                                            "CREATE INDEX ranking_entries_by_account ON ranking_entries(account_id)"},
     };
     for (int64_t step = BackendSchema::kVersion; step > version; --step) {
         for (const char* undo : added[static_cast<size_t>(step - 2)]) db.ExecuteScript(undo);
@@ -201,6 +220,59 @@ TEST_P(BackendSchemaTest, CountsOfTheTwoLevelLayoutAreCountedAnewInFourLevels) {
     ASSERT_EQ(reopened.RegisterNickname(tokens["Fay"], {{"nickname", "Fay"}}).status, 200);
     EXPECT_EQ(names(4), (std::vector<std::string>{"Fay", "Ann"}));
     EXPECT_EQ(rank("Ann"), "6");
+}
+
+// Entries keyed by column first (schema 6) are keyed by account first after the migration,
+// without the separate index by account: the entries, their times reached and their ranks stay,
+// a save moves its scores, and a block (which finds the account's entries by the new key) takes
+// them off the board.
+TEST_P(BackendSchemaTest, EntriesKeyedByColumnAreKeyedByAccountAndKeepTheirRanks) {
+    int64_t now = backend_testing::kStartTime;
+    backend::BackendOptions options = storage_.Options();
+    options.clock = [&] { return now; };
+    std::map<std::string, std::string> tokens;
+    std::map<std::string, std::string> rows;
+    {
+        backend::BackendService service(options);
+        // Ann and Cid tie; Ann reached the score first.
+        for (const auto& [name, exp] : std::vector<std::pair<std::string, int64_t>>{{"Ann", 50}, {"Bob", 70}, {"Cid", 50}}) {
+            tokens[name] = service.SignUpWithPassword({{"id", name}, {"password", "password1"}}).body.value("token", "");
+            ASSERT_EQ(service.RegisterNickname(tokens[name], {{"nickname", name}}).status, 200);
+            const auto saved = service.InsertOwnRow(tokens[name], {{"table", "character"}, {"values", {{"Exp", exp}}}});
+            ASSERT_EQ(saved.status, 200) << saved.body.dump();
+            rows[name] = saved.body["inDate"];
+            ++now;
+        }
+    }
+    TakeBackTo(6);
+    options.boardsFile.clear();
+    backend::BackendService reopened(options);
+    const auto db = OpenRaw();
+    EXPECT_EQ(BackendSchema::VersionOf(*db), BackendSchema::kVersion);
+    const bool postgres = GetParam() == Storage::Postgres;
+    const std::string byAccountIndex =
+        postgres ? "SELECT CAST(to_regclass('ranking_entries_by_account') IS NOT NULL AS INTEGER)"
+                 : "SELECT COUNT(*) FROM sqlite_schema WHERE name = 'ranking_entries_by_account'";
+    EXPECT_EQ(db->Read([&] { return db->Query(byAccountIndex).Int64(0, 0); }), 0);
+    if (postgres) {
+        const backend::SqlRows reloptions = db->Read([&] {
+            return db->Query("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = to_regclass('character_rows')");
+        });
+        EXPECT_EQ(reloptions.Text(0, 0), "fillfactor=50");
+    }
+    const auto names = [&] { return LevelPage(reopened, tokens["Ann"]); };
+    const auto rank = [&](const std::string& name) { return LevelRank(reopened, tokens[name]); };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Ann", "Cid"}));
+    EXPECT_EQ(rank("Cid"), "3");
+    ++now;
+    ASSERT_EQ(reopened.UpdateOwnRow(tokens["Cid"], {{"table", "character"}, {"inDate", rows["Cid"]}, {"values", {{"Exp", 80}}}})
+                  .status,
+              200);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Cid", "Bob", "Ann"}));
+    const json accounts = reopened.ListAccounts().body["accounts"];
+    ASSERT_EQ(reopened.BlockAccount({{"account", accounts[2]["account"]}, {"reason", "cheat"}}).status, 200);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Ann"}));
+    EXPECT_EQ(rank("Ann"), "2");
 }
 
 TEST_P(BackendSchemaTest, ALaterSchemaAndAnotherProgramsTablesAreRefusedAndLeftAlone) {
