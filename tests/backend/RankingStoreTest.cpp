@@ -382,34 +382,43 @@ TEST_P(RankingOracleTest, WritersOnSeveralInstancesAtOnceKeepTheCountsExact) {
 
 // A fold that fails undoes only itself: the saves that made it due still answer and stand, their
 // pending counts wait for the next fold, and the board still ranks from them. (On SQLite the fold
-// runs inside the save's own transaction.)
+// runs inside the save's own transaction, on PostgreSQL in one of its own after the answer.)
 TEST_P(RankingStoreTest, AFoldThatFailsLeavesTheSavesAndTheirCountsStanding) {
-    if (GetParam() != backend_testing::Storage::Sqlite) GTEST_SKIP() << "the refusing trigger is written for SQLite";
     constexpr int64_t kSaves = 100;           // each moves the score to another bucket
     constexpr int64_t kRowsMakingAFold = 128;  // pending rows after which a service folds
+    const bool postgres = GetParam() == backend_testing::Storage::Postgres;
+    const backend::BackendOptions options = storage_.Options();
+    std::unique_ptr<backend::Database> db;
+    if (postgres) {
+        db = std::make_unique<backend::PostgresDatabase>(options.postgresUrl);
+    } else {
+        db = std::make_unique<backend::SqliteDatabase>(options.databaseFile);
+    }
     const Entry kim = Ranked("kim", 1);
-    backend::SqliteDatabase db(storage_.Options().databaseFile);
-    db.Write([&] {
-        db.ExecuteScript(
-            "CREATE TRIGGER refuse_fold BEFORE DELETE ON ranking_counts WHEN old.change_id <> 0 "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db->Write([&] {
+        db->ExecuteScript(postgres ? "CREATE FUNCTION refuse_fold() RETURNS trigger LANGUAGE plpgsql AS "
+                                     "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+                                     "CREATE TRIGGER refuse_fold BEFORE DELETE ON ranking_counts FOR EACH ROW "
+                                     "WHEN (OLD.change_id <> 0) EXECUTE FUNCTION refuse_fold()"
+                                   : "CREATE TRIGGER refuse_fold BEFORE DELETE ON ranking_counts WHEN old.change_id <> 0 "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     });
     for (int64_t save = 2; save <= kSaves; ++save) {
         ++now_;
         SetExp(kim, save * 1000);
     }
-    EXPECT_GT(db.Read([&] { return PendingCountRows(db); }), kRowsMakingAFold);
+    EXPECT_GT(db->Read([&] { return PendingCountRows(*db); }), kRowsMakingAFold);
 
-    db.Write([&] { db.ExecuteScript("DROP TRIGGER refuse_fold"); });
+    db->Write([&] { db->ExecuteScript(postgres ? "DROP TRIGGER refuse_fold ON ranking_counts" : "DROP TRIGGER refuse_fold"); });
     const Entry lee = Ranked("lee", 50 * 1000);
     EXPECT_EQ(Names(Page(kim.token, 10, 0)), (std::vector<std::string>{"kim", "lee"}));
     const auto own = service().ReadOwnRank(lee.token, {{"board", kLevelBoard}});
     ASSERT_EQ(own.status, 200) << own.body.dump();
     EXPECT_EQ(own.body["rows"][0]["rank"]["N"], "2");
-    const auto kept = db.Read([&] { return StoredCounts(db); });
-    const auto recounted = db.Write([&] {
-        backend::RankingStore(db).RebuildCounts();
-        return StoredCounts(db);
+    const auto kept = db->Read([&] { return StoredCounts(*db); });
+    const auto recounted = db->Write([&] {
+        backend::RankingStore(*db).RebuildCounts();
+        return StoredCounts(*db);
     });
     EXPECT_EQ(kept, recounted);
 }
