@@ -311,7 +311,8 @@ int64_t SqliteVersion(Database& db) {
 void ApplySqlite(Database& db, const std::string& name) {
     db.Write([&] {
         int64_t version = db.Query("PRAGMA user_version").Int64(0, 0);
-        if (db.Query("PRAGMA application_id").Int64(0, 0) != kApplicationId) {
+        const bool stamped = db.Query("PRAGMA application_id").Int64(0, 0) == kApplicationId;
+        if (!stamped) {
             // Another program's database must not get our tables written into it: only an
             // empty file or one of ours from before the stamp is taken.
             const SqlRows tables = db.Query(
@@ -326,6 +327,9 @@ void ApplySqlite(Database& db, const std::string& name) {
             version = 0;
         }
         RefuseLater(version, name);
+        // A file already of this layout is left as it is: stamping it again would write its
+        // header, and every start would wait for a commit.
+        if (version == BackendSchema::kVersion && stamped) return;
         for (int64_t step = version; step < BackendSchema::kVersion; ++step) {
             db.ExecuteScript(kSqliteSteps[static_cast<size_t>(step)]);
             AfterStep(db, step + 1);
