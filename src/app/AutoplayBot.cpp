@@ -81,7 +81,7 @@ void AutoplayBot::StartOver() {
 
 void AutoplayBot::BeforeFrame() {
     const double now = runtime_->time().time();
-    runtime_->input().SetJoystick(kJoystick, 0.0f, 0.0f);
+    stick_ = glm::vec2(0.0f, 0.0f);
     running_ = false;
     StageManager& stages = StageManager::instance();
 
@@ -132,6 +132,7 @@ void AutoplayBot::BeforeFrame() {
             }
             break;
     }
+    runtime_->input().SetJoystick(kJoystick, stick_.x, stick_.y);
     SetThumb(running_);
 }
 
@@ -313,7 +314,7 @@ void AutoplayBot::Steer() {
     const float length = std::sqrt(away.x * away.x + away.z * away.z);
     if (length <= 0.0f) away = glm::vec3(0.0f, 0.0f, 1.0f);
     else away /= length;
-    runtime_->input().SetJoystick(kJoystick, away.z, -away.x);
+    stick_ = glm::vec2(away.z, -away.x);
     running_ = true;
 }
 

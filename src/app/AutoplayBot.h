@@ -88,6 +88,7 @@ private:
     double lastKill_ = 0.0;      // game time of the last kill he saw, in any battle
     bool fleeing_ = false;
     bool running_ = false;       // he runs this frame: his thumb is on the stick
+    glm::vec2 stick_{0.0f, 0.0f};  // where his thumb holds the stick this frame, handed over once
     bool baseVisited_ = false;   // this visit's spending and stage choice are done
     bool goHome_ = false;        // leave the battle once the boss toggle is over
     bool nextStage_ = false;     // a boss fell: try the next stage

@@ -78,7 +78,17 @@ bool Write(const std::filesystem::path& file, const AccountCredentials& account,
     bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     if (!written) error = "cannot write " + file.string() + ": " + std::strerror(errno);
     written = ::close(fd) == 0 && written;
-    return written;
+    if (!written) return false;
+    // The folder's entry for the new file is synced too: without it a power cut could take the
+    // file while the service keeps the account it signs up, and the folder would make another.
+    // A folder that cannot be synced (some file systems refuse) still holds the written file.
+    const int folder = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0) {
+        engine::Log::Warning("cannot sync the folder of " + file.string() + ": " + std::strerror(errno));
+    }
+    if (folder >= 0) ::close(folder);
+    return true;
 }
 
 std::filesystem::path AsideName(const std::filesystem::path& file) {

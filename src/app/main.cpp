@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "app/ClientClosing.h"
 #include "app/ContentLocation.h"
 #include "app/FrontEndLibrary.h"
 #include "app/Gallery.h"
@@ -148,25 +150,20 @@ int main(int argc, char** argv) {
         }
     }
     if (options.server) config.server = *options.server;
-    if (config.accountId.empty()) {
-        std::string error;
-        const std::optional<AccountCredentials> account = InstallationAccount::LoadOrCreate(dataDir, error);
-        if (!account) {
-            std::cerr << "outpost: the installation's account cannot be kept: " << error << "\n";
-            return kExitSetUp;
-        }
-        config.accountId = account->id;
-        config.accountPassword = account->password;
-    }
-    GameConfig::Set(config);
     GameContent::SetDirectory(contentDir);
 
     int exitCode = 0;
+    // Declared before the runtime, whose device reads it to the end, and before the client, whose
+    // service reads it.
+    std::optional<engine::SteppedClock> clock;
+    // Outlives the runtime, so that the service's database closes on the client's worker while the
+    // runtime ends and the stores close; `closing` stops the client's answers before the runtime
+    // goes.
+    std::unique_ptr<QueuedGameServerClient> client;
     try {
-        // Declared before the runtime, whose device reads it to the end.
-        std::optional<engine::SteppedClock> clock;
         if (options.clock) clock.emplace(options.clock->utc, options.clock->offset);
         engine::Runtime runtime;
+        const ClientClosing closing(client);
         runtime.random().Seed(options.seed);
         runtime.SetFrameHooks({GameStores::BeginFrame, GameStores::EndFrame});
         engine::Log::Info("random seed " + std::to_string(options.seed) + " (--seed " + std::to_string(options.seed) +
@@ -176,8 +173,6 @@ int main(int argc, char** argv) {
         if (auto* ads = dynamic_cast<engine::HeadlessAdvertising*>(&runtime.advertising())) {
             ads->SetWatchSeconds(kHeadlessVideoSeconds);
         }
-        // Declared after the runtime so it ends first: its worker posts answers to the runtime.
-        std::unique_ptr<QueuedGameServerClient> client;
         if (config.server == GameConfig::kEmbeddedServer) {
             backend::BackendClock serviceClock = backend::UtcTime::SystemNow;
             if (clock) serviceClock = [&clock] { return clock->UtcNow().time_since_epoch().count(); };
@@ -204,10 +199,29 @@ int main(int argc, char** argv) {
                 return kExitSetUp;
             }
         }
-        // The service opens on its worker while the stores open here: a new installation's
-        // files all wait for the disk at their creation.
+        // The service opens on its worker while the stores open here and the installation's
+        // account is read or made beside them: a new installation's files all wait for the disk
+        // at their creation.
         client->OpenEarly();
+        std::string accountError;
+        std::future<std::optional<AccountCredentials>> account;
+        if (config.accountId.empty()) {
+            account = std::async(std::launch::async | std::launch::deferred, [&dataDir, &accountError] {
+                return InstallationAccount::LoadOrCreate(dataDir, accountError);
+            });
+        }
         GameStores::Open(dataDir);
+        if (account.valid()) {
+            const std::optional<AccountCredentials> credentials = account.get();
+            if (!credentials) {
+                std::cerr << "outpost: the installation's account cannot be kept: " << accountError << "\n";
+                GameStores::Close();
+                return kExitSetUp;
+            }
+            config.accountId = credentials->id;
+            config.accountPassword = credentials->password;
+        }
+        GameConfig::Set(config);
         engine::Log::Info("game-backend service: " + config.server);
         if (clock && config.server != GameConfig::kEmbeddedServer) {
             engine::Log::Warning("--clock sets the device's clocks only: the service at " + config.server +
@@ -296,5 +310,6 @@ int main(int argc, char** argv) {
         exitCode = kExitContent;
     }
     GameStores::Close();
+    client.reset();
     return exitCode;
 }

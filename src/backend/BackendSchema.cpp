@@ -216,6 +216,105 @@ CREATE INDEX IF NOT EXISTS sessions_by_session ON sessions(session_id);
     kSqliteEntriesByAccount,
 };
 
+// The layout the SQLite steps bring a file to, written at once into a file nobody has written
+// yet: the steps' column additions and rebuilt tables each make SQLite read the whole layout
+// again, which is most of a new installation's service start-up. Its tables, columns and indexes
+// are exactly the steps' (a test compares the two).
+static_assert(BackendSchema::kVersion == 6, "the SQLite layout is schema 6's: bring it up to date with the new step");
+constexpr const char* kSqliteLayout = R"sql(
+CREATE TABLE accounts (
+    id INTEGER PRIMARY KEY,
+    login_id TEXT UNIQUE,
+    password_hash TEXT,
+    platform TEXT,
+    platform_subject TEXT,
+    nickname TEXT COLLATE NOCASE UNIQUE,
+    in_date TEXT NOT NULL UNIQUE,
+    blocked INTEGER NOT NULL DEFAULT 0 CHECK (blocked IN (0, 1)),
+    block_reason TEXT,
+    created_at INTEGER NOT NULL,
+    UNIQUE (platform, platform_subject),
+    CHECK ((login_id IS NOT NULL AND password_hash IS NOT NULL) OR
+           (platform IS NOT NULL AND platform_subject IS NOT NULL))
+) STRICT;
+
+CREATE TABLE sessions (
+    token_hash BLOB PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    expires_at INTEGER NOT NULL,
+    renewable_until INTEGER NOT NULL,
+    renewed_at INTEGER,
+    session_id BLOB
+) STRICT;
+CREATE INDEX sessions_by_account ON sessions(account_id);
+CREATE INDEX sessions_by_session ON sessions(session_id);
+
+CREATE TABLE character_rows (
+    in_date TEXT PRIMARY KEY,
+    account_id INTEGER NOT NULL UNIQUE REFERENCES accounts(id) ON DELETE CASCADE,
+    columns TEXT NOT NULL,
+    client_date INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+) STRICT;
+
+CREATE TABLE ranking_entries (
+    column_name TEXT NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    score INTEGER NOT NULL,
+    reached_at INTEGER NOT NULL,
+    PRIMARY KEY (column_name, account_id)
+) STRICT, WITHOUT ROWID;
+CREATE INDEX ranking_order
+    ON ranking_entries(column_name, score DESC, reached_at, account_id);
+CREATE INDEX ranking_entries_by_account ON ranking_entries(account_id);
+
+CREATE TABLE boards (
+    board_id TEXT PRIMARY KEY,
+    column_name TEXT NOT NULL,
+    min_score INTEGER NOT NULL DEFAULT -2147483648,
+    max_score INTEGER NOT NULL DEFAULT 2147483647
+) STRICT;
+
+CREATE TABLE latest_version (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    version TEXT NOT NULL,
+    type TEXT NOT NULL
+) STRICT;
+INSERT INTO latest_version (id, version, type) VALUES (1, '0.0.0.0', '1');
+
+CREATE TABLE service_secret (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    secret BLOB NOT NULL
+) STRICT;
+
+CREATE TABLE idempotency_records (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    idempotency_key TEXT NOT NULL,
+    request_hash BLOB NOT NULL,
+    answer TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (account_id, idempotency_key)
+) STRICT, WITHOUT ROWID;
+CREATE INDEX idempotency_by_age ON idempotency_records(created_at);
+
+CREATE TABLE rate_limits (
+    bucket TEXT PRIMARY KEY,
+    window_start INTEGER NOT NULL,
+    attempts INTEGER NOT NULL
+) STRICT, WITHOUT ROWID;
+CREATE INDEX rate_limits_by_window ON rate_limits(window_start);
+
+CREATE TABLE ranking_counts (
+    column_name TEXT NOT NULL,
+    level INTEGER NOT NULL CHECK (level BETWEEN 0 AND 3),
+    bucket INTEGER NOT NULL,
+    change_id INTEGER NOT NULL,
+    entries INTEGER NOT NULL,
+    PRIMARY KEY (column_name, level, bucket, change_id)
+) STRICT, WITHOUT ROWID;
+CREATE INDEX ranking_counts_pending ON ranking_counts(change_id) WHERE change_id <> 0;
+)sql";
+
 constexpr std::array<const char*, BackendSchema::kVersion> kPostgresSteps = {
     R"sql(
 CREATE TABLE accounts (
@@ -341,7 +440,9 @@ int64_t SqliteVersion(Database& db) {
 void ApplySqlite(Database& db, const std::string& name) {
     db.Write([&] {
         int64_t version = db.Query("PRAGMA user_version").Int64(0, 0);
-        if (db.Query("PRAGMA application_id").Int64(0, 0) != kApplicationId) {
+        const bool stamped = db.Query("PRAGMA application_id").Int64(0, 0) == kApplicationId;
+        bool unwritten = false;  // no table and no stamp: nothing was ever written into the file
+        if (!stamped) {
             // Another program's database must not get our tables written into it: only an
             // empty file or one of ours from before the stamp is taken.
             const SqlRows tables = db.Query(
@@ -354,11 +455,19 @@ void ApplySqlite(Database& db, const std::string& name) {
                 throw NotOurs(name);
             }
             version = 0;
+            unwritten = names.empty();
         }
         RefuseLater(version, name);
-        for (int64_t step = version; step < BackendSchema::kVersion; ++step) {
-            db.ExecuteScript(kSqliteSteps[static_cast<size_t>(step)]);
-            AfterStep(db, step + 1);
+        // A file already of this layout is left as it is: stamping it again would write its
+        // header, and every start would wait for a commit.
+        if (version == BackendSchema::kVersion && stamped) return;
+        if (unwritten) {
+            db.ExecuteScript(kSqliteLayout);
+        } else {
+            for (int64_t step = version; step < BackendSchema::kVersion; ++step) {
+                db.ExecuteScript(kSqliteSteps[static_cast<size_t>(step)]);
+                AfterStep(db, step + 1);
+            }
         }
         db.ExecuteScript("PRAGMA application_id = " + std::to_string(kApplicationId));
         db.ExecuteScript("PRAGMA user_version = " + std::to_string(BackendSchema::kVersion));

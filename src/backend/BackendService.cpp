@@ -107,11 +107,19 @@ BackendService::BackendService(BackendOptions options)
       versions_(*db_),
       rateLimits_(*db_),
       idempotency_(*db_) {
+    std::vector<Board> stored = db_->Read([&] { return boards_.All(); });
     if (!options_.boardsFile.empty()) {
         const std::vector<Board> boards = BoardConfig::Load(options_.boardsFile);
-        db_->Write([&] { boards_.ReplaceAll(boards); });
+        // A start with the boards already as the file gives them (both in the order of their
+        // ids) writes nothing, so it waits for no commit.
+        if (stored != boards) {
+            stored = db_->Write([&] {
+                boards_.ReplaceAll(boards);
+                return boards_.All();
+            });
+        }
     }
-    for (const Board& board : db_->Read([&] { return boards_.All(); })) {
+    for (const Board& board : stored) {
         const auto [entry, fresh] = rankedColumns_.try_emplace(board.column, board.minScore, board.maxScore);
         if (!fresh) {
             entry->second.first = std::max(entry->second.first, board.minScore);

@@ -28,6 +28,8 @@ struct Board {
     std::string column;
     int64_t minScore = kDefaultMinScore;
     int64_t maxScore = kDefaultMaxScore;
+
+    bool operator==(const Board&) const = default;
 };
 
 class BoardConfig {

@@ -94,6 +94,9 @@ void GameStores::DeliverNotices() {
 }
 
 void GameStores::Close() {
+    // The settings' last changes go to their writer first, so that their commit runs while the
+    // progress closes (its own last commit and the copy of its log into the file).
+    if (g_settings != nullptr) g_settings->Save();
     g_progress.reset();
     g_settings.reset();
 }

@@ -17,6 +17,7 @@ StoreWriter::~StoreWriter() {
         workDue_.store(true, std::memory_order_release);
     }
     wake_.notify_one();
+    CutLookShort();
     thread_.join();
 }
 
@@ -60,6 +61,11 @@ void StoreWriter::Handoff::Erase(std::string_view key, QueuedAt& queued) { SlotF
 bool StoreWriter::Flush() {
     std::unique_lock<std::mutex> lock(mutex_);
     const std::uint64_t target = handedOver_;
+    if (tried_ < target) {
+        lock.unlock();
+        CutLookShort();
+        lock.lock();
+    }
     finished_.wait(lock, [&] { return tried_ >= target; });
     return lastCommitOk_ && !holdingFailedChanges();
 }
@@ -133,11 +139,19 @@ bool StoreWriter::WatchesForWork() {
 
 bool StoreWriter::WatchForWork(std::chrono::duration<double> look) {
     const auto end = std::chrono::steady_clock::now() + watch_.seconds;
+    std::unique_lock<std::mutex> lock(lookMutex_);
     for (;;) {
         if (workDue_.load(std::memory_order_acquire)) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(look);
+        lookCut_.wait_for(lock, look);
     }
+}
+
+void StoreWriter::CutLookShort() {
+    // Taken after workDue_ was set: a writer between its glance and its wait holds the lock, so
+    // it either sees the flag or is waiting when the notice comes.
+    { const std::lock_guard<std::mutex> lock(lookMutex_); }
+    lookCut_.notify_one();
 }
 
 void StoreWriter::TakeWaiting() {

@@ -112,6 +112,8 @@ private:
     static bool WatchesForWork();
     // Sleeps in looks at the hand-over flag until one comes (true) or the watch ends (false).
     bool WatchForWork(std::chrono::duration<double> look);
+    // Ends a watching writer's current look at once, for a caller that waits for the writer.
+    void CutLookShort();
     bool HasWork() const { return closing_ || waiting_.size > 0 || retry_; }
     // Moves the waiting batch into the one to commit, after any changes a failed commit left.
     void TakeWaiting();
@@ -140,5 +142,9 @@ private:
     std::atomic<bool> workDue_{false};
     std::atomic<bool> holding_{false};
     std::atomic<bool> noticeDue_{false};
+    // A watching writer's look between two glances at workDue_: a hand-over lets it run out, a
+    // Flush or the close (whose caller waits anyway) cuts it short.
+    std::mutex lookMutex_;
+    std::condition_variable lookCut_;
     std::thread thread_;
 };

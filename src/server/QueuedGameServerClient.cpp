@@ -81,6 +81,11 @@ QueuedGameServerClient::QueuedGameServerClient(engine::Runtime& runtime, Clock c
 QueuedGameServerClient::~QueuedGameServerClient() { StopWorker(); }
 
 void QueuedGameServerClient::StopWorker() {
+    CloseEarly();
+    if (worker_.joinable()) worker_.join();
+}
+
+void QueuedGameServerClient::CloseEarly() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -88,7 +93,6 @@ void QueuedGameServerClient::StopWorker() {
     }
     wake_.notify_all();
     answered_.notify_all();
-    if (worker_.joinable()) worker_.join();
 }
 
 void QueuedGameServerClient::WaitForAnswers() {
@@ -109,6 +113,11 @@ void QueuedGameServerClient::StartWorker() {
 void QueuedGameServerClient::Enqueue(Request request) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) {
+            // A closing client sends nothing more; a caller waiting for the answer hears at once.
+            if (request.waiter) request.waiter->set_value(ServiceResult::NoConnection("the client is closing"));
+            return;
+        }
         // The worker starts with the first request (or OpenEarly), once the subclass is whole.
         StartWorker();
         queue_.push_back(std::move(request));

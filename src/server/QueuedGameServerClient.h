@@ -77,6 +77,10 @@ public:
     // would open (the embedded service's database), so that opening overlaps the rest of the
     // game's start-up. Call it once the client is whole; without it the first request does it.
     void OpenEarly();
+    // Stops taking requests (those not yet sent are dropped, as at destruction) and lets the
+    // worker close what it opened while the caller goes on; from here on no answer is posted to
+    // the runtime, so the runtime may end before this client. The destructor waits for the worker.
+    void CloseEarly();
 
 protected:
     // Asynchronous answers are posted to `runtime`, which must outlive the client; `clock` tells

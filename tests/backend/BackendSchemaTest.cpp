@@ -4,6 +4,8 @@
 #include "backend/PostgresDatabase.h"
 #include "backend/SqliteDatabase.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -369,6 +371,40 @@ TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTh
 }  // namespace
 
 namespace {
+
+// Every table, index and stored row of the layout, with the SQL that made each (spaces taken out:
+// a column added by a step is written into its table's SQL as if it had been there).
+std::vector<std::string> Layout(const std::filesystem::path& file) {
+    backend::SqliteDatabase db(file);
+    std::vector<std::string> layout;
+    const backend::SqlRows objects = db.Read([&] {
+        return db.Query("SELECT type || ' ' || name || ' ' || tbl_name || ' ' || coalesce(sql, '') FROM sqlite_schema "
+                        "ORDER BY type, name");
+    });
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::string object = objects.Text(i, 0);
+        std::erase_if(object, [](char c) { return c == ' ' || c == '\n'; });
+        layout.push_back(object);
+    }
+    const backend::SqlRows version = db.Read([&] { return db.Query("SELECT id, version, type FROM latest_version"); });
+    layout.push_back(version.Text(0, 1) + " " + version.Text(0, 2));
+    return layout;
+}
+
+// A new file is given the layout in one script, without the steps; it must be exactly what the
+// steps make of an empty file (stamped, so the service takes it through every step).
+TEST(SqliteSchemaTest, ANewFileGetsTheLayoutTheStepsMake) {
+    testing_support::TempDir dir;
+    backend::BackendOptions fresh = backend_testing::TestOptions(dir.path());
+    backend::BackendOptions stepped = fresh;
+    stepped.databaseFile = dir.path() / "stepped.sqlite";
+    { backend::SqliteDatabase db(stepped.databaseFile); db.ExecuteScript("PRAGMA application_id = 1330659915"); }
+    { backend::BackendService service(fresh); }
+    { backend::BackendService service(stepped); }
+    const std::vector<std::string> layout = Layout(fresh.databaseFile);
+    EXPECT_GT(layout.size(), 20u);
+    EXPECT_EQ(layout, Layout(stepped.databaseFile));
+}
 
 // A file of the first layout has boards without score ranges and no batch records: it opens with
 // the 32-bit range on every board it already has.

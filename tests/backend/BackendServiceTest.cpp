@@ -3,6 +3,8 @@
 #include "backend/PostgresDatabase.h"
 #include "backend/SqliteDatabase.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <string>
@@ -250,6 +252,30 @@ TEST_P(BackendServiceTest, ServerTimeVersionAndReadiness) {
     EXPECT_EQ(service().ReadLatestVersion().body["version"], "1.0.1.0");
 
     EXPECT_EQ(service().ListBoards().body["boards"].size(), 2u);
+}
+
+// A start with an unchanged boards file writes nothing (on SQLite its log does not grow, so the
+// start waits for no commit); a changed file replaces the stored boards whole: a changed range,
+// a board gone and one new.
+TEST_P(BackendServiceTest, AStartRewritesTheBoardsOnlyWhenTheirFileChanged) {
+    backend::BackendOptions options = storage_.Options();
+    options.clock = [this] { return now_; };
+    const std::filesystem::path log = options.databaseFile.string() + "-wal";
+    const auto logBytes = [&] { return std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0; };
+    const auto before = logBytes();
+    backend::BackendService unchanged(options);
+    EXPECT_EQ(unchanged.ListBoards().body, service().ListBoards().body);
+    if (storage_.storage() == backend_testing::Storage::Sqlite) {
+        EXPECT_EQ(logBytes(), before);
+    }
+
+    std::ofstream(options.boardsFile) << R"({"boards": {")" << backend_testing::kLevelBoard
+                                      << R"(": {"column": "Exp", "min": 0, "max": 1000}, )"
+                                      << R"("0b6f1c2a-1111-4a2b-9c3d-000000000003": {"column": "Gold", "min": 5, "max": 9}}})";
+    backend::BackendService changed(options);
+    EXPECT_EQ(changed.ListBoards().body["boards"],
+              json::parse(R"([{"board": "0b6f1c2a-1111-4a2b-9c3d-000000000001", "column": "Exp", "min": 0, "max": 1000},
+                              {"board": "0b6f1c2a-1111-4a2b-9c3d-000000000003", "column": "Gold", "min": 5, "max": 9}])"));
 }
 
 TEST_P(BackendServiceTest, SignedInOperationsRefuseUnknownTokens) {

@@ -401,6 +401,24 @@ TEST_F(KeyValueStoreTest, EverySaveReachesTheFileWhetherTheWriterWatchesOrSleeps
     }
 }
 
+// Whoever waits for the writer (a Flush, the close) does not wait out the look it is in: with
+// looks an hour long this would hang instead of finishing.
+TEST_F(KeyValueStoreTest, AFlushAndTheCloseCutTheWritersLookShort) {
+    StoreWriter::Watch watch;
+    watch.seconds = std::chrono::hours(1);
+    watch.shortestLook = std::chrono::hours(1);
+    watch.longestLook = std::chrono::hours(1);
+    {
+        KeyValueStore store(File(), {}, watch);
+        store.SetInt(StoreKey::Level, 1);
+        store.Save();
+        ASSERT_TRUE(store.Flush());
+        store.SetInt(StoreKey::Level, 2);
+    }
+    KeyValueStore reopened(File());
+    EXPECT_EQ(reopened.GetInt(StoreKey::Level, 0), 2);
+}
+
 TEST_F(KeyValueStoreTest, FailedSaveKeepsItsChangesForTheNextSave) {
     KeyValueStore store(File());
     store.SetInt(StoreKey::Level, 1);

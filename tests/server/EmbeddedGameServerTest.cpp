@@ -310,3 +310,22 @@ TEST_F(EmbeddedGameServerTest, AFileThatCannotBeOpenedLeavesTheClientOffline) {
 }
 
 }  // namespace
+
+// Once it closes early the client takes nothing more: an asynchronous request is dropped
+// without an answer and never applied, and a synchronous one is refused at once instead of
+// waiting for a worker that has ended. The file is left whole for the next client.
+TEST_F(EmbeddedGameServerTest, AClosingClientDropsLaterRequestsAndRefusesSynchronousOnesAtOnce) {
+    ASSERT_TRUE(Answer([&](auto done) { client_->SignUpWithPassword("player-1", "password1", done); }).succeeded());
+    client_->CloseEarly();
+    int answers = 0;
+    client_->RegisterNickname("Scout", [&answers](const ServiceResult&) { ++answers; });
+    EXPECT_EQ(client_->TokenAlive().status(), ServiceResult::kStatusNoConnection);
+    client_.reset();
+    runtime_.Frame(kFrameSeconds);
+    EXPECT_EQ(answers, 0);
+
+    client_ = NewClient(dir_.path() / "game.sqlite");
+    EXPECT_TRUE(Answer([&](auto done) { client_->SignInWithPassword("player-1", "password1", done); }).succeeded());
+    const ServiceResult account = Answer([&](auto done) { client_->ReadAccount(done); });
+    EXPECT_TRUE(account.json()["row"]["nickname"].is_null()) << account.body();
+}

@@ -1,0 +1,5 @@
+#include "app/ClientClosing.h"
+
+ClientClosing::~ClientClosing() {
+    if (client_ != nullptr) client_->CloseEarly();
+}
