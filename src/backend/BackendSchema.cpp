@@ -220,7 +220,7 @@ CREATE INDEX IF NOT EXISTS sessions_by_session ON sessions(session_id);
 // yet: the steps' column additions and rebuilt tables each make SQLite read the whole layout
 // again, which is most of a new installation's service start-up. Its tables, columns and indexes
 // are exactly the steps' (a test compares the two).
-static_assert(BackendSchema::kVersion == 6, "the SQLite layout is schema 6's: bring it up to date with the new step");
+static_assert(BackendSchema::kVersion == 7, "the SQLite layout is schema 7's: bring it up to date with the new step");
 constexpr const char* kSqliteLayout = R"sql(
 CREATE TABLE accounts (
     id INTEGER PRIMARY KEY,
@@ -262,11 +262,10 @@ CREATE TABLE ranking_entries (
     account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     score INTEGER NOT NULL,
     reached_at INTEGER NOT NULL,
-    PRIMARY KEY (column_name, account_id)
+    PRIMARY KEY (account_id, column_name)
 ) STRICT, WITHOUT ROWID;
 CREATE INDEX ranking_order
     ON ranking_entries(column_name, score DESC, reached_at, account_id);
-CREATE INDEX ranking_entries_by_account ON ranking_entries(account_id);
 
 CREATE TABLE boards (
     board_id TEXT PRIMARY KEY,

@@ -372,8 +372,9 @@ TEST(SqliteSchemaTest, AnotherProgramsFileKeepsItsTablesAndOneOfOursFromBeforeTh
 
 namespace {
 
-// Every table, index and stored row of the layout, with the SQL that made each (spaces taken out:
-// a column added by a step is written into its table's SQL as if it had been there).
+// Every table, index and stored row of the layout, with the SQL that made each (spaces and quotes
+// taken out: a column added by a step is written into its table's SQL as if it had been there,
+// and a table a step rebuilt and renamed has its new name quoted).
 std::vector<std::string> Layout(const std::filesystem::path& file) {
     backend::SqliteDatabase db(file);
     std::vector<std::string> layout;
@@ -383,7 +384,7 @@ std::vector<std::string> Layout(const std::filesystem::path& file) {
     });
     for (size_t i = 0; i < objects.size(); ++i) {
         std::string object = objects.Text(i, 0);
-        std::erase_if(object, [](char c) { return c == ' ' || c == '\n'; });
+        std::erase_if(object, [](char c) { return c == ' ' || c == '\n' || c == '"'; });
         layout.push_back(object);
     }
     const backend::SqlRows version = db.Read([&] { return db.Query("SELECT id, version, type FROM latest_version"); });
