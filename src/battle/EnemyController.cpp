@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "battle/Billboard.h"
+#include "battle/DamageTexts.h"
 #include "battle/EnemyHpBar.h"
 #include "battle/PlayerController.h"
 #include "battle/ProjectileMover.h"
@@ -43,7 +44,6 @@ constexpr float kTurnRatePerSpeed = 3.0f;
 // Draws of the drop rolls: 0 to 100 inclusive.
 constexpr int kRollTopExclusive = 101;
 
-constexpr std::string_view kRun = "Run";
 constexpr std::string_view kAttack = "Attack";
 constexpr std::string_view kRunSpeed = "RunSpeed";
 
@@ -90,10 +90,6 @@ void EnemyController::Initialize() {
     costume->SetActive(true);
 }
 
-void EnemyController::SetAnimFlag(int id, bool value) {
-    if (anim->GetBool(id) != value) anim->SetBool(id, value);
-}
-
 void EnemyController::Face(glm::vec3 direction, float turn) {
     engine::Transform& own = transform();
     const glm::quat from = own.rotation();
@@ -118,16 +114,11 @@ void EnemyController::Face(glm::vec3 direction, float turn) {
 
 void EnemyController::Update() {
     if (anim == nullptr) return;
-    if (flagsOf_ != anim || flagsController_ != &anim->controller()) {
-        flagsOf_ = anim;
-        flagsController_ = &anim->controller();
-        runId_ = anim->BoolId(kRun);
-        attackId_ = anim->BoolId(kAttack);
-    }
+    flags_.Bind(*anim);
     PlayerController* player = Spawner::instance().target;
     if (death || player == nullptr || player->death || GameSystem::instance().pause) {
-        SetAnimFlag(attackId_, false);
-        SetAnimFlag(runId_, false);
+        RunAttackFlags::Set(*anim, flags_.attack(), false);
+        RunAttackFlags::Set(*anim, flags_.run(), false);
         return;
     }
 
@@ -136,10 +127,10 @@ void EnemyController::Update() {
     const float turn = rotSpeed * kTurnRatePerSpeed * engine::Runtime::Get().time().deltaTime();
     Face(there - here, turn);
     if (engine::Distance(here, there) > attackDistance) {
-        SetAnimFlag(attackId_, false);
-        SetAnimFlag(runId_, true);
+        RunAttackFlags::Set(*anim, flags_.attack(), false);
+        RunAttackFlags::Set(*anim, flags_.run(), true);
     } else {
-        SetAnimFlag(attackId_, true);
+        RunAttackFlags::Set(*anim, flags_.attack(), true);
     }
 }
 
@@ -232,8 +223,7 @@ void EnemyController::TakeDamage(double amount, bool critical) {
     }
 
     currentHp -= amount;
-    scene().floatingTexts().Add(CurrencyManager::ToCurrencyString(amount), transform().position(),
-                                critical ? "critical" : "default");
+    scene().floatingTexts().Add(DamageTexts::Shared().For(amount), transform().position(), critical ? "critical" : "default");
     if (currentHp > 0) return;
 
     death = true;

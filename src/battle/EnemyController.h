@@ -13,12 +13,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "battle/EnemyRecord.h"
+#include "battle/RunAttackFlags.h"
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
 namespace engine {
 class Animator;
-class AnimatorController;
 class Collider;
 class GameObject;
 class Transform;
@@ -81,8 +81,6 @@ public:
     engine::Routine _Post_Processing();
 
 private:
-    // Sets the animator's flag unless it already holds the value, by id.
-    void SetAnimFlag(int id, bool value);
     // Turns the fraction `turn` of the way toward looking along `direction`.
     void Face(glm::vec3 direction, float turn);
 
@@ -96,12 +94,7 @@ private:
     const engine::Transform* turnParent_ = nullptr;
     std::uint64_t turnParentVersion_ = 0;
 
-    // The ids of "Run" and "Attack" in the animator's controller, looked up again only when
-    // `anim` (or its controller) is not the one they were looked up in.
-    const engine::Animator* flagsOf_ = nullptr;
-    const engine::AnimatorController* flagsController_ = nullptr;
-    int runId_ = -1;
-    int attackId_ = -1;
+    RunAttackFlags flags_;
 
     void HitBy(ProjectileMover& projectile);
     void RewardNormal();
