@@ -115,8 +115,9 @@ void EnemyController::Face(glm::vec3 direction, float turn) {
 void EnemyController::Update() {
     if (anim == nullptr) return;
     flags_.Bind(*anim);
-    PlayerController* player = Spawner::instance().target;
-    if (death || player == nullptr || player->death || GameSystem::instance().pause) {
+    if (spawner_ == nullptr) spawner_ = &Spawner::instance();
+    PlayerController* player = spawner_->target;
+    if (death || player == nullptr || player->death || Paused()) {
         RunAttackFlags::Set(*anim, flags_.attack(), false);
         RunAttackFlags::Set(*anim, flags_.run(), false);
         return;
@@ -132,6 +133,16 @@ void EnemyController::Update() {
     } else {
         RunAttackFlags::Set(*anim, flags_.attack(), true);
     }
+}
+
+bool EnemyController::Paused() {
+    if (system_ == nullptr) system_ = &GameSystem::instance();
+    return system_->pause;
+}
+
+void EnemyController::OnDisable() {
+    spawner_ = nullptr;
+    system_ = nullptr;
 }
 
 void EnemyController::OnContact(const engine::Contact& contact) {

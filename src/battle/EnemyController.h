@@ -23,7 +23,9 @@ class Collider;
 class GameObject;
 class Transform;
 }  // namespace engine
+class GameSystem;
 class SoftBar;
+class Spawner;
 class ProjectileMover;
 
 class EnemyController : public engine::Cloneable<EnemyController, engine::Behaviour> {
@@ -68,6 +70,8 @@ public:
     void Initialize();
     // The chase and attack state machine.
     void Update() override;
+    // Back in the pool: the managers are looked up again at the next placement.
+    void OnDisable() override;
     // Projectile contacts, as collisions or trigger overlaps alike.
     void OnContact(const engine::Contact& contact) override;
     // Attack clip event: "Attack".
@@ -81,6 +85,8 @@ public:
     engine::Routine _Post_Processing();
 
 private:
+    // The game system's pause, through the looked-up system.
+    bool Paused();
     // Turns the fraction `turn` of the way toward looking along `direction`.
     void Face(glm::vec3 direction, float turn);
 
@@ -95,6 +101,10 @@ private:
     std::uint64_t turnParentVersion_ = 0;
 
     RunAttackFlags flags_;
+    // The spawner and the game system the chase reads every frame, looked up at the first Update
+    // after each activation: both live as long as the battle field, the enemy only while placed.
+    Spawner* spawner_ = nullptr;
+    GameSystem* system_ = nullptr;
 
     void HitBy(ProjectileMover& projectile);
     void RewardNormal();
