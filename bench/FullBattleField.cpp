@@ -22,6 +22,7 @@ constexpr int kExtraGuns = 8;
 constexpr int kFramesBetweenVolleys = 40;  // 8 shots every 40 frames live 3 s: 36 in flight, with the shooters about 40
 constexpr int kEntryFrames = 70;           // the entry's two half-second waits
 constexpr int kSpawnFrames = 30;           // for the regeneration to fill the field
+constexpr int kGunShotsReady = 6;          // each volley's shot lives 3 s: four or five in flight per gun
 }  // namespace
 
 FullBattleField::FullBattleField(const Options& options) {
@@ -71,6 +72,7 @@ FullBattleField::FullBattleField(const Options& options) {
         gun.BulletTemplates = player.weapon->BulletTemplates;
         gun.effectNumber = player.weapon->effectNumber;
         gun.FirePoint = &gunObject;
+        gun.shotsReady = kGunShotsReady;
         gunObject.SetActive(true);
         guns_.push_back(&gun);
     }

@@ -118,8 +118,8 @@ void EnemyController::Update() {
     if (spawner_ == nullptr) spawner_ = &Spawner::instance();
     PlayerController* player = spawner_->target;
     if (death || player == nullptr || player->death || Paused()) {
-        RunAttackFlags::Set(*anim, flags_.attack(), false);
-        RunAttackFlags::Set(*anim, flags_.run(), false);
+        anim->SetBool(flags_.attack(), false);
+        anim->SetBool(flags_.run(), false);
         return;
     }
 
@@ -128,10 +128,10 @@ void EnemyController::Update() {
     const float turn = rotSpeed * kTurnRatePerSpeed * engine::Runtime::Get().time().deltaTime();
     Face(there - here, turn);
     if (engine::Distance(here, there) > attackDistance) {
-        RunAttackFlags::Set(*anim, flags_.attack(), false);
-        RunAttackFlags::Set(*anim, flags_.run(), true);
+        anim->SetBool(flags_.attack(), false);
+        anim->SetBool(flags_.run(), true);
     } else {
-        RunAttackFlags::Set(*anim, flags_.attack(), true);
+        anim->SetBool(flags_.attack(), true);
     }
 }
 

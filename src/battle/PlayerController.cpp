@@ -67,8 +67,8 @@ void PlayerController::Update() {
     if (death) return;
     flags_.Bind(*anim);
     if (GameSystem::instance().pause) {
-        RunAttackFlags::Set(*anim, flags_.attack(), false);
-        RunAttackFlags::Set(*anim, flags_.run(), false);
+        anim->SetBool(flags_.attack(), false);
+        anim->SetBool(flags_.run(), false);
         anim->Play(kIdleState);
         return;
     }
@@ -109,7 +109,7 @@ void PlayerController::Update() {
     if (target != nullptr) {
         const glm::vec3 targetPosition = target->transform().position();
         if (engine::Distance(position, targetPosition) <= attackRange) {
-            RunAttackFlags::Set(*anim, flags_.attack(), true);
+            anim->SetBool(flags_.attack(), true);
             transform().LookAt(targetPosition);
             return;
         }

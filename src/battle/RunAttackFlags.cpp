@@ -15,7 +15,3 @@ void RunAttackFlags::Bind(const engine::Animator& anim) {
     runId_ = anim.BoolId(kRun);
     attackId_ = anim.BoolId(kAttack);
 }
-
-void RunAttackFlags::Set(engine::Animator& anim, int id, bool value) {
-    if (anim.GetBool(id) != value) anim.SetBool(id, value);
-}

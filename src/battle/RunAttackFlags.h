@@ -20,9 +20,6 @@ public:
     int run() const { return runId_; }
     int attack() const { return attackId_; }
 
-    // Sets the flag unless it already holds the value.
-    static void Set(engine::Animator& anim, int id, bool value);
-
 private:
     std::shared_ptr<const engine::AnimatorController> controller_;
     int runId_ = -1;

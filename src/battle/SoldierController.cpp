@@ -40,8 +40,8 @@ void SoldierController::Update() {
     PlayerController& player = PlayerController::instance();
     flags_.Bind(*anim);
     if (player.death || GameSystem::instance().pause) {
-        RunAttackFlags::Set(*anim, flags_.attack(), false);
-        RunAttackFlags::Set(*anim, flags_.run(), false);
+        anim->SetBool(flags_.attack(), false);
+        anim->SetBool(flags_.run(), false);
         anim->Play(kIdleState);
         return;
     }
@@ -76,9 +76,9 @@ void SoldierController::Follow(glm::vec3 playerPosition) {
 }
 
 void SoldierController::Fight() {
-    RunAttackFlags::Set(*anim, flags_.run(), false);
+    anim->SetBool(flags_.run(), false);
     if (target == nullptr) {
-        RunAttackFlags::Set(*anim, flags_.attack(), false);
+        anim->SetBool(flags_.attack(), false);
         getClosestEnemy();
         return;
     }
@@ -93,7 +93,7 @@ void SoldierController::Fight() {
         return;
     }
     // Out of range it keeps the target and waits for it to come closer.
-    RunAttackFlags::Set(*anim, flags_.attack(), false);
+    anim->SetBool(flags_.attack(), false);
 }
 
 void SoldierController::OnAnimationEvent(std::string_view name) {

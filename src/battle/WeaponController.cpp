@@ -47,7 +47,7 @@ void WeaponController::RemapReferences(const engine::CloneMap& map) {
 void WeaponController::Awake() {
     const ProjectileMover* bullet = EquippedBullet();
     if (bullet == nullptr) return;
-    MakeReady(bullet->gameObject(), kShotsReady);
+    MakeReady(bullet->gameObject(), shotsReady);
     if (bullet->flash != nullptr) MakeReady(*bullet->flash, kFlashesReady);
 }
 

@@ -25,10 +25,11 @@ public:
     // Camera shake of one player shot: world units on x and y, seconds.
     static constexpr float kShakeAmount = 0.05f;
     static constexpr float kShakeSeconds = 0.1f;
-    // Shots of its equipped bullet each weapon has made when it wakes: what one shooter has in
-    // flight at once (a bullet lives 3 seconds, an adjutant fires about once a second, the
-    // turret and the player faster), and muzzle flashes, which live a fifth of a second.
-    static constexpr int kShotsReady = 6;
+    // Shots of its equipped bullet each weapon has made when it wakes, and muzzle flashes, which
+    // live a fifth of a second. Three shots a shooter is about what a battle of the four has in
+    // flight at its busiest (a bullet lives 3 seconds, most end on a zombie much sooner); more
+    // would only lengthen the lists every frame walks, waiting clones included.
+    static constexpr int kShotsReady = 3;
     static constexpr int kFlashesReady = 2;
 
     Users user = Users::플레이어;
@@ -41,10 +42,12 @@ public:
     std::int32_t effectNumber = 0;
     engine::GameObject* FirePoint = nullptr;
     std::vector<ProjectileMover*> BulletTemplates;  // templates: never active themselves
+    // Shots made ready when it wakes; a gun firing to its own rhythm may want more.
+    int shotsReady = kShotsReady;
 
     void RemapReferences(const engine::CloneMap& map) override;
 
-    // Makes the shots and flashes ready (see kShotsReady).
+    // Makes `shotsReady` shots and kFlashesReady flashes ready.
     void Awake() override;
 
     // Fires when the owner has a target.

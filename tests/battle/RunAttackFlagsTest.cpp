@@ -27,12 +27,12 @@ TEST(RunAttackFlagsTest, FollowsTheAnimatorItIsBoundTo) {
     RunAttackFlags flags;
     for (engine::Animator* anim : {&first, &second, &first}) {
         flags.Bind(*anim);
-        RunAttackFlags::Set(*anim, flags.run(), true);
-        RunAttackFlags::Set(*anim, flags.attack(), false);
+        anim->SetBool(flags.run(), true);
+        anim->SetBool(flags.attack(), false);
         EXPECT_TRUE(anim->GetBool("Run"));
         EXPECT_FALSE(anim->GetBool("Attack"));
-        RunAttackFlags::Set(*anim, flags.attack(), true);
-        RunAttackFlags::Set(*anim, flags.run(), false);
+        anim->SetBool(flags.attack(), true);
+        anim->SetBool(flags.run(), false);
         EXPECT_FALSE(anim->GetBool("Run"));
         EXPECT_TRUE(anim->GetBool("Attack"));
     }
@@ -44,8 +44,8 @@ TEST(RunAttackFlagsTest, AControllerWithoutTheFlagsIsToldOnceAndLeftAlone) {
     RunAttackFlags flags;
     for (int frame = 0; frame < 3; ++frame) {
         flags.Bind(bare);
-        RunAttackFlags::Set(bare, flags.run(), true);
-        RunAttackFlags::Set(bare, flags.attack(), true);
+        bare.SetBool(flags.run(), true);
+        bare.SetBool(flags.attack(), true);
     }
     EXPECT_EQ(capture.entries().size(), 2u);  // one line for each missing flag
 }

@@ -419,7 +419,7 @@ TEST(WeaponControllerTest, AWakingWeaponMakesItsShotsAndFlashesReadyUpFront) {
         field.Seconds(0.25f);
     }
     EXPECT_EQ(scene.objectCount(), made);
-    // A seventh bullet in flight is made anew.
+    // One bullet more in flight is made anew.
     weapon.Shoot();
     EXPECT_EQ(scene.objectCount(), made + 1);
 }
