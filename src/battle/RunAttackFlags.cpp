@@ -2,15 +2,12 @@
 
 #include <string_view>
 
-#include "engine/Animator.h"
-
 namespace {
 constexpr std::string_view kRun = "Run";
 constexpr std::string_view kAttack = "Attack";
 }  // namespace
 
-void RunAttackFlags::Bind(const engine::Animator& anim) {
-    if (controller_.get() == &anim.controller()) return;
+void RunAttackFlags::LookUp(const engine::Animator& anim) {
     controller_ = anim.sharedController();
     runId_ = anim.BoolId(kRun);
     attackId_ = anim.BoolId(kAttack);

@@ -7,20 +7,21 @@
 
 #include <memory>
 
-namespace engine {
-class Animator;
-class AnimatorController;
-}  // namespace engine
+#include "engine/Animator.h"
 
 class RunAttackFlags {
 public:
-    // Brings the ids up to date for `anim`; cheap when they already belong to it.
-    void Bind(const engine::Animator& anim);
+    // Brings the ids up to date for `anim`; a pointer compare when they already belong to it.
+    void Bind(const engine::Animator& anim) {
+        if (controller_.get() != &anim.controller()) LookUp(anim);
+    }
 
     int run() const { return runId_; }
     int attack() const { return attackId_; }
 
 private:
+    void LookUp(const engine::Animator& anim);
+
     std::shared_ptr<const engine::AnimatorController> controller_;
     int runId_ = -1;
     int attackId_ = -1;
