@@ -34,11 +34,10 @@ namespace {
 constexpr const char* kDiskFolder = "/var/tmp/outpost-kill-bench";
 // damage of every shot of the player's side in the kill scenario: enough for any zombie or boss
 constexpr double kKillDamage = 1e12;
-// frames before the kill scenario is measured: fifteen minutes of game time, in which the
-// projectile pool grows to all the turret and the kills ask of it in the measured frames (after
-// five minutes a new record of shots in flight still grew it now and then, the only heap
-// allocation left in those frames)
-constexpr int kKillWarmUpFrames = 54'000;
+// frames before the kill scenario is measured: a minute of game time, in which the lists that
+// follow the kills (the health bars, the floating numbers, the store's batches) reach their size;
+// the shots in flight take the clones the guns made ready when they woke
+constexpr int kKillWarmUpFrames = 3'600;
 // frames measured in the kill scenario: 500 seconds of game time, about 1,600 kills
 constexpr int kKillScenarioFrames = 30'000;
 

@@ -22,6 +22,7 @@ constexpr int kExtraGuns = 8;
 constexpr int kFramesBetweenVolleys = 40;  // 8 shots every 40 frames live 3 s: 36 in flight, with the shooters about 40
 constexpr int kEntryFrames = 70;           // the entry's two half-second waits
 constexpr int kSpawnFrames = 30;           // for the regeneration to fill the field
+constexpr int kGunShotsReady = 6;          // each volley's shot lives 3 s: four or five in flight per gun
 }  // namespace
 
 FullBattleField::FullBattleField(const Options& options) {
@@ -64,13 +65,19 @@ FullBattleField::FullBattleField(const Options& options) {
         engine::GameObject& gunObject = scene.CreateObject("BenchGun", &ring);
         const float angle = static_cast<float>(i) * 6.2831853f / kExtraGuns;
         gunObject.transform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f)));
+        // Set up asleep, as the field's own guns are: it wakes with its bullet known.
+        gunObject.SetActive(false);
         auto& gun = gunObject.AddComponent<WeaponController>();
         gun.user = Users::터렛;
         gun.BulletTemplates = player.weapon->BulletTemplates;
         gun.effectNumber = player.weapon->effectNumber;
         gun.FirePoint = &gunObject;
+        gun.shotsReady = kGunShotsReady;
+        gunObject.SetActive(true);
         guns_.push_back(&gun);
     }
+    // The shots the guns made ready join the pool at the end of this frame, before the first volley.
+    runtime.Frame(kFrame);
     for (int i = 0; i < options.warmUpFrames; ++i) Step();
 }
 

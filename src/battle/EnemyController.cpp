@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "battle/Billboard.h"
+#include "battle/DamageTexts.h"
 #include "battle/EnemyHpBar.h"
 #include "battle/PlayerController.h"
 #include "battle/ProjectileMover.h"
@@ -43,7 +44,6 @@ constexpr float kTurnRatePerSpeed = 3.0f;
 // Draws of the drop rolls: 0 to 100 inclusive.
 constexpr int kRollTopExclusive = 101;
 
-constexpr std::string_view kRun = "Run";
 constexpr std::string_view kAttack = "Attack";
 constexpr std::string_view kRunSpeed = "RunSpeed";
 
@@ -90,10 +90,6 @@ void EnemyController::Initialize() {
     costume->SetActive(true);
 }
 
-void EnemyController::SetAnimFlag(int id, bool value) {
-    if (anim->GetBool(id) != value) anim->SetBool(id, value);
-}
-
 void EnemyController::Face(glm::vec3 direction, float turn) {
     engine::Transform& own = transform();
     const glm::quat from = own.rotation();
@@ -118,16 +114,12 @@ void EnemyController::Face(glm::vec3 direction, float turn) {
 
 void EnemyController::Update() {
     if (anim == nullptr) return;
-    if (flagsOf_ != anim || flagsController_ != &anim->controller()) {
-        flagsOf_ = anim;
-        flagsController_ = &anim->controller();
-        runId_ = anim->BoolId(kRun);
-        attackId_ = anim->BoolId(kAttack);
-    }
-    PlayerController* player = Spawner::instance().target;
-    if (death || player == nullptr || player->death || GameSystem::instance().pause) {
-        SetAnimFlag(attackId_, false);
-        SetAnimFlag(runId_, false);
+    flags_.Bind(*anim);
+    if (spawner_ == nullptr) spawner_ = &Spawner::instance();
+    PlayerController* player = spawner_->target;
+    if (death || player == nullptr || player->death || Paused()) {
+        anim->SetBool(flags_.attack(), false);
+        anim->SetBool(flags_.run(), false);
         return;
     }
 
@@ -136,11 +128,21 @@ void EnemyController::Update() {
     const float turn = rotSpeed * kTurnRatePerSpeed * engine::Runtime::Get().time().deltaTime();
     Face(there - here, turn);
     if (engine::Distance(here, there) > attackDistance) {
-        SetAnimFlag(attackId_, false);
-        SetAnimFlag(runId_, true);
+        anim->SetBool(flags_.attack(), false);
+        anim->SetBool(flags_.run(), true);
     } else {
-        SetAnimFlag(attackId_, true);
+        anim->SetBool(flags_.attack(), true);
     }
+}
+
+bool EnemyController::Paused() {
+    if (system_ == nullptr) system_ = &GameSystem::instance();
+    return system_->pause;
+}
+
+void EnemyController::OnDisable() {
+    spawner_ = nullptr;
+    system_ = nullptr;
 }
 
 void EnemyController::OnContact(const engine::Contact& contact) {
@@ -232,8 +234,7 @@ void EnemyController::TakeDamage(double amount, bool critical) {
     }
 
     currentHp -= amount;
-    scene().floatingTexts().Add(CurrencyManager::ToCurrencyString(amount), transform().position(),
-                                critical ? "critical" : "default");
+    scene().floatingTexts().Add(DamageTexts::Shared().For(amount), transform().position(), critical ? "critical" : "default");
     if (currentHp > 0) return;
 
     death = true;

@@ -13,17 +13,19 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "battle/EnemyRecord.h"
+#include "battle/RunAttackFlags.h"
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
 namespace engine {
 class Animator;
-class AnimatorController;
 class Collider;
 class GameObject;
 class Transform;
 }  // namespace engine
+class GameSystem;
 class SoftBar;
+class Spawner;
 class ProjectileMover;
 
 class EnemyController : public engine::Cloneable<EnemyController, engine::Behaviour> {
@@ -68,6 +70,8 @@ public:
     void Initialize();
     // The chase and attack state machine.
     void Update() override;
+    // Back in the pool: the managers are looked up again at the next placement.
+    void OnDisable() override;
     // Projectile contacts, as collisions or trigger overlaps alike.
     void OnContact(const engine::Contact& contact) override;
     // Attack clip event: "Attack".
@@ -81,8 +85,8 @@ public:
     engine::Routine _Post_Processing();
 
 private:
-    // Sets the animator's flag unless it already holds the value, by id.
-    void SetAnimFlag(int id, bool value);
+    // The game system's pause, through the looked-up system.
+    bool Paused();
     // Turns the fraction `turn` of the way toward looking along `direction`.
     void Face(glm::vec3 direction, float turn);
 
@@ -96,12 +100,11 @@ private:
     const engine::Transform* turnParent_ = nullptr;
     std::uint64_t turnParentVersion_ = 0;
 
-    // The ids of "Run" and "Attack" in the animator's controller, looked up again only when
-    // `anim` (or its controller) is not the one they were looked up in.
-    const engine::Animator* flagsOf_ = nullptr;
-    const engine::AnimatorController* flagsController_ = nullptr;
-    int runId_ = -1;
-    int attackId_ = -1;
+    RunAttackFlags flags_;
+    // The spawner and the game system the chase reads every frame, looked up at the first Update
+    // after each activation: both live as long as the battle field, the enemy only while placed.
+    Spawner* spawner_ = nullptr;
+    GameSystem* system_ = nullptr;
 
     void HitBy(ProjectileMover& projectile);
     void RewardNormal();

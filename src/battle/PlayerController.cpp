@@ -41,17 +41,11 @@ constexpr float kTurnRateFactor = 3.0f;
 constexpr float kPotionTick = 1.0f;
 
 constexpr const char kMoveJoystick[] = "Move";
-constexpr const char kRun[] = "Run";
-constexpr const char kAttack[] = "Attack";
 constexpr const char kAttackSpeed[] = "AttackSpeed";
 constexpr const char kIdleState[] = "Idle";
 constexpr const char kDeathState[] = "Death";
 
 float FrameTime() { return engine::Runtime::Get().time().deltaTime(); }
-
-void ClearBool(engine::Animator& anim, const char* name) {
-    if (anim.GetBool(name)) anim.SetBool(name, false);
-}
 
 }  // namespace
 
@@ -71,9 +65,10 @@ void PlayerController::Initialize() {
 
 void PlayerController::Update() {
     if (death) return;
+    flags_.Bind(*anim);
     if (GameSystem::instance().pause) {
-        ClearBool(*anim, kAttack);
-        ClearBool(*anim, kRun);
+        anim->SetBool(flags_.attack(), false);
+        anim->SetBool(flags_.run(), false);
         anim->Play(kIdleState);
         return;
     }
@@ -96,8 +91,8 @@ void PlayerController::Update() {
             ShowTargetMarker(false);
             target = nullptr;
         }
-        anim->SetBool(kRun, true);
-        anim->SetBool(kAttack, false);
+        anim->SetBool(flags_.run(), true);
+        anim->SetBool(flags_.attack(), false);
         // The stick's deflection only points the way; he always runs at his own speed.
         const float dt = FrameTime();
         transform().SetRotation(
@@ -107,19 +102,19 @@ void PlayerController::Update() {
     }
 
     // Re-aim once, on the first frame he stands still.
-    if (anim->GetBool(kRun)) {
-        anim->SetBool(kRun, false);
+    if (anim->GetBool(flags_.run())) {
+        anim->SetBool(flags_.run(), false);
         getClosestEnemy();
     }
     if (target != nullptr) {
         const glm::vec3 targetPosition = target->transform().position();
         if (engine::Distance(position, targetPosition) <= attackRange) {
-            if (!anim->GetBool(kAttack)) anim->SetBool(kAttack, true);
+            anim->SetBool(flags_.attack(), true);
             transform().LookAt(targetPosition);
             return;
         }
     }
-    anim->SetBool(kAttack, false);
+    anim->SetBool(flags_.attack(), false);
 }
 
 void PlayerController::OnAnimationEvent(std::string_view name) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/RunAttackFlags.h"
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
@@ -88,6 +89,8 @@ public:
     void ShowTargetMarker(bool shown) const;
 
 private:
+    RunAttackFlags flags_;
+
     engine::Routine DeathRoutine();
     engine::Routine DamageX2Countdown();
 };

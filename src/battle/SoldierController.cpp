@@ -18,14 +18,8 @@ namespace {
 // Turning toward the formation place: rotspeed × this per second.
 constexpr float kTurnRateFactor = 3.0f;
 
-constexpr const char kRun[] = "Run";
-constexpr const char kAttack[] = "Attack";
 constexpr const char kAttackSpeed[] = "AttackSpeed";
 constexpr const char kIdleState[] = "Idle";
-
-void ClearBool(engine::Animator& anim, const char* name) {
-    if (anim.GetBool(name)) anim.SetBool(name, false);
-}
 
 }  // namespace
 
@@ -44,33 +38,34 @@ void SoldierController::ShowKind() {
 
 void SoldierController::Update() {
     PlayerController& player = PlayerController::instance();
+    flags_.Bind(*anim);
     if (player.death || GameSystem::instance().pause) {
-        ClearBool(*anim, kAttack);
-        ClearBool(*anim, kRun);
+        anim->SetBool(flags_.attack(), false);
+        anim->SetBool(flags_.run(), false);
         anim->Play(kIdleState);
         return;
     }
-    const float distance = engine::Distance(player.transform().position(), transform().position());
+    const glm::vec3 playerPosition = player.transform().position();
+    const float distance = engine::Distance(playerPosition, transform().position());
     if (distance > kFollowStartDistance) {
         target = nullptr;
         moveOn = true;
-        Follow();
+        Follow(playerPosition);
     } else if (!moveOn) {
         Fight();
     } else {
         target = nullptr;
-        Follow();
+        Follow(playerPosition);
     }
 }
 
-void SoldierController::Follow() {
-    const glm::vec3 playerPosition = PlayerController::instance().transform().position();
+void SoldierController::Follow(glm::vec3 playerPosition) {
     const glm::vec3 position = transform().position();
     // It stops following only well inside the start distance, so it does not flicker between
     // running and shooting at one distance. It still moves on this frame.
     if (engine::Distance(playerPosition, position) <= kFollowStopDistance) moveOn = false;
-    anim->SetBool(kAttack, false);
-    anim->SetBool(kRun, true);
+    anim->SetBool(flags_.attack(), false);
+    anim->SetBool(flags_.run(), true);
     const glm::vec3 destination = playerPosition + glm::vec3(xDistance, 0.0f, -zDistance);
     const glm::vec3 direction = destination - position;
     if (direction == glm::vec3(0.0f)) return;
@@ -81,24 +76,24 @@ void SoldierController::Follow() {
 }
 
 void SoldierController::Fight() {
-    ClearBool(*anim, kRun);
+    anim->SetBool(flags_.run(), false);
     if (target == nullptr) {
-        ClearBool(*anim, kAttack);
+        anim->SetBool(flags_.attack(), false);
         getClosestEnemy();
         return;
     }
     const glm::vec3 targetPosition = target->transform().position();
     if (engine::Distance(transform().position(), targetPosition) <= attackRange) {
-        if (!anim->GetBool(kAttack)) {
+        if (!anim->GetBool(flags_.attack())) {
             // The attack clip's speed follows the attack speed from its first play.
             anim->SetFloat(kAttackSpeed, attackSpeed);
-            anim->SetBool(kAttack, true);
+            anim->SetBool(flags_.attack(), true);
         }
         transform().LookAt(targetPosition);
         return;
     }
     // Out of range it keeps the target and waits for it to come closer.
-    ClearBool(*anim, kAttack);
+    anim->SetBool(flags_.attack(), false);
 }
 
 void SoldierController::OnAnimationEvent(std::string_view name) {

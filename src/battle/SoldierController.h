@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "battle/RunAttackFlags.h"
 #include "battle/SoldierType.h"
 #include "engine/Behaviour.h"
 
@@ -66,6 +67,9 @@ public:
     void FootstepSound();
 
 private:
-    void Follow();
+    // Runs toward the formation place beside the player standing at `playerPosition`.
+    void Follow(glm::vec3 playerPosition);
     void Fight();
+
+    RunAttackFlags flags_;
 };

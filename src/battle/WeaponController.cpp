@@ -44,20 +44,42 @@ void WeaponController::RemapReferences(const engine::CloneMap& map) {
     for (ProjectileMover*& bullet : BulletTemplates) bullet = map.Map(bullet);
 }
 
+void WeaponController::Awake() {
+    const ProjectileMover* bullet = EquippedBullet();
+    if (bullet == nullptr) return;
+    MakeReady(bullet->gameObject(), shotsReady);
+    if (bullet->flash != nullptr) MakeReady(*bullet->flash, kFlashesReady);
+}
+
+ProjectileMover* WeaponController::EquippedBullet() const {
+    if (effectNumber < 0 || static_cast<std::size_t>(effectNumber) >= BulletTemplates.size()) return nullptr;
+    return BulletTemplates[static_cast<std::size_t>(effectNumber)];
+}
+
+void WeaponController::MakeReady(const engine::GameObject& original, int count) {
+    engine::Transform* shelf = original.transform().parent();
+    if (shelf == nullptr || shelf->gameObject().activeInHierarchy()) return;
+    engine::Scene& field = scene();
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject& clone = field.Instantiate(original, original.transform().position(),
+                                                      original.transform().rotation(), &shelf->gameObject());
+        // Destroyed at the frame's end, it joins the clones that wait for the template.
+        field.Destroy(clone);
+    }
+}
+
 void WeaponController::Shooting() {
     if (OwnerTarget(user) != nullptr) Shoot();
 }
 
 void WeaponController::Shoot() {
-    if (effectNumber < 0 || static_cast<std::size_t>(effectNumber) >= BulletTemplates.size() ||
-        BulletTemplates[static_cast<std::size_t>(effectNumber)] == nullptr) {
+    const ProjectileMover* bullet = EquippedBullet();
+    if (bullet == nullptr) {
         engine::Log::Error("a weapon has no bullet template for its equipped bullet kind; it does not fire");
         return;
     }
     const engine::Transform& muzzle = FirePoint->transform();
-    engine::GameObject& shot =
-        scene().Instantiate(BulletTemplates[static_cast<std::size_t>(effectNumber)]->gameObject(), muzzle.position(),
-                            muzzle.rotation());
+    engine::GameObject& shot = scene().Instantiate(bullet->gameObject(), muzzle.position(), muzzle.rotation());
     shot.SetActive(true);
     ProjectileMover& projectile = *shot.GetComponent<ProjectileMover>();
     projectile.user = user;

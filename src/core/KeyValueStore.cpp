@@ -47,6 +47,7 @@ KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, StoreFile::Clock clock, StoreWriter::Watch watch)
     : file_(std::move(file), std::move(clock)) {
+    changed_.reserve(StoreWriter::kChangesPrepared);
     for (auto& [key, value] : file_.TakeLoadedEntries()) entries_.insert_or_assign(std::move(key), Entry{std::move(value), true, false, {}});
     // A file found unwritable at opening is told by the opening notice already.
     if (file_.isOpen()) writer_ = std::make_unique<StoreWriter>(file_, file_.waitingToWrite(), watch);

@@ -122,7 +122,8 @@ private:
 
     StoreFile file_;
     Entries entries_;
-    // Entries written or deleted since the last Save; it keeps its capacity from Save to Save.
+    // Entries written or deleted since the last Save; it keeps its capacity from Save to Save,
+    // and starts with room for as many changes as a writer's batch has slots.
     std::vector<Entries::value_type*> changed_;
     NoticeHandler noticeHandler_;
     bool gathering_ = false;  // inside a frame: Saves wait for EndGathering

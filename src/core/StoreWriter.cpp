@@ -21,6 +21,10 @@ StoreWriter::~StoreWriter() {
     thread_.join();
 }
 
+StoreWriter::Batch::Batch() : slots(kChangesPrepared) {
+    for (Change& slot : slots) slot.key.reserve(kKeyRoom);
+}
+
 StoreWriter::Change& StoreWriter::Batch::Append() {
     if (size == slots.size()) slots.emplace_back();
     return slots[size++];

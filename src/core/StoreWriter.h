@@ -50,6 +50,9 @@ public:
         std::chrono::duration<double> longestLook{2e-3};
     };
 
+    // The changes each batch has slots made for from the start (see Batch).
+    static constexpr std::size_t kChangesPrepared = 64;
+
     // Starts the thread on an open file. toldCannotWrite: the player already knows that the file
     // cannot be written (its opening said so), so the first failed commit is not told again.
     StoreWriter(StoreFile& file, bool toldCannotWrite);
@@ -100,8 +103,13 @@ private:
         bool erased = false;
     };
     // A batch keeps its slots (and their strings' capacity) between uses; only the first `size`
-    // are live.
+    // are live. Each starts with room for the changes of a store's every key (about sixty), each
+    // key up to a length no key reaches, so that no Save of a battle, a level-up's with its extra
+    // keys among them, has to make a slot (or a key's text) while the game waits.
     struct Batch {
+        static constexpr std::size_t kKeyRoom = 32;  // characters
+
+        Batch();
         std::vector<Change> slots;
         std::size_t size = 0;
         Change& Append();

@@ -384,3 +384,58 @@ TEST(ProjectileMoverTest, ARecycledProjectileStartsClean) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's way of keeping templates: under an inactive shelf, the muzzle flash beside the
+// bullet, and the gun set up asleep so that it wakes with its bullet known.
+TEST(WeaponControllerTest, AWakingWeaponMakesItsShotsAndFlashesReadyUpFront) {
+    ShooterField field;
+    engine::Scene& scene = field.scene();
+    engine::GameObject& shelf = scene.CreateObject("templates");
+    shelf.SetActive(false);
+    engine::GameObject& bulletObject = scene.CreateObject("bullet", &shelf);
+    auto& bullet = bulletObject.AddComponent<ProjectileMover>();
+    bulletObject.AddComponent<engine::Rigidbody>();
+    engine::GameObject& flash = scene.CreateObject("flash", &shelf);
+    flash.AddComponent<FlashTag>();
+    flash.AddComponent<engine::ParticleSystem>().duration = 0.2f;
+    bullet.flash = &flash;
+    engine::GameObject& gun = scene.CreateObject("gun");
+    gun.SetActive(false);
+    auto& weapon = gun.AddComponent<WeaponController>();
+    weapon.BulletTemplates = {&bullet};
+    weapon.FirePoint = &gun;
+    gun.SetActive(true);
+    field.Begin();
+    field.Frames(1);  // the ready clones join the pool at the frame's end
+    const int made = scene.objectCount();
+
+    // Bullets live 3 s, flashes 0.2 s: each flash is back in the pool before the next shot.
+    for (int shot = 1; shot <= WeaponController::kShotsReady; ++shot) {
+        weapon.Shoot();
+        field.Frames(1);
+        EXPECT_EQ(scene.objectCount(), made) << "shot " << shot;
+        field.Seconds(0.25f);
+    }
+    EXPECT_EQ(scene.objectCount(), made);
+    // One bullet more in flight is made anew.
+    weapon.Shoot();
+    EXPECT_EQ(scene.objectCount(), made + 1);
+}
+
+// A template lying loose in the scene is left without ready clones: a clone made beside it
+// would be awake and on the field.
+TEST(WeaponControllerTest, ATemplateOffAnInactiveShelfGetsNoReadyShots) {
+    WeaponField field;
+    field.Begin();
+    field.Frames(1);
+    int bullets = 0;
+    field.scene().FindComponent<ProjectileMover>([&bullets](const ProjectileMover&) {
+        ++bullets;
+        return false;
+    });
+    EXPECT_EQ(bullets, 1);  // the template alone
+}
+
+}  // namespace
