@@ -1,5 +1,6 @@
 #include "engine/Component.h"
 
+#include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 
@@ -12,6 +13,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (owner_ != nullptr) owner_->scene().ActivityChanged();
+    if (owner_ != nullptr && isBehaviour_) owner_->scene().BehaviourStateChanged(*AsBehaviour(this));
     if (owner_ != nullptr && owner_->activeInHierarchy()) OnEnabledChanged(enabled);
 }
 

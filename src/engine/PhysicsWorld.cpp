@@ -445,7 +445,7 @@ void PhysicsWorld::Report(const Hit& hit) {
         const std::size_t count = object.components().size();
         for (std::size_t i = 0; i < count; ++i) {
             if (!IsLive(self) || !IsLive(other)) return;
-            auto* behaviour = dynamic_cast<Behaviour*>(object.components()[i].get());
+            auto* behaviour = AsBehaviour(object.components()[i].get());
             if (behaviour == nullptr || !behaviour->awoken() || !behaviour->isActiveAndEnabled()) continue;
             Contact contact;
             contact.self = &self;
