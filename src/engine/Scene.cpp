@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 
 #include "engine/AnimationSystem.h"
 #include "engine/Behaviour.h"
@@ -216,16 +218,38 @@ void Scene::RunFrame() {
 }
 
 void Scene::RunHook(void (Behaviour::*hook)(), unsigned hookFlag) {
+    // Most behaviours have no hook due (switched off, pooled, or a part of the interface without
+    // per-frame work): eight places at a time are passed over while none of them has it. No
+    // hook runs inside such a stretch, so none of its places can change while it is read.
+    constexpr std::size_t kStretch = sizeof(std::uint64_t);
+    const std::uint64_t stretchMask = 0x0101010101010101ull * hookFlag;
     const std::size_t count = dueHooks_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((dueHooks_[i] & hookFlag) == 0) continue;
-        Behaviour* behaviour = behaviours_[i];
-        (behaviour->*hook)();
-        // The base's empty hook marked it: a behaviour without one is not called there again.
-        // Objects leave only at the end of the frame, so the behaviour is still there.
-        if ((behaviour->lacking_ & hookFlag) != 0 && behaviour->slot_ == i) {
-            dueHooks_[i] = static_cast<std::uint8_t>(dueHooks_[i] & ~hookFlag);
+    std::size_t i = 0;
+    while (i < count) {
+        if (i + kStretch <= count) {
+            std::uint64_t stretch = 0;
+            std::memcpy(&stretch, dueHooks_.data() + i, kStretch);
+            stretch &= stretchMask;
+            if (stretch == 0) {
+                i += kStretch;
+                continue;
+            }
+            // Straight to the first place of the stretch that has it (the places are read in
+            // memory order, lowest first, on the little-endian machines the game runs on).
+            if constexpr (std::endian::native == std::endian::little) {
+                i += static_cast<std::size_t>(std::countr_zero(stretch)) / 8;
+            }
         }
+        if ((dueHooks_[i] & hookFlag) != 0) {
+            Behaviour* behaviour = behaviours_[i];
+            (behaviour->*hook)();
+            // The base's empty hook marked it: a behaviour without one is not called there
+            // again. Objects leave only at the end of the frame, so the behaviour is still there.
+            if ((behaviour->lacking_ & hookFlag) != 0 && behaviour->slot_ == i) {
+                dueHooks_[i] = static_cast<std::uint8_t>(dueHooks_[i] & ~hookFlag);
+            }
+        }
+        ++i;
     }
 }
 

@@ -15,6 +15,14 @@ void Transform::WorldChanged() {
     ChildrenChanged();
 }
 
+void Transform::TurnChanged() {
+    if (worldStale_) return;
+    axesStale_ = true;
+    rotationStale_ = true;
+    ++worldVersion_;
+    ChildrenChanged();
+}
+
 void Transform::ChildrenChanged() {
     if (childrenStale_) return;
     for (Transform* child : children_) child->WorldChanged();
@@ -73,6 +81,13 @@ void Transform::RefreshWorld() const {
     world_.movesOnly = m[0] == glm::vec4(1.0f, 0.0f, 0.0f, 0.0f) && m[1] == glm::vec4(0.0f, 1.0f, 0.0f, 0.0f) &&
                        m[2] == glm::vec4(0.0f, 0.0f, 1.0f, 0.0f);
     worldStale_ = false;
+    axesStale_ = false;
+    rotationStale_ = false;
+}
+
+void Transform::RefreshRotation() const {
+    world_.rotation = parent_ != nullptr ? parent_->world_.rotation * localRotation_ : localRotation_;
+    rotationStale_ = false;
 }
 
 void Transform::SetPosition(glm::vec3 world) {
@@ -101,10 +116,20 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
     const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
-    const glm::vec3 unturned = glm::inverse(localRotation_) * (inParent - localPosition_);
+    if (inverseStale_) {
+        inverseLocalRotation_ = glm::inverse(localRotation_);
+        inverseStale_ = false;
+    }
+    const glm::vec3 unturned = inverseLocalRotation_ * (inParent - localPosition_);
     glm::vec3 local(0.0f);
     for (int axis = 0; axis < 3; ++axis) {
-        if (localScale_[axis] != 0.0f) local[axis] = unturned[axis] / localScale_[axis];
+        // A unit scale divides by nothing (exactly: x / 1 is x).
+        const float scale = localScale_[axis];
+        if (scale == 1.0f) {
+            local[axis] = unturned[axis];
+        } else if (scale != 0.0f) {
+            local[axis] = unturned[axis] / scale;
+        }
     }
     return local;
 }
