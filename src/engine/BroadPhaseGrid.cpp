@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/MathUtil.h"
+
 namespace engine {
 
 namespace {
@@ -15,7 +17,9 @@ int Floor(float value) {
 
 }  // namespace
 
-BroadPhaseGrid::BroadPhaseGrid() : starts_(kBucketCount + 1, 0) {
+BroadPhaseGrid::BroadPhaseGrid()
+    : bucketFilling_(kBucketCount, 0), starts_(kBucketCount, 0), ends_(kBucketCount, 0) {
+    usedBuckets_.reserve(kBucketCount);
     balls_.reserve(1024);
     filed_.reserve(4096);
     everywhere_.reserve(64);
@@ -36,7 +40,7 @@ void BroadPhaseGrid::Add(std::uint32_t item, glm::vec3 center, float radius) {
     if (radius <= kCellSize && CellsOf(center, 0.0f, cells)) {
         ball.filed = true;
         ball.bucket = Bucket(cells.x0, cells.z0);
-        filedRadius_ = std::fmax(filedRadius_, radius);
+        filedRadius_ = Fmax(filedRadius_, radius);
     } else {
         everywhere_.push_back(item);
     }
@@ -45,19 +49,33 @@ void BroadPhaseGrid::Add(std::uint32_t item, glm::vec3 center, float radius) {
 }
 
 void BroadPhaseGrid::Build() {
-    // A counting sort: balls counted per bucket, the counts summed into the bucket ends, each
-    // ball placed by counting its bucket's end down, which leaves the bucket starts behind.
-    std::fill(starts_.begin(), starts_.end(), 0u);
-    for (const Ball& ball : balls_) {
-        if (ball.filed) ++starts_[ball.bucket + 1];
+    // A counting sort over the buckets in use: balls counted per bucket, each bucket given the
+    // room its count needs, then each ball placed at its bucket's end.
+    if (++filling_ == 0) {
+        // The counter came round: no bucket's old number may pass for the new filling's.
+        std::fill(bucketFilling_.begin(), bucketFilling_.end(), 0u);
+        filling_ = 1;
     }
-    for (std::uint32_t b = 0; b < kBucketCount; ++b) starts_[b + 1] += starts_[b];
-    filed_.resize(starts_[kBucketCount]);
+    usedBuckets_.clear();
     for (const Ball& ball : balls_) {
-        if (ball.filed) filed_[--starts_[ball.bucket + 1]] = ball.item;
+        if (!ball.filed) continue;
+        if (bucketFilling_[ball.bucket] != filling_) {
+            bucketFilling_[ball.bucket] = filling_;
+            ends_[ball.bucket] = 0;
+            usedBuckets_.push_back(ball.bucket);
+        }
+        ++ends_[ball.bucket];
     }
-    for (std::uint32_t b = 0; b < kBucketCount; ++b) starts_[b] = starts_[b + 1];
-    starts_[kBucketCount] = static_cast<std::uint32_t>(filed_.size());
+    std::uint32_t offset = 0;
+    for (const std::uint32_t bucket : usedBuckets_) {
+        starts_[bucket] = offset;
+        offset += ends_[bucket];
+        ends_[bucket] = starts_[bucket];
+    }
+    filed_.resize(offset);
+    for (const Ball& ball : balls_) {
+        if (ball.filed) filed_[ends_[ball.bucket]++] = ball.item;
+    }
 }
 
 bool BroadPhaseGrid::CellsOf(glm::vec3 center, float radius, Cells& cells) {

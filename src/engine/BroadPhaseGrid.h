@@ -45,7 +45,8 @@ public:
         for (int x = cells.x0; x <= cells.x1; ++x) {
             for (int z = cells.z0; z <= cells.z1; ++z) {
                 const std::uint32_t bucket = Bucket(x, z);
-                for (std::uint32_t k = starts_[bucket]; k < starts_[bucket + 1]; ++k) Offer(filed_[k], visit);
+                if (bucketFilling_[bucket] != filling_) continue;  // nothing filed there this time
+                for (std::uint32_t k = starts_[bucket]; k < ends_[bucket]; ++k) Offer(filed_[k], visit);
             }
         }
         for (const std::uint32_t item : everywhere_) Offer(item, visit);
@@ -76,7 +77,14 @@ private:
     }
 
     std::vector<Ball> balls_;
-    std::vector<std::uint32_t> starts_;  // kBucketCount + 1 offsets into filed_
+    // By bucket, for the buckets whose filling number is this filling's: where its items lie
+    // in filed_. A step files a few dozen balls into a few of the buckets, so a filling visits
+    // only the buckets it uses and leaves the others' old offsets unread.
+    std::vector<std::uint32_t> bucketFilling_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> ends_;
+    std::vector<std::uint32_t> usedBuckets_;  // this filling's, in order of first use
+    std::uint32_t filling_ = 0;
     std::vector<std::uint32_t> filed_;   // items by bucket
     std::vector<std::uint32_t> everywhere_;
     std::vector<std::uint32_t> seen_;    // by item: the last query that met it

@@ -333,7 +333,7 @@ void PhysicsWorld::Step(float dt) {
     // or stand still when they were not in the last step.
     for (Entry& entry : entries_) {
         if (entry.collider == nullptr || (entry.hasPrevious && !MovedByBody(entry))) continue;
-        if (!TakesPart(*entry.collider)) continue;
+        if (!entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) continue;
         entry.previous = Middle(entry.collider->worldShape());
         entry.hasPrevious = true;
     }
@@ -359,7 +359,9 @@ void PhysicsWorld::PrepareEntries() {
     std::uint32_t movers = 0;  // the layers some mover touches
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
-        if (entry.collider == nullptr || !TakesPart(*entry.collider)) {
+        // The object first: most entries out of play are pooled objects switched off, and their
+        // colliders need not be read at all.
+        if (entry.collider == nullptr || !entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) {
             // What RememberPositions would find for it, unless a contact handler changes it.
             entry.hasPrevious = false;
             continue;
