@@ -7,16 +7,6 @@
 
 namespace engine {
 
-namespace {
-
-// The square index of a coordinate already known to lie within the reach.
-int Floor(float value) {
-    const int truncated = static_cast<int>(value);
-    return truncated - (value < static_cast<float>(truncated) ? 1 : 0);
-}
-
-}  // namespace
-
 BroadPhaseGrid::BroadPhaseGrid()
     : bucketFilling_(kBucketCount, 0), starts_(kBucketCount, 0), ends_(kBucketCount, 0) {
     usedBuckets_.reserve(kBucketCount);
@@ -76,28 +66,6 @@ void BroadPhaseGrid::Build() {
     for (const Ball& ball : balls_) {
         if (ball.filed) filed_[ends_[ball.bucket]++] = ball.item;
     }
-}
-
-bool BroadPhaseGrid::CellsOf(glm::vec3 center, float radius, Cells& cells) {
-    const float lowX = center.x - radius;
-    const float highX = center.x + radius;
-    const float lowZ = center.z - radius;
-    const float highZ = center.z + radius;
-    // Written so that NaN fails every test.
-    if (!(lowX >= -kReach && highX <= kReach && lowZ >= -kReach && highZ <= kReach)) return false;
-    constexpr float kPerUnit = 1.0f / kCellSize;
-    cells.x0 = Floor(lowX * kPerUnit);
-    cells.x1 = Floor(highX * kPerUnit);
-    cells.z0 = Floor(lowZ * kPerUnit);
-    cells.z1 = Floor(highZ * kPerUnit);
-    const auto across = static_cast<std::int64_t>(cells.x1) - cells.x0 + 1;
-    const auto deep = static_cast<std::int64_t>(cells.z1) - cells.z0 + 1;
-    return across * deep <= kMaxQueryCells;
-}
-
-std::uint32_t BroadPhaseGrid::Bucket(int x, int z) {
-    const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
-    return h & (kBucketCount - 1);
 }
 
 void BroadPhaseGrid::NextQuery() {

@@ -65,9 +65,33 @@ private:
         bool filed;  // in its square's bucket, else everywhere
     };
 
-    // The squares a ball covers; false when they are too many or not to be counted.
-    static bool CellsOf(glm::vec3 center, float radius, Cells& cells);
-    static std::uint32_t Bucket(int x, int z);
+    // The squares a ball covers; false when they are too many or not to be counted. Inline, as
+    // Bucket: every mover's query of every physics step asks them.
+    static bool CellsOf(glm::vec3 center, float radius, Cells& cells) {
+        const float lowX = center.x - radius;
+        const float highX = center.x + radius;
+        const float lowZ = center.z - radius;
+        const float highZ = center.z + radius;
+        // Written so that NaN fails every test.
+        if (!(lowX >= -kReach && highX <= kReach && lowZ >= -kReach && highZ <= kReach)) return false;
+        constexpr float kPerUnit = 1.0f / kCellSize;
+        cells.x0 = Floor(lowX * kPerUnit);
+        cells.x1 = Floor(highX * kPerUnit);
+        cells.z0 = Floor(lowZ * kPerUnit);
+        cells.z1 = Floor(highZ * kPerUnit);
+        const auto across = static_cast<std::int64_t>(cells.x1) - cells.x0 + 1;
+        const auto deep = static_cast<std::int64_t>(cells.z1) - cells.z0 + 1;
+        return across * deep <= kMaxQueryCells;
+    }
+    static std::uint32_t Bucket(int x, int z) {
+        const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
+        return h & (kBucketCount - 1);
+    }
+    // The square index of a coordinate already known to lie within the reach.
+    static int Floor(float value) {
+        const int truncated = static_cast<int>(value);
+        return truncated - (value < static_cast<float>(truncated) ? 1 : 0);
+    }
     void NextQuery();
     template <class Visit>
     void Offer(std::uint32_t item, Visit& visit) {
