@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/MathUtil.h"
 
@@ -20,6 +21,8 @@ void BroadPhaseGrid::Clear() {
     balls_.clear();
     everywhere_.clear();
     filedRadius_ = 0.0f;
+    filedLow_ = glm::vec2(std::numeric_limits<float>::infinity());
+    filedHigh_ = glm::vec2(-std::numeric_limits<float>::infinity());
 }
 
 void BroadPhaseGrid::Add(std::uint32_t item, glm::vec3 center, float radius) {
@@ -31,6 +34,8 @@ void BroadPhaseGrid::Add(std::uint32_t item, glm::vec3 center, float radius) {
         ball.filed = true;
         ball.bucket = Bucket(cells.x0, cells.z0);
         filedRadius_ = Fmax(filedRadius_, radius);
+        filedLow_ = glm::min(filedLow_, glm::vec2(center.x, center.z));
+        filedHigh_ = glm::max(filedHigh_, glm::vec2(center.x, center.z));
     } else {
         everywhere_.push_back(item);
     }

@@ -6,6 +6,7 @@
 // those itself. A ball larger than a square, too far out or not finite is met by every query.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,6 +36,14 @@ public:
     // Calls visit(item) once for every item added whose ball may reach into this one.
     template <class Visit>
     void Query(glm::vec3 center, float radius, Visit&& visit) {
+        // A query that stays clear, by a square's width, of the box around every filed centre
+        // meets none of them (a shot flying off into the empty field); a NaN fails every test
+        // here and goes on to meet every ball.
+        const float reach = radius + filedRadius_ + kCellSize;
+        if (everywhere_.empty() && (center.x + reach < filedLow_.x || center.x - reach > filedHigh_.x ||
+                                    center.z + reach < filedLow_.y || center.z - reach > filedHigh_.y)) {
+            return;
+        }
         NextQuery();
         // A filed ball stands in a square its own radius away at most.
         Cells cells;
@@ -114,6 +123,10 @@ private:
     std::vector<std::uint32_t> seen_;    // by item: the last query that met it
     std::uint32_t query_ = 0;
     float filedRadius_ = 0.0f;  // the largest radius among the filed balls
+    // The box, in (x, z), around the centres of the filed balls; empty (low above high) when
+    // none is filed.
+    glm::vec2 filedLow_{std::numeric_limits<float>::infinity()};
+    glm::vec2 filedHigh_{-std::numeric_limits<float>::infinity()};
 };
 
 }  // namespace engine

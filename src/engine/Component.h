@@ -40,8 +40,9 @@ public:
     virtual ~Component() = default;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    Scene& scene() const;
+    // Inline (in GameObject.h): behaviours ask them many times a frame.
+    inline Transform& transform() const;
+    inline Scene& scene() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

@@ -373,8 +373,10 @@ void PhysicsWorld::PrepareEntries() {
         const glm::vec3 centre = Middle(entry.shape);
         entry.motion = centre - entry.previous;
         entry.boundCenter = centre - 0.5f * entry.motion;
-        entry.boundRadius = 0.5f * glm::length(entry.shape.b - entry.shape.a) + entry.shape.radius +
-                            0.5f * glm::length(entry.motion);
+        // A ball has no length and a collider at rest no motion: no square root for either.
+        const float length = IsPoint(entry.shape) ? 0.0f : glm::length(entry.shape.b - entry.shape.a);
+        const float travel = entry.motion == glm::vec3(0.0f) ? 0.0f : glm::length(entry.motion);
+        entry.boundRadius = 0.5f * length + entry.shape.radius + 0.5f * travel;
         if (entry.moving && OnLayer(entry)) movers |= layerMasks_[static_cast<std::size_t>(entry.layer)];
     }
     grid_.Clear();
