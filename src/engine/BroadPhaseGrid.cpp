@@ -27,12 +27,14 @@ void BroadPhaseGrid::Clear() {
 
 void BroadPhaseGrid::Add(std::uint32_t item, glm::vec3 center, float radius) {
     Ball ball{item, 0, false};
-    Cells cells;
     // A square's width of radius at most, so a query widened by the largest never covers
-    // more than a few squares more.
-    if (radius <= kCellSize && CellsOf(center, 0.0f, cells)) {
+    // more than a few squares more. The square is the one its centre stands on (written so
+    // that NaN fails the test).
+    if (radius <= kCellSize && center.x >= -kReach && center.x <= kReach && center.z >= -kReach &&
+        center.z <= kReach) {
+        constexpr float kPerUnit = 1.0f / kCellSize;
         ball.filed = true;
-        ball.bucket = Bucket(cells.x0, cells.z0);
+        ball.bucket = Bucket(Floor(center.x * kPerUnit), Floor(center.z * kPerUnit));
         filedRadius_ = Fmax(filedRadius_, radius);
         filedLow_ = glm::min(filedLow_, glm::vec2(center.x, center.z));
         filedHigh_ = glm::max(filedHigh_, glm::vec2(center.x, center.z));
