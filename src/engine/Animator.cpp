@@ -231,7 +231,7 @@ bool Animator::Dispatch(std::string_view eventName, std::uint32_t serial) {
     GameObject& object = gameObject();
     // By index: a handler may add components to the object.
     for (std::size_t i = 0; i < object.components().size(); ++i) {
-        auto* behaviour = dynamic_cast<Behaviour*>(object.components()[i].get());
+        auto* behaviour = AsBehaviour(object.components()[i].get());
         if (behaviour == nullptr || !behaviour->isActiveAndEnabled()) continue;
         behaviour->OnAnimationEvent(eventName);
         if (serial != stateSerial_ || !isActiveAndEnabled()) return false;

@@ -6,6 +6,7 @@
 // animator. A behaviour starts routines and delayed calls that end when its object is
 // deactivated or destroyed.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -49,8 +50,8 @@ public:
     bool started() const { return started_; }
 
 protected:
-    Behaviour() = default;
-    Behaviour(const Behaviour& other) : Component(other) {}
+    Behaviour() { MarkBehaviour(); }
+    Behaviour(const Behaviour& other) : Component(other) { MarkBehaviour(); }
     Behaviour& operator=(const Behaviour& other) {
         Component::operator=(other);
         return *this;
@@ -63,11 +64,20 @@ private:
     static constexpr unsigned kLacksUpdate = 1u;
     static constexpr unsigned kLacksFixedUpdate = 2u;
     static constexpr unsigned kLacksLateUpdate = 4u;
+    static constexpr unsigned kAllHooks = kLacksUpdate | kLacksFixedUpdate | kLacksLateUpdate;
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
     // The per-frame hooks found to be the base's own; never copied, as the type decides them.
     unsigned lacking_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    // Its place in the scene's list of behaviours, kNoSlot before it is listed; never copied.
+    std::uint32_t slot_ = kNoSlot;
 };
+
+// The component as a behaviour, or null when it is none.
+inline Behaviour* AsBehaviour(Component* component) {
+    return component->isBehaviour() ? static_cast<Behaviour*>(component) : nullptr;
+}
 
 }  // namespace engine

@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "engine/MathUtil.h"
 
 namespace engine {
 
-namespace {
-
-// The square index of a coordinate already known to lie within the reach.
-int Floor(float value) {
-    const int truncated = static_cast<int>(value);
-    return truncated - (value < static_cast<float>(truncated) ? 1 : 0);
-}
-
-}  // namespace
-
-BroadPhaseGrid::BroadPhaseGrid() : starts_(kBucketCount + 1, 0) {
+BroadPhaseGrid::BroadPhaseGrid()
+    : bucketFilling_(kBucketCount, 0), starts_(kBucketCount, 0), ends_(kBucketCount, 0) {
+    usedBuckets_.reserve(kBucketCount);
     balls_.reserve(1024);
     filed_.reserve(4096);
     everywhere_.reserve(64);
@@ -26,17 +21,23 @@ void BroadPhaseGrid::Clear() {
     balls_.clear();
     everywhere_.clear();
     filedRadius_ = 0.0f;
+    filedLow_ = glm::vec2(std::numeric_limits<float>::infinity());
+    filedHigh_ = glm::vec2(-std::numeric_limits<float>::infinity());
 }
 
 void BroadPhaseGrid::Add(std::uint32_t item, glm::vec3 center, float radius) {
     Ball ball{item, 0, false};
-    Cells cells;
     // A square's width of radius at most, so a query widened by the largest never covers
-    // more than a few squares more.
-    if (radius <= kCellSize && CellsOf(center, 0.0f, cells)) {
+    // more than a few squares more. The square is the one its centre stands on (written so
+    // that NaN fails the test).
+    if (radius <= kCellSize && center.x >= -kReach && center.x <= kReach && center.z >= -kReach &&
+        center.z <= kReach) {
+        constexpr float kPerUnit = 1.0f / kCellSize;
         ball.filed = true;
-        ball.bucket = Bucket(cells.x0, cells.z0);
-        filedRadius_ = std::fmax(filedRadius_, radius);
+        ball.bucket = Bucket(Floor(center.x * kPerUnit), Floor(center.z * kPerUnit));
+        filedRadius_ = Fmax(filedRadius_, radius);
+        filedLow_ = glm::min(filedLow_, glm::vec2(center.x, center.z));
+        filedHigh_ = glm::max(filedHigh_, glm::vec2(center.x, center.z));
     } else {
         everywhere_.push_back(item);
     }
@@ -45,41 +46,33 @@ void BroadPhaseGrid::Add(std::uint32_t item, glm::vec3 center, float radius) {
 }
 
 void BroadPhaseGrid::Build() {
-    // A counting sort: balls counted per bucket, the counts summed into the bucket ends, each
-    // ball placed by counting its bucket's end down, which leaves the bucket starts behind.
-    std::fill(starts_.begin(), starts_.end(), 0u);
-    for (const Ball& ball : balls_) {
-        if (ball.filed) ++starts_[ball.bucket + 1];
+    // A counting sort over the buckets in use: balls counted per bucket, each bucket given the
+    // room its count needs, then each ball placed at its bucket's end.
+    if (++filling_ == 0) {
+        // The counter came round: no bucket's old number may pass for the new filling's.
+        std::fill(bucketFilling_.begin(), bucketFilling_.end(), 0u);
+        filling_ = 1;
     }
-    for (std::uint32_t b = 0; b < kBucketCount; ++b) starts_[b + 1] += starts_[b];
-    filed_.resize(starts_[kBucketCount]);
+    usedBuckets_.clear();
     for (const Ball& ball : balls_) {
-        if (ball.filed) filed_[--starts_[ball.bucket + 1]] = ball.item;
+        if (!ball.filed) continue;
+        if (bucketFilling_[ball.bucket] != filling_) {
+            bucketFilling_[ball.bucket] = filling_;
+            ends_[ball.bucket] = 0;
+            usedBuckets_.push_back(ball.bucket);
+        }
+        ++ends_[ball.bucket];
     }
-    for (std::uint32_t b = 0; b < kBucketCount; ++b) starts_[b] = starts_[b + 1];
-    starts_[kBucketCount] = static_cast<std::uint32_t>(filed_.size());
-}
-
-bool BroadPhaseGrid::CellsOf(glm::vec3 center, float radius, Cells& cells) {
-    const float lowX = center.x - radius;
-    const float highX = center.x + radius;
-    const float lowZ = center.z - radius;
-    const float highZ = center.z + radius;
-    // Written so that NaN fails every test.
-    if (!(lowX >= -kReach && highX <= kReach && lowZ >= -kReach && highZ <= kReach)) return false;
-    constexpr float kPerUnit = 1.0f / kCellSize;
-    cells.x0 = Floor(lowX * kPerUnit);
-    cells.x1 = Floor(highX * kPerUnit);
-    cells.z0 = Floor(lowZ * kPerUnit);
-    cells.z1 = Floor(highZ * kPerUnit);
-    const auto across = static_cast<std::int64_t>(cells.x1) - cells.x0 + 1;
-    const auto deep = static_cast<std::int64_t>(cells.z1) - cells.z0 + 1;
-    return across * deep <= kMaxQueryCells;
-}
-
-std::uint32_t BroadPhaseGrid::Bucket(int x, int z) {
-    const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
-    return h & (kBucketCount - 1);
+    std::uint32_t offset = 0;
+    for (const std::uint32_t bucket : usedBuckets_) {
+        starts_[bucket] = offset;
+        offset += ends_[bucket];
+        ends_[bucket] = starts_[bucket];
+    }
+    filed_.resize(offset);
+    for (const Ball& ball : balls_) {
+        if (ball.filed) filed_[ends_[ball.bucket]++] = ball.item;
+    }
 }
 
 void BroadPhaseGrid::NextQuery() {

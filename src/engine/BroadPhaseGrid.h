@@ -6,6 +6,7 @@
 // those itself. A ball larger than a square, too far out or not finite is met by every query.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,6 +36,14 @@ public:
     // Calls visit(item) once for every item added whose ball may reach into this one.
     template <class Visit>
     void Query(glm::vec3 center, float radius, Visit&& visit) {
+        // A query that stays clear, by a square's width, of the box around every filed centre
+        // meets none of them (a shot flying off into the empty field); a NaN fails every test
+        // here and goes on to meet every ball.
+        const float reach = radius + filedRadius_ + kCellSize;
+        if (everywhere_.empty() && (center.x + reach < filedLow_.x || center.x - reach > filedHigh_.x ||
+                                    center.z + reach < filedLow_.y || center.z - reach > filedHigh_.y)) {
+            return;
+        }
         NextQuery();
         // A filed ball stands in a square its own radius away at most.
         Cells cells;
@@ -45,7 +54,8 @@ public:
         for (int x = cells.x0; x <= cells.x1; ++x) {
             for (int z = cells.z0; z <= cells.z1; ++z) {
                 const std::uint32_t bucket = Bucket(x, z);
-                for (std::uint32_t k = starts_[bucket]; k < starts_[bucket + 1]; ++k) Offer(filed_[k], visit);
+                if (bucketFilling_[bucket] != filling_) continue;  // nothing filed there this time
+                for (std::uint32_t k = starts_[bucket]; k < ends_[bucket]; ++k) Offer(filed_[k], visit);
             }
         }
         for (const std::uint32_t item : everywhere_) Offer(item, visit);
@@ -64,9 +74,33 @@ private:
         bool filed;  // in its square's bucket, else everywhere
     };
 
-    // The squares a ball covers; false when they are too many or not to be counted.
-    static bool CellsOf(glm::vec3 center, float radius, Cells& cells);
-    static std::uint32_t Bucket(int x, int z);
+    // The squares a ball covers; false when they are too many or not to be counted. Inline, as
+    // Bucket: every mover's query of every physics step asks them.
+    static bool CellsOf(glm::vec3 center, float radius, Cells& cells) {
+        const float lowX = center.x - radius;
+        const float highX = center.x + radius;
+        const float lowZ = center.z - radius;
+        const float highZ = center.z + radius;
+        // Written so that NaN fails every test.
+        if (!(lowX >= -kReach && highX <= kReach && lowZ >= -kReach && highZ <= kReach)) return false;
+        constexpr float kPerUnit = 1.0f / kCellSize;
+        cells.x0 = Floor(lowX * kPerUnit);
+        cells.x1 = Floor(highX * kPerUnit);
+        cells.z0 = Floor(lowZ * kPerUnit);
+        cells.z1 = Floor(highZ * kPerUnit);
+        const auto across = static_cast<std::int64_t>(cells.x1) - cells.x0 + 1;
+        const auto deep = static_cast<std::int64_t>(cells.z1) - cells.z0 + 1;
+        return across * deep <= kMaxQueryCells;
+    }
+    static std::uint32_t Bucket(int x, int z) {
+        const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
+        return h & (kBucketCount - 1);
+    }
+    // The square index of a coordinate already known to lie within the reach.
+    static int Floor(float value) {
+        const int truncated = static_cast<int>(value);
+        return truncated - (value < static_cast<float>(truncated) ? 1 : 0);
+    }
     void NextQuery();
     template <class Visit>
     void Offer(std::uint32_t item, Visit& visit) {
@@ -76,12 +110,23 @@ private:
     }
 
     std::vector<Ball> balls_;
-    std::vector<std::uint32_t> starts_;  // kBucketCount + 1 offsets into filed_
+    // By bucket, for the buckets whose filling number is this filling's: where its items lie
+    // in filed_. A step files a few dozen balls into a few of the buckets, so a filling visits
+    // only the buckets it uses and leaves the others' old offsets unread.
+    std::vector<std::uint32_t> bucketFilling_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> ends_;
+    std::vector<std::uint32_t> usedBuckets_;  // this filling's, in order of first use
+    std::uint32_t filling_ = 0;
     std::vector<std::uint32_t> filed_;   // items by bucket
     std::vector<std::uint32_t> everywhere_;
     std::vector<std::uint32_t> seen_;    // by item: the last query that met it
     std::uint32_t query_ = 0;
     float filedRadius_ = 0.0f;  // the largest radius among the filed balls
+    // The box, in (x, z), around the centres of the filed balls; empty (low above high) when
+    // none is filed.
+    glm::vec2 filedLow_{std::numeric_limits<float>::infinity()};
+    glm::vec2 filedHigh_{-std::numeric_limits<float>::infinity()};
 };
 
 }  // namespace engine

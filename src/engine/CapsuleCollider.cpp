@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/MathUtil.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ Collider::Shape CapsuleCollider::ComputeWorldShape() const {
     localAxis[axis] = 1.0f;
     const float worldRadius = radius * radiusScale();
     const float worldHeight = height * std::fabs(t.lossyScale()[axis]);
-    const float halfSegment = std::fmax(0.0f, 0.5f * worldHeight - worldRadius);
+    const float halfSegment = Fmax(0.0f, 0.5f * worldHeight - worldRadius);
     const glm::vec3 c = worldCenter();
     const glm::vec3 half = (t.rotation() * localAxis) * halfSegment;
     return Shape{c - half, c + half, worldRadius};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/MathUtil.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Scene.h"
 
@@ -34,7 +35,7 @@ glm::vec3 Collider::boundsMax() const {
 
 float Collider::radiusScale() const {
     const glm::vec3 scale = glm::abs(transform().lossyScale());
-    return std::fmax(scale.x, std::fmax(scale.y, scale.z));
+    return Fmax(scale.x, Fmax(scale.y, scale.z));
 }
 
 void Collider::OnAttached() { scene().physics().AddCollider(*this); }

@@ -40,11 +40,14 @@ public:
     virtual ~Component() = default;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    Scene& scene() const;
+    // Inline (in GameObject.h): behaviours ask them many times a frame.
+    inline Transform& transform() const;
+    inline Scene& scene() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // A Behaviour (a game script): the frame's walks tell them apart by this flag, not by a cast.
+    bool isBehaviour() const { return isBehaviour_; }
     // Enabled and on an object that is active in the hierarchy. Inline (in GameObject.h, which
     // this header brings in): every phase of the frame asks it of every behaviour.
     inline bool isActiveAndEnabled() const;
@@ -71,12 +74,15 @@ protected:
     virtual void OnDetaching() {}
     // The enabled flag changed while the object is active in the hierarchy.
     virtual void OnEnabledChanged(bool /*enabled*/) {}
+    // Set once by Behaviour's constructors.
+    void MarkBehaviour() { isBehaviour_ = true; }
 
 private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
+    bool isBehaviour_ = false;
 };
 
 // Gives a component type the template support of Component by copy-construction and

@@ -22,7 +22,13 @@ GameObject::~GameObject() = default;
 void GameObject::RefreshHierarchyFlags() {
     scene_->ActivityChanged();
     const Transform* up = transform_.parent();
-    activeInHierarchy_ = activeSelf_ && (up == nullptr || up->gameObject().activeInHierarchy_);
+    const bool active = activeSelf_ && (up == nullptr || up->gameObject().activeInHierarchy_);
+    if (active != activeInHierarchy_) {
+        activeInHierarchy_ = active;
+        for (const auto& component : components_) {
+            if (Behaviour* behaviour = AsBehaviour(component.get())) scene_->BehaviourStateChanged(*behaviour);
+        }
+    }
     for (Transform* child : transform_.children()) child->gameObject().RefreshHierarchyFlags();
 }
 
@@ -62,7 +68,7 @@ void GameObject::PropagateActivation(bool nowActive) {
     if (scene_->begun()) {
         // Walk by index: a hook may add components to this object.
         for (std::size_t i = 0; i < components_.size(); ++i) {
-            auto* behaviour = dynamic_cast<Behaviour*>(components_[i].get());
+            auto* behaviour = AsBehaviour(components_[i].get());
             if (behaviour == nullptr) continue;
             if (nowActive) {
                 scene_->WakeBehaviour(*behaviour);
@@ -91,7 +97,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     scene_->HierarchyChanged();
     ref.OnAttached();
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&ref)) scene_->OnBehaviourAdded(*behaviour);
+    if (auto* behaviour = AsBehaviour(&ref)) scene_->OnBehaviourAdded(*behaviour);
 }
 
 }  // namespace engine

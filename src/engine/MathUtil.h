@@ -2,6 +2,8 @@
 // Vector and rotation helpers in the game's convention: y is up and an object faces along its
 // local +z axis. GLM's own look-at builds -z-forward rotations, so the game uses these instead.
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -26,6 +28,14 @@ glm::quat TurnTowards(const glm::quat& from, glm::vec3 direction, float t);
 
 // Rotation from Euler angles in degrees, applied z, then x, then y.
 glm::quat Euler(float xDegrees, float yDegrees, float zDegrees);
+
+// std::fmax without the library call, to the bit: a NaN gives the other value, and of two equal
+// values (a zero of either sign) the second. Inline: every collider's shape asks it.
+inline float Fmax(float a, float b) {
+    if (std::isnan(a)) return b;
+    if (std::isnan(b)) return a;
+    return a > b ? a : b;
+}
 
 // Inline: the walkers ask it of every zombie every frame.
 inline float Distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }

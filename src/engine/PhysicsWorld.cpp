@@ -333,7 +333,7 @@ void PhysicsWorld::Step(float dt) {
     // or stand still when they were not in the last step.
     for (Entry& entry : entries_) {
         if (entry.collider == nullptr || (entry.hasPrevious && !MovedByBody(entry))) continue;
-        if (!TakesPart(*entry.collider)) continue;
+        if (!entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) continue;
         entry.previous = Middle(entry.collider->worldShape());
         entry.hasPrevious = true;
     }
@@ -359,7 +359,9 @@ void PhysicsWorld::PrepareEntries() {
     std::uint32_t movers = 0;  // the layers some mover touches
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
-        if (entry.collider == nullptr || !TakesPart(*entry.collider)) {
+        // The object first: most entries out of play are pooled objects switched off, and their
+        // colliders need not be read at all.
+        if (entry.collider == nullptr || !entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) {
             // What RememberPositions would find for it, unless a contact handler changes it.
             entry.hasPrevious = false;
             continue;
@@ -371,8 +373,10 @@ void PhysicsWorld::PrepareEntries() {
         const glm::vec3 centre = Middle(entry.shape);
         entry.motion = centre - entry.previous;
         entry.boundCenter = centre - 0.5f * entry.motion;
-        entry.boundRadius = 0.5f * glm::length(entry.shape.b - entry.shape.a) + entry.shape.radius +
-                            0.5f * glm::length(entry.motion);
+        // A ball has no length and a collider at rest no motion: no square root for either.
+        const float length = IsPoint(entry.shape) ? 0.0f : glm::length(entry.shape.b - entry.shape.a);
+        const float travel = entry.motion == glm::vec3(0.0f) ? 0.0f : glm::length(entry.motion);
+        entry.boundRadius = 0.5f * length + entry.shape.radius + 0.5f * travel;
         if (entry.moving && OnLayer(entry)) movers |= layerMasks_[static_cast<std::size_t>(entry.layer)];
     }
     grid_.Clear();
@@ -445,7 +449,7 @@ void PhysicsWorld::Report(const Hit& hit) {
         const std::size_t count = object.components().size();
         for (std::size_t i = 0; i < count; ++i) {
             if (!IsLive(self) || !IsLive(other)) return;
-            auto* behaviour = dynamic_cast<Behaviour*>(object.components()[i].get());
+            auto* behaviour = AsBehaviour(object.components()[i].get());
             if (behaviour == nullptr || !behaviour->awoken() || !behaviour->isActiveAndEnabled()) continue;
             Contact contact;
             contact.self = &self;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <initializer_list>
+#include <bit>
+#include <cstring>
 
 #include "engine/AnimationSystem.h"
 #include "engine/Behaviour.h"
@@ -30,9 +31,7 @@ Scene::Scene(Runtime& runtime, std::string name)
       floatingTexts_(std::make_unique<FloatingTextSystem>()) {
     objects_.reserve(1024);
     behaviours_.reserve(1024);
-    updaters_.reserve(1024);
-    fixedUpdaters_.reserve(1024);
-    lateUpdaters_.reserve(1024);
+    dueHooks_.reserve(1024);
     pendingStarts_.reserve(256);
     pendingDestroys_.reserve(256);
     delayedDestroys_.reserve(256);
@@ -46,7 +45,7 @@ Scene::~Scene() {
     for (auto& object : objects_) {
         if (object != nullptr && object->activeInHierarchy() && begun_) {
             for (auto& component : object->components_) {
-                auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+                auto* behaviour = AsBehaviour(component.get());
                 if (behaviour != nullptr && behaviour->enabled() && behaviour->awoken_) behaviour->OnDisable();
             }
         }
@@ -55,7 +54,7 @@ Scene::~Scene() {
         GameObject* object = objects_[o].get();
         if (object == nullptr) continue;
         for (std::size_t i = 0; i < object->components_.size(); ++i) {
-            auto* behaviour = dynamic_cast<Behaviour*>(object->components_[i].get());
+            auto* behaviour = AsBehaviour(object->components_[i].get());
             if (behaviour != nullptr && behaviour->awoken_) behaviour->OnDestroy();
         }
     }
@@ -101,10 +100,16 @@ int Scene::objectCount() const {
 // Behaviour life -------------------------------------------------------------------------------
 
 void Scene::ListBehaviour(Behaviour& behaviour) {
+    behaviour.slot_ = static_cast<std::uint32_t>(behaviours_.size());
     behaviours_.push_back(&behaviour);
-    updaters_.push_back(&behaviour);
-    fixedUpdaters_.push_back(&behaviour);
-    lateUpdaters_.push_back(&behaviour);
+    dueHooks_.push_back(0);
+    BehaviourStateChanged(behaviour);
+}
+
+void Scene::BehaviourStateChanged(Behaviour& behaviour) {
+    if (behaviour.slot_ == Behaviour::kNoSlot) return;
+    const bool runs = behaviour.started_ && behaviour.isActiveAndEnabled();
+    dueHooks_[behaviour.slot_] = static_cast<std::uint8_t>(runs ? Behaviour::kAllHooks & ~behaviour.lacking_ : 0u);
 }
 
 void Scene::OnBehaviourAdded(Behaviour& behaviour) {
@@ -134,9 +139,11 @@ void Scene::SleepBehaviour(Behaviour& behaviour) {
 void Scene::OnComponentRemoved(Component& component) {
     HierarchyChanged();
     std::replace(instances_.begin(), instances_.end(), &component, static_cast<Component*>(nullptr));
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
-        for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) {
-            std::replace(list->begin(), list->end(), behaviour, static_cast<Behaviour*>(nullptr));
+    if (auto* behaviour = AsBehaviour(&component)) {
+        if (behaviour->slot_ != Behaviour::kNoSlot) {
+            behaviours_[behaviour->slot_] = nullptr;
+            dueHooks_[behaviour->slot_] = 0;
+            behaviour->slot_ = Behaviour::kNoSlot;
         }
         holesDue_ = true;
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), behaviour, static_cast<Behaviour*>(nullptr));
@@ -168,6 +175,7 @@ void Scene::RunPendingStarts() {
         pendingStarts_[i] = nullptr;
         behaviour->startQueued_ = false;
         behaviour->started_ = true;
+        BehaviourStateChanged(*behaviour);
         behaviour->Start();
     }
     // Behaviours switched off before their Start keep their place (and their queued flag).
@@ -191,7 +199,7 @@ void Scene::RunFrame() {
     // 3. Update of every active behaviour, in creation order. Behaviours added during the walk
     //    update from the next frame on.
     RunPendingStarts();
-    RunHook(updaters_, &Behaviour::Update, Behaviour::kLacksUpdate);
+    RunHook(&Behaviour::Update, Behaviour::kLacksUpdate);
 
     // 4. Routines, delayed calls and delayed destroys whose time has come; tweens.
     scheduler_.RunDue();
@@ -202,25 +210,46 @@ void Scene::RunFrame() {
     animation_->Step(dt);
 
     // 6. LateUpdate (camera, billboards).
-    RunHook(lateUpdaters_, &Behaviour::LateUpdate, Behaviour::kLacksLateUpdate);
+    RunHook(&Behaviour::LateUpdate, Behaviour::kLacksLateUpdate);
     floatingTexts_->Step(dt);
 
     // 7. Objects destroyed during the frame leave now; the front end renders what remains.
     FlushDestroyed();
 }
 
-void Scene::RunHook(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), unsigned lacking) {
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = list[i];
-        if (behaviour == nullptr) continue;
-        // Found at its last call, while it was surely alive; a removed behaviour is null here.
-        if ((behaviour->lacking_ & lacking) != 0) {
-            list[i] = nullptr;
-            holesDue_ = true;
-            continue;
+void Scene::RunHook(void (Behaviour::*hook)(), unsigned hookFlag) {
+    // Most behaviours have no hook due (switched off, pooled, or a part of the interface without
+    // per-frame work): eight places at a time are passed over while none of them has it. No
+    // hook runs inside such a stretch, so none of its places can change while it is read.
+    constexpr std::size_t kStretch = sizeof(std::uint64_t);
+    const std::uint64_t stretchMask = 0x0101010101010101ull * hookFlag;
+    const std::size_t count = dueHooks_.size();
+    std::size_t i = 0;
+    while (i < count) {
+        if (i + kStretch <= count) {
+            std::uint64_t stretch = 0;
+            std::memcpy(&stretch, dueHooks_.data() + i, kStretch);
+            stretch &= stretchMask;
+            if (stretch == 0) {
+                i += kStretch;
+                continue;
+            }
+            // Straight to the first place of the stretch that has it (the places are read in
+            // memory order, lowest first, on the little-endian machines the game runs on).
+            if constexpr (std::endian::native == std::endian::little) {
+                i += static_cast<std::size_t>(std::countr_zero(stretch)) / 8;
+            }
         }
-        if (behaviour->started_ && behaviour->isActiveAndEnabled()) (behaviour->*hook)();
+        if ((dueHooks_[i] & hookFlag) != 0) {
+            Behaviour* behaviour = behaviours_[i];
+            (behaviour->*hook)();
+            // The base's empty hook marked it: a behaviour without one is not called there
+            // again. Objects leave only at the end of the frame, so the behaviour is still there.
+            if ((behaviour->lacking_ & hookFlag) != 0 && behaviour->slot_ == i) {
+                dueHooks_[i] = static_cast<std::uint8_t>(dueHooks_[i] & ~hookFlag);
+            }
+        }
+        ++i;
     }
 }
 
@@ -231,7 +260,7 @@ void Scene::FixedSteps() {
     while (accumulator + 1e-9 >= step) {
         accumulator -= step;
         time.SetInFixedStep(true);
-        RunHook(fixedUpdaters_, &Behaviour::FixedUpdate, Behaviour::kLacksFixedUpdate);
+        RunHook(&Behaviour::FixedUpdate, Behaviour::kLacksFixedUpdate);
         physics_->Step(static_cast<float>(step));
         time.SetInFixedStep(false);
     }
@@ -286,9 +315,17 @@ void Scene::FlushDestroyed() {
     if (!holesDue_) return;
     holesDue_ = false;
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixedUpdaters_, &lateUpdaters_}) {
-        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (behaviour == nullptr) continue;
+        behaviour->slot_ = static_cast<std::uint32_t>(kept);
+        behaviours_[kept] = behaviour;
+        dueHooks_[kept] = dueHooks_[i];
+        ++kept;
     }
+    behaviours_.resize(kept);
+    dueHooks_.resize(kept);
 }
 
 void Scene::Recycle(GameObject& object) {
@@ -315,7 +352,7 @@ void Scene::TearDown(GameObject& object) {
     for (Transform* child : kids) TearDown(child->gameObject());
     // By index: a hook may add a component to the object it is tearing down.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        auto* behaviour = dynamic_cast<Behaviour*>(object.components_[i].get());
+        auto* behaviour = AsBehaviour(object.components_[i].get());
         if (behaviour != nullptr && behaviour->awoken_) behaviour->OnDestroy();
     }
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
@@ -388,10 +425,11 @@ void Scene::ResetFromTemplate(GameObject& clone, const GameObject& original, Clo
     for (std::size_t i = 0; i < n; ++i) {
         clone.components_[i]->CopyFrom(*original.components_[i]);
         map.Add(original.components_[i].get(), clone.components_[i].get());
-        if (auto* behaviour = dynamic_cast<Behaviour*>(clone.components_[i].get())) {
+        if (auto* behaviour = AsBehaviour(clone.components_[i].get())) {
             // A reused clone lives again as a new object: it wakes and starts anew.
             behaviour->awoken_ = false;
             behaviour->started_ = false;
+            BehaviourStateChanged(*behaviour);
         }
     }
     const auto& kids = clone.transform().children();
@@ -449,7 +487,7 @@ GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, g
     for (GameObject* object : created) {
         for (auto& component : object->components_) {
             component->OnAttached();
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) ListBehaviour(*behaviour);
+            if (auto* behaviour = AsBehaviour(component.get())) ListBehaviour(*behaviour);
         }
     }
     root.SetActiveSilently(active);

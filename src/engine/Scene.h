@@ -121,6 +121,9 @@ public:
     void WakeBehaviour(Behaviour& behaviour);
     void SleepBehaviour(Behaviour& behaviour);
     void OnComponentRemoved(Component& component);
+    // The behaviour was started, switched on or off, or its object's hierarchy flag changed:
+    // the hooks the frame's walks call on it are worked out again.
+    void BehaviourStateChanged(Behaviour& behaviour);
 
 private:
     // The first use of Instance in a scene, out of line: the lookup every later use makes, many
@@ -142,9 +145,10 @@ private:
     }
 
     void RunPendingStarts();
-    // Calls the hook of every started, active behaviour of the list in order; one found to have
-    // no hook of its own leaves the list. Behaviours added during the walk wait for the next.
-    void RunHook(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), unsigned lacking);
+    // Calls the hook of every started, active behaviour in creation order; one found to have no
+    // hook of its own is not called there again. Behaviours added during the walk wait for the
+    // next. The walk reads the hook flags alone, never the behaviours it passes over.
+    void RunHook(void (Behaviour::*hook)(), unsigned hookFlag);
     void FixedSteps();
     void ProcessDelayedDestroys();
     void FlushDestroyed();
@@ -172,11 +176,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;          // creation order; null where removed
-    // The behaviours that may have an Update, FixedUpdate or LateUpdate of their own, each in
-    // creation order; null where removed or found without one.
-    std::vector<Behaviour*> updaters_;
-    std::vector<Behaviour*> fixedUpdaters_;
-    std::vector<Behaviour*> lateUpdaters_;
+    // By place in behaviours_: the hooks (Behaviour::kLacks* flags) the walks call on it now,
+    // none unless it is started, enabled and active, and none it was found to lack.
+    std::vector<std::uint8_t> dueHooks_;
     std::vector<Behaviour*> pendingStarts_;
     std::vector<GameObject*> pendingDestroys_;
     bool holesDue_ = false;  // objects_ or a list of behaviours holds a null left by a removal

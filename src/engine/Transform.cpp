@@ -15,6 +15,14 @@ void Transform::WorldChanged() {
     ChildrenChanged();
 }
 
+void Transform::TurnChanged() {
+    if (worldStale_) return;
+    axesStale_ = true;
+    rotationStale_ = true;
+    ++worldVersion_;
+    ChildrenChanged();
+}
+
 void Transform::ChildrenChanged() {
     if (childrenStale_) return;
     for (Transform* child : children_) child->WorldChanged();
@@ -40,39 +48,43 @@ glm::vec3 Transform::PlaceIn(const World& parent, glm::vec3 local) {
 }
 
 void Transform::RefreshWorld() const {
+    const World* up = nullptr;
+    if (parent_ != nullptr) {
+        up = &parent_->world();
+        parent_->childrenStale_ = false;  // this child is read again: the next change walks down
+    }
+    if (worldStale_) {
+        world_.localToWorld[3] = glm::vec4(up != nullptr ? PlaceIn(*up, localPosition_) : localPosition_, 1.0f);
+        world_.scale = up != nullptr ? up->scale * localScale_ : localScale_;
+        rotationStale_ = true;
+    }
+    // Only turned since the last refresh: the place and the scale above still hold.
+    if (rotationStale_) RefreshRotation();
     const glm::mat3 turn = glm::mat3_cast(localRotation_);
     const glm::vec3 x = turn[0] * localScale_.x;
     const glm::vec3 y = turn[1] * localScale_.y;
     const glm::vec3 z = turn[2] * localScale_.z;
     glm::mat4& m = world_.localToWorld;
-    if (parent_ == nullptr) {
+    if (up == nullptr || up->movesOnly) {
         m[0] = glm::vec4(x, 0.0f);
         m[1] = glm::vec4(y, 0.0f);
         m[2] = glm::vec4(z, 0.0f);
-        m[3] = glm::vec4(localPosition_, 1.0f);
-        world_.rotation = localRotation_;
-        world_.scale = localScale_;
     } else {
-        const World& up = parent_->world();
-        parent_->childrenStale_ = false;  // this child is read again: the next change walks down
-        const glm::mat4& p = up.localToWorld;
-        if (up.movesOnly) {
-            m[0] = glm::vec4(x, 0.0f);
-            m[1] = glm::vec4(y, 0.0f);
-            m[2] = glm::vec4(z, 0.0f);
-        } else {
-            // Both matrices are affine: their bottom rows are (0, 0, 0, 1).
-            m[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
-            m[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
-            m[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
-        }
-        m[3] = glm::vec4(PlaceIn(up, localPosition_), 1.0f);
-        world_.rotation = up.rotation * localRotation_;
-        world_.scale = up.scale * localScale_;
+        // Both matrices are affine: their bottom rows are (0, 0, 0, 1).
+        const glm::mat4& p = up->localToWorld;
+        m[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
+        m[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
+        m[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
     }
     world_.movesOnly = m[0] == glm::vec4(1.0f, 0.0f, 0.0f, 0.0f) && m[1] == glm::vec4(0.0f, 1.0f, 0.0f, 0.0f) &&
                        m[2] == glm::vec4(0.0f, 0.0f, 1.0f, 0.0f);
     worldStale_ = false;
+    axesStale_ = false;
+}
+
+void Transform::RefreshRotation() const {
+    world_.rotation = parent_ != nullptr ? parent_->world_.rotation * localRotation_ : localRotation_;
+    rotationStale_ = false;
 }
 
 void Transform::SetPosition(glm::vec3 world) {
@@ -101,10 +113,20 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
     const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
-    const glm::vec3 unturned = glm::inverse(localRotation_) * (inParent - localPosition_);
+    if (inverseStale_) {
+        inverseLocalRotation_ = glm::inverse(localRotation_);
+        inverseStale_ = false;
+    }
+    const glm::vec3 unturned = inverseLocalRotation_ * (inParent - localPosition_);
     glm::vec3 local(0.0f);
     for (int axis = 0; axis < 3; ++axis) {
-        if (localScale_[axis] != 0.0f) local[axis] = unturned[axis] / localScale_[axis];
+        // A unit scale divides by nothing (exactly: x / 1 is x).
+        const float scale = localScale_[axis];
+        if (scale == 1.0f) {
+            local[axis] = unturned[axis];
+        } else if (scale != 0.0f) {
+            local[axis] = unturned[axis] / scale;
+        }
     }
     return local;
 }

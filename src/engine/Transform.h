@@ -34,7 +34,8 @@ public:
         // A walker facing where it already faces turns by nothing: its subtree keeps its values.
         if (r == localRotation_) return;
         localRotation_ = r;
-        WorldChanged();
+        inverseStale_ = true;
+        TurnChanged();
     }
     void SetLocalScale(glm::vec3 s) {
         localScale_ = s;
@@ -42,9 +43,24 @@ public:
     }
 
     // World values.
-    glm::vec3 position() const { return glm::vec3(world().localToWorld[3]); }
-    glm::quat rotation() const { return world().rotation; }
-    glm::vec3 lossyScale() const { return world().scale; }
+    // A turn of this transform alone changes neither its world place nor its scale, and its world
+    // rotation is one product away: none of the three waits for the whole matrix.
+    glm::vec3 position() const {
+        if (worldStale_) RefreshWorld();
+        return glm::vec3(world_.localToWorld[3]);
+    }
+    glm::quat rotation() const {
+        if (worldStale_) {
+            RefreshWorld();
+        } else if (rotationStale_) {
+            RefreshRotation();
+        }
+        return world_.rotation;
+    }
+    glm::vec3 lossyScale() const {
+        if (worldStale_) RefreshWorld();
+        return world_.scale;
+    }
     void SetPosition(glm::vec3 world);
     void SetRotation(glm::quat world);
     void SetPositionAndRotation(glm::vec3 world, glm::quat rotation);
@@ -90,15 +106,21 @@ private:
     };
 
     const World& world() const {
-        if (worldStale_) RefreshWorld();
+        if (worldStale_ || axesStale_) RefreshWorld();
         return world_;
     }
     void RefreshWorld() const;
+    // The world rotation alone, of a transform whose ancestors are up to date, as RefreshWorld
+    // works it out.
+    void RefreshRotation() const;
     // A local place seen from a parent whose world values are up to date.
     static glm::vec3 PlaceIn(const World& parent, glm::vec3 local);
     // Marks the world values of this transform and its subtree stale. A stale transform's
     // descendants are all stale, so the walk stops at one that already is.
     void WorldChanged();
+    // Marks the world rotation and axes of this transform stale (its place and scale hold) and
+    // its subtree's world values.
+    void TurnChanged();
     // Marks the subtree below this transform stale, unless nothing in it was read since it last was.
     void ChildrenChanged();
 
@@ -110,6 +132,14 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable World world_;
     mutable bool worldStale_ = true;
+    // Only turned since the last refresh (and not worldStale_): the place and scale in world_
+    // hold, its axes (and, while rotationStale_, its rotation) wait for the next refresh.
+    mutable bool axesStale_ = false;
+    mutable bool rotationStale_ = false;
+    // The inverse of the local rotation, kept for the walks from the world into the local space
+    // that every move of a child makes (a pool's zombies, all placed in world coordinates).
+    mutable glm::quat inverseLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool inverseStale_ = true;
     // Every descendant is stale: nothing below was read since the last walk, so a change here
     // need not walk the children (a zombie's costumes, unread by the battle's logic, are walked
     // once instead of at every step it takes). A descendant that refreshes clears it.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -189,6 +191,82 @@ TEST_F(SceneTest, EveryHookABehaviourHasIsCalledInOrderWhileThoseWithoutAreDropp
         journal.clear();
         runtime.Frame(0.02f);
         EXPECT_EQ(journal, after) << "frame " << frame;
+    }
+}
+
+// Runs a switch once, during the Update walk, from the first object of the scene.
+class Switcher : public Behaviour {
+public:
+    std::function<void()> onUpdate;
+    void Update() override {
+        if (onUpdate) std::exchange(onUpdate, nullptr)();
+    }
+};
+
+TEST_F(SceneTest, ASwitchDuringTheUpdateWalkCountsForTheBehavioursTheWalkHasNotPassed) {
+    struct Case {
+        const char* name;
+        // Switches, from the first behaviour's Update, the behaviours of b, c (a child of p) and
+        // d; q is an object switched off from the start.
+        std::function<void(Journal& b, GameObject& p, GameObject& d, GameObject& q)> change;
+        std::vector<std::string> thatFrame;
+        std::vector<std::string> nextFrame;
+    };
+    const std::vector<std::string> all = {"b.Update", "c.Update", "d.Update"};
+    const std::vector<Case> cases = {
+        {"behaviour disabled", [](Journal& b, GameObject&, GameObject&, GameObject&) { b.SetEnabled(false); },
+         {"c.Update", "d.Update"}, {"c.Update", "d.Update"}},
+        {"parent switched off", [](Journal&, GameObject& p, GameObject&, GameObject&) { p.SetActive(false); },
+         {"b.Update", "d.Update"}, {"b.Update", "d.Update"}},
+        {"moved under an inactive parent",
+         [](Journal&, GameObject&, GameObject& d, GameObject& q) { d.SetParent(&q, false); },
+         {"b.Update", "c.Update"}, {"b.Update", "c.Update"}},
+        {"switched off and on again",
+         [](Journal& b, GameObject& p, GameObject&, GameObject&) {
+             b.SetEnabled(false);
+             b.SetEnabled(true);
+             p.SetActive(false);
+             p.SetActive(true);
+         },
+         {"b.Update", "c.Update", "d.Update"}, {"b.Update", "c.Update", "d.Update"}},
+        {"inactive parent switched on",
+         [](Journal&, GameObject&, GameObject& d, GameObject& q) {
+             d.SetParent(&q, false);
+             q.SetActive(true);
+         },
+         {"b.Update", "c.Update", "d.Update"}, {"b.Update", "c.Update", "d.Update"}},
+    };
+    for (const Case& test : cases) {
+        engine::Runtime caseRuntime;
+        engine::Scene& caseScene = caseRuntime.CreateScene(test.name);
+        Switcher& switcher = caseScene.CreateObject("a").AddComponent<Switcher>();
+        Journal& b = caseScene.CreateObject("b").AddComponent<Journal>();
+        b.tag = "b";
+        GameObject& p = caseScene.CreateObject("p");
+        caseScene.CreateObject("c", &p).AddComponent<Journal>().tag = "c";
+        GameObject& d = caseScene.CreateObject("d");
+        d.AddComponent<Journal>().tag = "d";
+        GameObject& q = caseScene.CreateObject("q");
+        q.SetActive(false);
+        caseScene.Begin();
+        caseRuntime.Frame(kFrame);
+
+        auto updates = [&] {
+            std::vector<std::string> seen;
+            for (const std::string& entry : journal) {
+                if (entry.ends_with(".Update")) seen.push_back(entry);
+            }
+            journal.clear();
+            return seen;
+        };
+        journal.clear();
+        caseRuntime.Frame(kFrame);
+        EXPECT_EQ(updates(), all) << test.name;
+        switcher.onUpdate = [&] { test.change(b, p, d, q); };
+        caseRuntime.Frame(kFrame);
+        EXPECT_EQ(updates(), test.thatFrame) << test.name;
+        caseRuntime.Frame(kFrame);
+        EXPECT_EQ(updates(), test.nextFrame) << test.name;
     }
 }
 

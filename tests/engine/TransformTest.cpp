@@ -147,6 +147,42 @@ TEST_F(TransformCacheTest, WorldPlaceUnderATurnedAndStretchedParentBecomesTheLoc
     ExpectNear(local, {0.0f, 3.0f, 0.0f});
 }
 
+TEST_F(TransformCacheTest, AWalkerTurnedAndMovedInAPoolKeepsEveryWorldValueRightInAnyOrderOfReading) {
+    GameObject& pool = scene.CreateObject("pool");
+    pool.transform().SetPosition({10.0f, 0.0f, 0.0f});
+    pool.transform().SetLocalRotation(QuarterTurn());
+    GameObject& walker = scene.CreateObject("walker", &pool);
+    GameObject& costume = scene.CreateObject("costume", &walker);
+    costume.transform().SetLocalPosition({0.0f, 0.0f, 1.0f});
+
+    // Facing the pool's way is no turn of its own; the facing is read before the place.
+    walker.transform().SetRotation(QuarterTurn());
+    ExpectNear(walker.transform().forward(), {1.0f, 0.0f, 0.0f});
+    ExpectNear(walker.transform().position(), {10.0f, 0.0f, 0.0f});
+    // (0, 0, 3) from the pool, turned back a quarter, is (-3, 0, 0).
+    walker.transform().SetPosition({10.0f, 0.0f, 3.0f});
+    ExpectNear(walker.transform().localPosition(), {-3.0f, 0.0f, 0.0f});
+    ExpectNear(walker.transform().TransformPoint({0.0f, 0.0f, 1.0f}), {11.0f, 0.0f, 3.0f});
+
+    // A turn of its own keeps its place; its axes, its facing and its costume follow, read
+    // in either order.
+    walker.transform().SetLocalRotation(QuarterTurn());
+    ExpectNear(walker.transform().position(), {10.0f, 0.0f, 3.0f});
+    ExpectNear(costume.transform().position(), {10.0f, 0.0f, 2.0f});
+    ExpectNear(walker.transform().forward(), {0.0f, 0.0f, -1.0f});
+    walker.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ExpectNear(walker.transform().TransformPoint({0.0f, 0.0f, 1.0f}), {11.0f, 0.0f, 3.0f});
+    ExpectNear(walker.transform().forward(), {1.0f, 0.0f, 0.0f});
+    ExpectNear(costume.transform().position(), {11.0f, 0.0f, 3.0f});
+
+    // The pool turned back: a world place becomes the local one through its new turn.
+    pool.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    walker.transform().SetPosition({10.0f, 0.0f, 3.0f});
+    ExpectNear(walker.transform().localPosition(), {0.0f, 0.0f, 3.0f});
+    ExpectNear(walker.transform().forward(), {0.0f, 0.0f, 1.0f});
+    ExpectNear(costume.transform().position(), {10.0f, 0.0f, 4.0f});
+}
+
 // Headings about +y in degrees, from +z toward +x.
 glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), engine::kUp); }
 glm::vec3 Facing(float degrees) {
