@@ -7,12 +7,14 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/AutoplayBot.h"
@@ -151,6 +153,15 @@ int main(int argc, char** argv) {
     }
     if (options.server) config.server = *options.server;
     GameContent::SetDirectory(contentDir);
+    // The installation's account, the stores and the embedded service are made in this folder at
+    // the same time, on three threads: it is there before any of them looks for it.
+    std::error_code folderFailure;
+    std::filesystem::create_directories(dataDir, folderFailure);
+    if (folderFailure) {
+        std::cerr << "outpost: the data folder " << dataDir.string() << " cannot be made: " << folderFailure.message()
+                  << "\n";
+        return kExitSetUp;
+    }
 
     int exitCode = 0;
     // Declared before the runtime, whose device reads it to the end, and before the client, whose

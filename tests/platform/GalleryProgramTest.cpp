@@ -67,10 +67,12 @@ TEST_F(GalleryProgramTest, WritesEveryScreenOnceTheSameForTheSameSeed) {
     ASSERT_EQ(printed.size(), kPictures.size()) << run.out;
 
     // Each picture is looked over as it is taken: no text cut, nothing off the screen, no button
-    // partly under something drawn over it.
+    // partly under something drawn over it. The boards' rivals are in the service before it
+    // opens, though the data folder is new.
     std::istringstream errors(run.err);
     for (std::string line; std::getline(errors, line);) {
         EXPECT_EQ(line.find("outpost: --gallery: "), std::string::npos) << line;
+        EXPECT_EQ(line.find("the gallery's "), std::string::npos) << line;
     }
 
     std::map<std::string, std::string> seen;  // picture bytes -> the file that has them
