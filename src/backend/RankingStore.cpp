@@ -27,9 +27,10 @@ constexpr size_t kRowsPerRebuildStatement = 500;
 constexpr int64_t kFolded = 0;
 // Pending count rows one store writes before it folds them all into the folded rows.
 constexpr int64_t kRowsPerFold = 128;
-// PostgreSQL's advisory lock that one fold at a time holds ("OPBK" then 1; the migrations hold
-// "OPBK" alone).
-constexpr int64_t kFoldLock = 0x4F50424B01;
+// PostgreSQL's advisory lock that one fold of a counts table at a time holds: "OPBK" and the
+// hash of the table's schema, since one database may hold the schemas of several services, whose
+// folds never touch each other's rows. (Two 32-bit keys never meet the migrations' 64-bit one.)
+constexpr int64_t kFoldLock = 0x4F50424B;
 
 // Changes to ranking_counts gathered over a write, merged per row so one statement touches each
 // row once and a score that stays in its bucket writes nothing.
@@ -249,7 +250,8 @@ void RankingStore::FoldCounts() {
     // One fold at a time: another one under way takes these rows too. (SQLite runs one writing
     // transaction at a time anyway.)
     if (db_.dialect() == Database::Dialect::Postgres &&
-        db_.Query("SELECT CAST(pg_try_advisory_xact_lock(?1) AS INTEGER)", {kFoldLock}).Int64(0, 0) == 0) {
+        db_.Query("SELECT CAST(pg_try_advisory_xact_lock(?1, hashtext(current_schema())) AS INTEGER)", {kFoldLock})
+                .Int64(0, 0) == 0) {
         return;
     }
     // The pending rows are found by walking their partial index, never by reading the whole

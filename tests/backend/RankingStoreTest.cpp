@@ -423,6 +423,27 @@ TEST_P(RankingStoreTest, AFoldThatFailsLeavesTheSavesAndTheirCountsStanding) {
     EXPECT_EQ(kept, recounted);
 }
 
+// Services of several schemas may share one PostgreSQL database (as the tests' do): a fold under
+// way in one schema leaves another schema's fold free to fold its own rows.
+TEST(RankingFoldTest, AFoldIsNotHeldUpByOneUnderWayInAnotherSchemaOfTheDatabase) {
+    const backend_testing::TestStorage mine(backend_testing::Storage::Postgres);
+    const backend_testing::TestStorage other(backend_testing::Storage::Postgres);
+    ASSERT_EQ(backend::BackendService(mine.Options()).Start().status, 200);
+    ASSERT_EQ(backend::BackendService(other.Options()).Start().status, 200);
+    backend::PostgresDatabase mineDb(mine.Options().postgresUrl);
+    backend::PostgresDatabase otherDb(other.Options().postgresUrl);
+    mineDb.Write([&] {
+        mineDb.Execute("INSERT INTO ranking_counts (column_name, level, bucket, change_id, entries) "
+                       "VALUES ('Exp', 0, 5, 77, 1)",
+                       {});
+    });
+    otherDb.Write([&] {
+        backend::RankingStore(otherDb).FoldCounts();  // its lock is held until this commits
+        mineDb.Write([&] { backend::RankingStore(mineDb).FoldCounts(); });
+        EXPECT_EQ(mineDb.Read([&] { return PendingCountRows(mineDb); }), 0);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, RankingOracleTest, backend_testing::EveryStorage(), backend_testing::StorageName);
 
 INSTANTIATE_TEST_SUITE_P(Storages, RankingStoreTest, backend_testing::EveryStorage(), backend_testing::StorageName);
