@@ -15,13 +15,7 @@ WorkerPool::~WorkerPool() { Shutdown(); }
 void WorkerPool::Enqueue(std::function<void()> task) {
     const std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(std::move(task));
-    if (working_ >= running_) return;
-    // A turn is free: an idle thread takes it, or a new one when every thread is waiting.
-    if (idle_ > 0) {
-        taskReady_.notify_one();
-    } else {
-        StartThreadIfNeeded();
-    }
+    if (working_ < running_) OfferTurn();
 }
 
 void WorkerPool::Shutdown() {
@@ -51,12 +45,7 @@ size_t WorkerPool::threads() const {
 void WorkerPool::WaitBegins() {
     const std::lock_guard<std::mutex> lock(mutex_);
     --working_;
-    if (tasks_.empty() || working_ >= running_) return;
-    if (idle_ > 0) {
-        taskReady_.notify_one();
-    } else {
-        StartThreadIfNeeded();
-    }
+    if (!tasks_.empty() && working_ < running_) OfferTurn();
 }
 
 void WorkerPool::WaitEnds() {
@@ -64,7 +53,12 @@ void WorkerPool::WaitEnds() {
     ++working_;
 }
 
-void WorkerPool::StartThreadIfNeeded() {
+void WorkerPool::OfferTurn() {
+    // An idle thread takes the free turn, or a new one when every thread is waiting.
+    if (idle_ > 0) {
+        taskReady_.notify_one();
+        return;
+    }
     // Shutdown takes the threads out of threads_ to join them, so the count there is only a
     // bound while the pool serves.
     if (ending_ || threads_.size() >= mostThreads_) return;

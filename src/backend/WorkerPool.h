@@ -37,9 +37,9 @@ private:
     void WaitBegins() override;
     void WaitEnds() override;
     void Work();
-    // Starts one more thread when every thread is busy or waiting and the pool has room; the
-    // caller holds mutex_.
-    void StartThreadIfNeeded();
+    // A task is queued and a turn is free: wakes an idle thread for it, or starts one more when
+    // every thread is busy or waiting and the pool has room. The caller holds mutex_.
+    void OfferTurn();
 
     const size_t running_;
     const size_t mostThreads_;
