@@ -299,10 +299,16 @@ void HttpConnectionGate::Dispatch(const ConnectionPtr& connection, const HttpReq
         BufferedHttpStream stream(std::move(request), connection->socket, writeDeadline, connection->tls.get());
         bool connectionClosed = false;
         const bool processed = processor_(stream, closeAfter, connectionClosed);
-        const bool keep = stream.Flush() && processed && !connectionClosed && !closeAfter;
-        // Closed here, at once: the client reconnects as soon as it has read the answer, and
-        // its old connection must no longer count against its address by then.
-        if (!keep) {
+        if (!processed || connectionClosed || closeAfter) {
+            // Given back before the answer's last bytes go out, and closed at once: the client
+            // reconnects as soon as it has read the answer, and its old connection must no
+            // longer count against its address by then.
+            Uncount(*connection);
+            stream.Flush();
+            Close(*connection);
+            return;
+        }
+        if (!stream.Flush()) {
             Release(*connection);
             return;
         }
@@ -381,9 +387,17 @@ void HttpConnectionGate::Close(const ConnectionPtr& connection, int refusal) {
 }
 
 void HttpConnectionGate::Release(Connection& connection) {
+    Close(connection);
+    Uncount(connection);
+}
+
+void HttpConnectionGate::Close(Connection& connection) {
     connection.tls.reset();
     if (connection.socket >= 0) ::close(connection.socket);
     connection.socket = -1;
+}
+
+void HttpConnectionGate::Uncount(const Connection& connection) {
     const std::lock_guard<std::mutex> lock(countsMutex_);
     const auto count = perAddress_.find(connection.address);
     if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);

@@ -90,6 +90,9 @@ private:
     bool Admit(const std::string& address);
     // Closes the socket and uncounts the connection; a worker may call it.
     void Release(Connection& connection);
+    // Release's two halves, for a worker that gives the count back before its last write.
+    void Close(Connection& connection);
+    void Uncount(const Connection& connection);
     void Wake();
 
     HttpLimits limits_;
