@@ -4,11 +4,18 @@
 // columns. It is timed against one bare request (ReadServerTime) to the same server in the same
 // run, and against the six requests a save used to be (UpdateOwnRow, then a synchronous
 // SetRankingColumn per column). Reported as median and p99 latency of one save, the ratio of the
-// medians, and the service's throughput with many players saving at once.
+// medians, and the service's throughput with many players saving at once. The service's own CPU
+// time per save is measured apart, with a bare HTTP client on the bench's thread whose time is
+// taken out (and, run under callgrind with that filter, the service's instructions per save).
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "backend/BackendHttpServer.h"
@@ -32,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCharacterColumns = 60;  // columns of the character row the game writes
 constexpr int kRoundTripSaves = 400;  // saves timed one after another
+constexpr int kCpuSaves = 2000;  // saves whose service CPU time is summed
 constexpr int kConcurrentPlayers = 50;  // players saving at once
 constexpr auto kConcurrentRun = std::chrono::seconds(10);  // how long they keep saving
 constexpr auto kFramePause = std::chrono::milliseconds(1);  // between two main-thread frames
@@ -279,5 +288,68 @@ void BM_ConcurrentCloudSaves(benchmark::State& state) {
     state.counters["failed"] = failed.load();
 }
 BENCHMARK(BM_ConcurrentCloudSaves)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double ThreadCpuSeconds() {
+    timespec spent{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The service's CPU time of one save as the game sends it (one Batch under a fresh key holding
+// the update of the 60-column row with its ranked columns), saves one after another: the
+// process's CPU time less the bench thread's, which builds the requests and reads the answers.
+void BM_ServiceCpuPerSave(benchmark::State& state) {
+    LoopbackService service;
+    httplib::Client client(service.url());
+    const auto post = [&client](const std::string& operation, const nlohmann::json& body, const std::string& token) {
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        const auto result = client.Post(("/v1/" + operation).c_str(), headers, body.dump(), "application/json");
+        return result && result->status == 200 ? nlohmann::json::parse(result->body) : nlohmann::json();
+    };
+    const nlohmann::json signedUp = post("SignUpWithPassword", {{"id", "cpu-per-save"}, {"password", "password1"}}, "");
+    const std::string token = signedUp.value("token", "");
+    const auto values = [](int save) {
+        nlohmann::json object = nlohmann::json::object();
+        for (const auto& [column, value] : CharacterRow(save)) {
+            std::visit([&object, &column](const auto& held) { object[column] = held; }, value);
+        }
+        return object;
+    };
+    const nlohmann::json inserted =
+        post("InsertOwnRow", {{"table", kTable}, {"values", values(0)}}, token);
+    const std::string inDate = inserted.value("inDate", "");
+    if (token.empty() || inDate.empty()) {
+        state.SkipWithError("the bench player could not sign up");
+        return;
+    }
+    int failed = 0;
+    int save = 0;
+    double serviceSeconds = 0;
+    for (auto _ : state) {
+        ++save;
+        const nlohmann::json batch = {
+            {"idempotencyKey", "cpu-save-" + std::to_string(save)},
+            {"operations",
+             nlohmann::json::array({{{"operation", "UpdateOwnRow"},
+                                     {"request", {{"table", kTable}, {"inDate", inDate}, {"values", values(save)}}}}})}};
+        const double process = ProcessCpuSeconds();
+        const double own = ThreadCpuSeconds();
+        if (post("Batch", batch, token).empty()) ++failed;
+        serviceSeconds += (ProcessCpuSeconds() - process) - (ThreadCpuSeconds() - own);
+    }
+    state.counters["service_cpu_us_per_save"] = serviceSeconds * 1e6 / std::max(save, 1);
+    state.counters["failed"] = failed;
+}
+BENCHMARK(BM_ServiceCpuPerSave)->Iterations(kCpuSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

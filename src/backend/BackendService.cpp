@@ -86,6 +86,39 @@ nlohmann::json OptionalText(const std::optional<std::string>& text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
+// A node of a request whose compact text is already written out.
+using WrittenText = std::pair<const nlohmann::json*, const std::string*>;
+
+// Appends `node` as compact JSON text, the same bytes as `node.dump()`, taking the text of the
+// nodes in `written` as it stands instead of writing them out again.
+void AppendCompact(const nlohmann::json& node, const std::vector<WrittenText>& written, std::string& out) {
+    for (const auto& [known, text] : written) {
+        if (known == &node) {
+            out += *text;
+            return;
+        }
+    }
+    if (node.is_object()) {
+        out += '{';
+        for (auto member = node.begin(); member != node.end(); ++member) {
+            if (member != node.begin()) out += ',';
+            out += nlohmann::json(member.key()).dump();
+            out += ':';
+            AppendCompact(member.value(), written, out);
+        }
+        out += '}';
+    } else if (node.is_array()) {
+        out += '[';
+        for (auto element = node.begin(); element != node.end(); ++element) {
+            if (element != node.begin()) out += ',';
+            AppendCompact(*element, written, out);
+        }
+        out += ']';
+    } else {
+        out += node.dump();
+    }
+}
+
 nlohmann::json RankingRowBody(const RankingRow& row) {
     return {{"nickname", row.nickname},
             {"rank", {{"N", std::to_string(row.rank)}}},
@@ -500,7 +533,7 @@ std::optional<std::string> BackendService::NamedRow(const nlohmann::json& reques
     return inDate->get<std::string>();
 }
 
-BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json& request) {
+BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json& request, std::string*) {
     RequestReader reader(request);
     ReadTable(reader);
     reader.Finish();
@@ -511,13 +544,15 @@ BackendService::Prepared BackendService::PrepareReadOwnRows(const nlohmann::json
     };
 }
 
-BackendService::Prepared BackendService::PrepareInsertOwnRow(const nlohmann::json& request) {
+BackendService::Prepared BackendService::PrepareInsertOwnRow(const nlohmann::json& request, std::string* valuesText) {
     RequestReader reader(request);
     ReadTable(reader);
-    nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
+    const nlohmann::json& values = RowValueCodec::ReadValues(reader.Object("values"));
+    // A fresh row is its values, so its text is theirs.
     std::string columns = Merged(nlohmann::json::object(), values);
     reader.Finish();
-    return [this, values = std::move(values), columns = std::move(columns)](const AccountRecord& account, int64_t now) {
+    if (valuesText != nullptr) *valuesText = columns;
+    return [this, &values, columns = std::move(columns)](const AccountRecord& account, int64_t now) {
         RecordRankings(account.id, values, now);
         const auto inDate = rows_.Insert(account.id, columns, now);
         if (!inDate) throw Refusal(409, "row exists", "the account already has its row; update it");
@@ -525,26 +560,27 @@ BackendService::Prepared BackendService::PrepareInsertOwnRow(const nlohmann::jso
     };
 }
 
-BackendService::Prepared BackendService::PrepareUpdateOwnRow(const nlohmann::json& request) {
+BackendService::Prepared BackendService::PrepareUpdateOwnRow(const nlohmann::json& request, std::string* valuesText) {
     RequestReader reader(request);
     ReadTable(reader);
     std::string inDate = reader.String("inDate", 1, kMaxInDateBytes);
-    nlohmann::json values = RowValueCodec::ReadValues(reader.Object("values"));
+    const nlohmann::json& values = RowValueCodec::ReadValues(reader.Object("values"));
     reader.Finish();
     // Written out here, before the shared commit, so the merge inside it works on texts alone.
-    std::string valuesText = values.dump();
-    return [this, inDate = std::move(inDate), values = std::move(values), valuesText = std::move(valuesText)](
-               const AccountRecord& account, int64_t now) {
+    std::string text = values.dump();
+    if (valuesText != nullptr) *valuesText = text;
+    return [this, inDate = std::move(inDate), &values, text = std::move(text)](const AccountRecord& account,
+                                                                               int64_t now) {
         const auto stored = rows_.FindOwnColumns(account.id, inDate);
         if (!stored) throw Refusal(404, "no such row");
-        const std::string columns = MergedText(*stored, valuesText, values);
+        const std::string columns = MergedText(*stored, text, values);
         RecordRankings(account.id, values, now);
         rows_.Replace(account.id, inDate, columns, now);
         return BackendResponse::Ok({{"inDate", inDate}});
     };
 }
 
-BackendService::Prepared BackendService::PrepareSetRankingColumn(const nlohmann::json& request) {
+BackendService::Prepared BackendService::PrepareSetRankingColumn(const nlohmann::json& request, std::string*) {
     RequestReader reader(request);
     ReadTable(reader);
     std::string column = reader.String("column", 1, RowValueCodec::kMaxColumnNameBytes);
@@ -609,6 +645,9 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
 
         // Every step's request is read and checked before the transaction begins.
         std::vector<Step> steps;
+        // The text of each step's values as its preparer wrote it, for the batch's fingerprint.
+        std::vector<std::string> valuesTexts(operations.size());
+        std::vector<WrittenText> written;
         for (size_t i = 0; i < operations.size(); ++i) {
             try {
                 RequestReader entry(operations[i]);
@@ -634,19 +673,22 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                     step.request = stepRequest;
                     nlohmann::json checked = stepRequest;
                     checked["inDate"] = "pending";
-                    (this->*preparer->second)(checked);
+                    (this->*preparer->second)(checked, &valuesTexts[i]);
                 } else {
                     // Only a step's prepared form is kept, not a copy of its request.
-                    step.prepared = (this->*preparer->second)(stepRequest);
+                    step.prepared = (this->*preparer->second)(stepRequest, &valuesTexts[i]);
                 }
+                if (!valuesTexts[i].empty()) written.emplace_back(&stepRequest.at("values"), &valuesTexts[i]);
                 steps.push_back(std::move(step));
             } catch (const BackendRefusal& refusal) {
                 throw failedAt(refusal.response(), i);
             }
         }
 
+        // The fingerprint is of the operations' compact text, as records already stored hold it.
         std::vector<unsigned char> fingerprint(crypto_generichash_BYTES);
-        const std::string text = operations.dump();
+        std::string text;
+        AppendCompact(operations, written, text);
         crypto_generichash(fingerprint.data(), fingerprint.size(), reinterpret_cast<const unsigned char*>(text.data()),
                            text.size(), nullptr, 0);
 
@@ -678,7 +720,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
                 try {
                     if (step.answerOf) {
                         step.request["inDate"] = answers[*step.answerOf]["body"]["inDate"];
-                        step.prepared = (this->*kBatchable.find(step.name)->second)(step.request);
+                        step.prepared = (this->*kBatchable.find(step.name)->second)(step.request, nullptr);
                     }
                     const BackendResponse answer = step.prepared(account, now);
                     answers.push_back({{"status", answer.status}, {"body", answer.body}});

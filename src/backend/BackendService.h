@@ -98,8 +98,13 @@ public:
 private:
     // A signed-in operation whose request has been read and checked; it runs inside the
     // caller's transaction for the signed-in account at the time `now`.
+    // It reads the request it was prepared from, which the caller keeps until it has run.
     using Prepared = std::function<BackendResponse(const AccountRecord& account, int64_t now)>;
-    using Preparer = Prepared (BackendService::*)(const nlohmann::json& request);
+    // Reads and checks a request into its prepared form; where `valuesText` is given, it
+    // receives the compact JSON text of the request's "values" (empty for one without), the same
+    // bytes as their `dump()`, so a caller that writes the whole request out need not write them
+    // again.
+    using Preparer = Prepared (BackendService::*)(const nlohmann::json& request, std::string* valuesText);
 
     template <typename Work>
     BackendResponse Guarded(Work&& work);
@@ -122,10 +127,10 @@ private:
                    const std::vector<std::string>& rankedColumns);
     // The ranked columns a request's "values" set, in the order they are recorded.
     std::vector<std::string> RankedColumnsIn(const nlohmann::json& request) const;
-    Prepared PrepareReadOwnRows(const nlohmann::json& request);
-    Prepared PrepareInsertOwnRow(const nlohmann::json& request);
-    Prepared PrepareUpdateOwnRow(const nlohmann::json& request);
-    Prepared PrepareSetRankingColumn(const nlohmann::json& request);
+    Prepared PrepareReadOwnRows(const nlohmann::json& request, std::string* valuesText = nullptr);
+    Prepared PrepareInsertOwnRow(const nlohmann::json& request, std::string* valuesText = nullptr);
+    Prepared PrepareUpdateOwnRow(const nlohmann::json& request, std::string* valuesText = nullptr);
+    Prepared PrepareSetRankingColumn(const nlohmann::json& request, std::string* valuesText = nullptr);
 
     // The signed-in account of a live token; refuses with 401 (no such or lapsed token) or 403.
     AccountRecord Authenticate(std::string_view token, int64_t now);

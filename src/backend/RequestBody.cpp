@@ -1,5 +1,7 @@
 #include "backend/RequestBody.h"
 
+#include "backend/CompactJsonReader.h"
+
 namespace backend {
 namespace {
 
@@ -41,7 +43,13 @@ std::optional<BackendResponse> RequestBody::Parse(const std::string& body, bool 
         return true;
     };
     try {
-        parsed = MayNestTooDeep(body) ? nlohmann::json::parse(body, limitDepth) : nlohmann::json::parse(body);
+        // The plain JSON of nearly every request is read in one quick pass; the parser takes
+        // the rest, and names the fault of a text that is not JSON.
+        if (auto plain = CompactJsonReader::Read(body, kMaxJsonDepth)) {
+            parsed = std::move(*plain);
+        } else {
+            parsed = MayNestTooDeep(body) ? nlohmann::json::parse(body, limitDepth) : nlohmann::json::parse(body);
+        }
     } catch (const TooDeep&) {
         return BackendResponse::Error(400, "bad request",
                                       "JSON nested deeper than " + std::to_string(kMaxJsonDepth));

@@ -16,6 +16,16 @@ size_t StringEnd(std::string_view text, size_t start) {
     return std::string_view::npos;
 }
 
+// Whether `c` may not stand inside a number or literal: a blank or a character of structure.
+bool EndsAtom(char c) {
+    switch (c) {
+        case ' ': case '\t': case '\n': case '\r': case '[': case ']': case '{': case '}': case '"': case ':':
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The end of the value that starts at `start`: a string, a nested object or array, or a number
 // or literal running to the next ',' or '}'; npos when it does not end inside `text`.
 size_t ValueEnd(std::string_view text, size_t start) {
@@ -43,7 +53,7 @@ size_t ValueEnd(std::string_view text, size_t start) {
     size_t i = start;
     while (i < text.size() && text[i] != ',' && text[i] != '}') {
         // A number or literal holds no blank and no structure of its own.
-        if (std::string_view(" \t\n\r[]{}\":").find(text[i]) != std::string_view::npos) return std::string_view::npos;
+        if (EndsAtom(text[i])) return std::string_view::npos;
         ++i;
     }
     return i == start || i == text.size() ? std::string_view::npos : i;

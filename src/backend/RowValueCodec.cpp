@@ -39,12 +39,11 @@ bool RowValueCodec::IsReservedColumn(std::string_view name) {
     return false;
 }
 
-nlohmann::json RowValueCodec::ReadValues(const nlohmann::json& values) {
+const nlohmann::json& RowValueCodec::ReadValues(const nlohmann::json& values) {
     if (!values.is_object()) throw BackendRefusal::BadRequest("field 'values' must be an object");
     if (values.size() > kMaxColumns) {
         throw BackendRefusal::BadRequest("too many columns (at most " + std::to_string(kMaxColumns) + ")");
     }
-    nlohmann::json stored = nlohmann::json::object();
     for (const auto& [name, value] : values.items()) {
         if (!IsValidColumnName(name)) {
             // The name goes back cut to its allowed length, at a character boundary, so the
@@ -62,24 +61,19 @@ nlohmann::json RowValueCodec::ReadValues(const nlohmann::json& values) {
             if (!text::Utf8::IsValid(text)) {
                 throw BackendRefusal::BadRequest("column '" + name + "' is not valid UTF-8");
             }
-            stored[name] = text;
-        } else if (value.is_number_unsigned()) {
-            if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-                throw BackendRefusal::BadRequest("column '" + name + "' out of the 64-bit integer range");
-            }
-            stored[name] = static_cast<int64_t>(value.get<uint64_t>());
-        } else if (value.is_number_integer()) {
-            stored[name] = value.get<int64_t>();
         } else if (value.is_number_float()) {
             if (!std::isfinite(value.get<double>())) {
                 throw BackendRefusal::BadRequest("column '" + name + "' must be a finite number");
             }
-            stored[name] = value.get<double>();
-        } else {
+        } else if (value.is_number_unsigned()) {
+            if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                throw BackendRefusal::BadRequest("column '" + name + "' out of the 64-bit integer range");
+            }
+        } else if (!value.is_number_integer()) {
             throw BackendRefusal::BadRequest("column '" + name + "' must be a string or a number");
         }
     }
-    return stored;
+    return values;
 }
 
 nlohmann::json RowValueCodec::Tagged(const nlohmann::json& stored) {

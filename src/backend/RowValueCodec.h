@@ -21,9 +21,10 @@ public:
     static constexpr size_t kMaxTextBytes = 4096;      // bytes of one text value
     static constexpr size_t kMaxRowBytes = 64 * 1024;  // bytes of a whole row's values as JSON
 
-    // Checks the "values" object of a write and returns it as stored (integers as signed 64-bit).
-    // Refuses with 400 on a bad name, a reserved name, a wrong type or an oversized value.
-    static nlohmann::json ReadValues(const nlohmann::json& values);
+    // Checks the "values" object of a write and returns it, as it is stored: every integer it
+    // holds is within the signed 64-bit range and writes out as that number. Refuses with 400 on
+    // a bad name, a reserved name, a wrong type or an oversized value.
+    static const nlohmann::json& ReadValues(const nlohmann::json& values);
     // The read-back form of one stored value: {"S": text} or {"N": number text}.
     static nlohmann::json Tagged(const nlohmann::json& stored);
     // Letters, digits and '_', starting with a letter, at most kMaxColumnNameBytes.

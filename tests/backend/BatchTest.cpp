@@ -1,7 +1,12 @@
 #include "BackendFixture.h"
 
 #include "backend/IdempotencyStore.h"
+#include "backend/PostgresDatabase.h"
+#include "backend/SqliteDatabase.h"
 
+#include <sodium.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +144,41 @@ TEST_P(BatchTest, ARepeatedKeyAnswersTheFirstAnswerAndAppliesNothingTwice) {
     const auto late = Batch(later, "retry-me", save);
     EXPECT_EQ(late.status, 409);
     EXPECT_EQ(late.body["failedIndex"], 0);
+}
+
+// A key's record is matched by the hash of the batch's operations as compact JSON text, so a
+// record stored before the service was restarted or upgraded still answers its retry.
+TEST_P(BatchTest, AKeysRecordHoldsTheHashOfTheOperationsCompactText) {
+    const std::string kim = Player("Kim");
+    const std::string inDate = InsertRow(kim, {{"Level", 1}});
+    const json values = {{"Exp", 9000000000LL}, {"Gold", "1.5e+20"}, {"Name", "용사 \"1\"\n"}, {"Ratio", 0.25}};
+    struct Case {
+        std::string token;
+        std::string key;
+        json operations;
+    };
+    const Case cases[] = {
+        {kim, "update", {Update(inDate, values), Ranking("BestStage", 3, inDate), Op("ReadOwnRows", {{"table", "character"}})}},
+        {Player("Lee"), "insert", {Insert(values), Update(AnswerOf(0), {{"Level", 2}})}},
+    };
+    const backend::BackendOptions options = storage_.Options();
+    const std::unique_ptr<backend::Database> db =
+        GetParam() == backend_testing::Storage::Postgres
+            ? std::unique_ptr<backend::Database>(std::make_unique<backend::PostgresDatabase>(options.postgresUrl))
+            : std::make_unique<backend::SqliteDatabase>(options.databaseFile);
+    for (const Case& c : cases) {
+        const auto answer = Batch(c.token, c.key, c.operations);
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        const std::string text = c.operations.dump();
+        backend::SqlBlob expected(crypto_generichash_BYTES);
+        crypto_generichash(expected.data(), expected.size(), reinterpret_cast<const unsigned char*>(text.data()),
+                           text.size(), nullptr, 0);
+        const backend::SqlRows stored = db->Read([&] {
+            return db->Query("SELECT request_hash FROM idempotency_records WHERE idempotency_key = ?1", {c.key});
+        });
+        ASSERT_EQ(stored.size(), 1u) << c.key;
+        EXPECT_EQ(stored.Blob(0, 0), expected) << c.key;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, BatchTest, backend_testing::EveryStorage(), backend_testing::StorageName);
