@@ -4,14 +4,16 @@
 // columns. It is timed against one bare request (ReadServerTime) to the same server in the same
 // run, and against the six requests a save used to be (UpdateOwnRow, then a synchronous
 // SetRankingColumn per column). Reported as median and p99 latency of one save, the ratio of the
-// medians, and the service's throughput with many players saving at once. The service's own CPU
-// time per save is measured apart, with a bare HTTP client on the bench's thread whose time is
-// taken out (and, run under callgrind with that filter, the service's instructions per save).
+// medians, the median of one durable sync of the same disk and what the save costs beyond it,
+// and the service's throughput with many players saving at once. The service's own CPU time per
+// save is measured apart, with a bare HTTP client on the bench's thread whose time is taken out
+// (and, run under callgrind with that filter, the service's instructions per save).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -84,6 +86,7 @@ public:
         listener_.join();
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
 private:
     ScratchFolder folder_;
@@ -165,6 +168,34 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+constexpr size_t kSyncedBytes = 4096;  // bytes appended before each timed sync: about a save's log pages
+
+// A file in the service's folder that grows by a page before each durable sync, as the
+// write-ahead log does at a commit: what the disk alone costs a save.
+class SyncedFile {
+public:
+    explicit SyncedFile(const std::filesystem::path& folder)
+        : fd_(::open((folder / "sync-probe").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600)) {
+        if (fd_ < 0) throw std::runtime_error("no file for the sync probe");
+    }
+    ~SyncedFile() { ::close(fd_); }
+    SyncedFile(const SyncedFile&) = delete;
+    SyncedFile& operator=(const SyncedFile&) = delete;
+
+    // Milliseconds of one append and its sync.
+    double TimeOneSync() {
+        const std::string page(kSyncedBytes, 's');
+        const Clock::time_point start = Clock::now();
+        if (::write(fd_, page.data(), page.size()) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd_) != 0) {
+            throw std::runtime_error("the sync probe could not write");
+        }
+        return Milliseconds(Clock::now() - start);
+    }
+
+private:
+    int fd_;
+};
+
 // The value below which `share` of the sorted samples fall.
 double Percentile(std::vector<double>& samples, double share) {
     if (samples.empty()) return 0.0;
@@ -184,6 +215,8 @@ void BM_CloudSaveAgainstABareRequest(benchmark::State& state) {
     std::vector<double> saves;
     std::vector<double> rowWrites;
     std::vector<double> bare;
+    std::vector<double> syncs;
+    SyncedFile synced(service.folder());
     int save = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -201,9 +234,15 @@ void BM_CloudSaveAgainstABareRequest(benchmark::State& state) {
         start = Clock::now();
         if (!player.client().ReadServerTime().succeeded()) ++failed;
         bare.push_back(Milliseconds(Clock::now() - start));
+
+        syncs.push_back(synced.TimeOneSync());
     }
     const double saveMedian = Percentile(saves, 0.5);
     const double bareMedian = Percentile(bare, 0.5);
+    const double syncMedian = Percentile(syncs, 0.5);
+    state.counters["sync_median_ms"] = syncMedian;
+    // What the save costs beyond the disk's one sync, against the bare request.
+    state.counters["save_less_sync_over_bare"] = bareMedian > 0.0 ? (saveMedian - syncMedian) / bareMedian : 0.0;
     state.counters["save_median_ms"] = saveMedian;
     state.counters["save_p99_ms"] = Percentile(saves, 0.99);
     state.counters["row_write_median_ms"] = Percentile(rowWrites, 0.5);

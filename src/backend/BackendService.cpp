@@ -2,6 +2,7 @@
 
 #include "backend/BackendRefusal.h"
 #include "backend/BoardConfig.h"
+#include "backend/CompactJsonWriter.h"
 #include "backend/BackendSchema.h"
 #include "backend/NicknameRules.h"
 #include "backend/RequestReader.h"
@@ -84,39 +85,6 @@ bool IsLoginIdText(const std::string& text) {
 
 nlohmann::json OptionalText(const std::optional<std::string>& text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-}
-
-// A node of a request whose compact text is already written out.
-using WrittenText = std::pair<const nlohmann::json*, const std::string*>;
-
-// Appends `node` as compact JSON text, the same bytes as `node.dump()`, taking the text of the
-// nodes in `written` as it stands instead of writing them out again.
-void AppendCompact(const nlohmann::json& node, const std::vector<WrittenText>& written, std::string& out) {
-    for (const auto& [known, text] : written) {
-        if (known == &node) {
-            out += *text;
-            return;
-        }
-    }
-    if (node.is_object()) {
-        out += '{';
-        for (auto member = node.begin(); member != node.end(); ++member) {
-            if (member != node.begin()) out += ',';
-            out += nlohmann::json(member.key()).dump();
-            out += ':';
-            AppendCompact(member.value(), written, out);
-        }
-        out += '}';
-    } else if (node.is_array()) {
-        out += '[';
-        for (auto element = node.begin(); element != node.end(); ++element) {
-            if (element != node.begin()) out += ',';
-            AppendCompact(*element, written, out);
-        }
-        out += ']';
-    } else {
-        out += node.dump();
-    }
 }
 
 nlohmann::json RankingRowBody(const RankingRow& row) {
@@ -330,7 +298,7 @@ std::string BackendService::Merged(nlohmann::json columns, const nlohmann::json&
     for (const auto& [name, value] : values.items()) columns[name] = value;
     // Counted before the text is written: a row of too many columns is refused as such.
     CheckRowLimits(columns.size(), 0);
-    std::string text = columns.dump();
+    std::string text = CompactJsonWriter::Text(columns);
     CheckRowLimits(columns.size(), text.size());
     return text;
 }
@@ -567,7 +535,7 @@ BackendService::Prepared BackendService::PrepareUpdateOwnRow(const nlohmann::jso
     const nlohmann::json& values = RowValueCodec::ReadValues(reader.Object("values"));
     reader.Finish();
     // Written out here, before the shared commit, so the merge inside it works on texts alone.
-    std::string text = values.dump();
+    std::string text = CompactJsonWriter::Text(values);
     if (valuesText != nullptr) *valuesText = text;
     return [this, inDate = std::move(inDate), &values, text = std::move(text)](const AccountRecord& account,
                                                                                int64_t now) {
@@ -647,7 +615,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
         std::vector<Step> steps;
         // The text of each step's values as its preparer wrote it, for the batch's fingerprint.
         std::vector<std::string> valuesTexts(operations.size());
-        std::vector<WrittenText> written;
+        std::vector<CompactJsonWriter::Written> written;
         for (size_t i = 0; i < operations.size(); ++i) {
             try {
                 RequestReader entry(operations[i]);
@@ -688,7 +656,7 @@ BackendResponse BackendService::Batch(std::string_view token, const nlohmann::js
         // The fingerprint is of the operations' compact text, as records already stored hold it.
         std::vector<unsigned char> fingerprint(crypto_generichash_BYTES);
         std::string text;
-        AppendCompact(operations, written, text);
+        CompactJsonWriter::Append(operations, text, written);
         crypto_generichash(fingerprint.data(), fingerprint.size(), reinterpret_cast<const unsigned char*>(text.data()),
                            text.size(), nullptr, 0);
 

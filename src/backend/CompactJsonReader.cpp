@@ -71,7 +71,13 @@ private:
             std::string name;
             nlohmann::json value;
             if (!String(name) || !Take(':') || !Value(value)) return false;
-            members.insert_or_assign(std::move(name), std::move(value));
+            // Names mostly come in order (a tree written out lists them so): each then goes
+            // straight to the end.
+            if (members.empty() || members.rbegin()->first < name) {
+                members.emplace_hint(members.end(), std::move(name), std::move(value));
+            } else {
+                members.insert_or_assign(std::move(name), std::move(value));
+            }
             SkipBlanks();
             if (at_ == end_) return false;
             const char next = *at_++;
