@@ -305,6 +305,14 @@ std::string BackendService::Merged(nlohmann::json columns, const nlohmann::json&
 
 std::string BackendService::MergedText(const std::string& stored, const std::string& valuesText,
                                        const nlohmann::json& values) {
+    // A save that writes every stored column again (the game's saves do) is its values alone.
+    const auto old = RowText::Split(stored);
+    if (old && std::all_of(old->begin(), old->end(), [&](const RowText::Column& column) {
+            return values.contains(column.first);
+        })) {
+        CheckRowLimits(values.size(), valuesText.size());
+        return valuesText;
+    }
     size_t columns = 0;
     std::optional<std::string> merged = RowText::Merge(stored, valuesText, columns);
     if (!merged) return Merged(nlohmann::json::parse(stored), values);

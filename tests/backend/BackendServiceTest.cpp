@@ -151,6 +151,17 @@ TEST_P(BackendServiceTest, OneRowPerAccountAndUpdatesKeepUnsentColumns) {
     EXPECT_EQ(rows[0]["client_date"], json({{"S", "2024-05-01T12:00:00.000Z"}}));
     EXPECT_EQ(rows[0]["updatedAt"], json({{"S", "2024-05-01T12:01:00.000Z"}}));
     EXPECT_EQ(service().ReadOwnRows(token, {{"table", "inventory"}}).status, 404);
+
+    // An update that writes every column again, and one more, leaves nothing of the old values.
+    const json everything = {{"Gold", "20"}, {"Level", 5}, {"Stage", 2}};
+    ASSERT_EQ(service().UpdateOwnRow(token, {{"table", "character"}, {"inDate", row}, {"values", everything}}).status,
+              200);
+    const json rewritten = OwnRows(token)[0];
+    EXPECT_EQ(rewritten["Gold"], json({{"S", "20"}}));
+    EXPECT_EQ(rewritten["Level"], json({{"N", "5"}}));
+    EXPECT_EQ(rewritten["Stage"], json({{"N", "2"}}));
+    // The three columns and the four the service adds: "inDate", "client_date", "updatedAt", "nickname".
+    EXPECT_EQ(rewritten.size(), 7u);
 }
 
 // A row whose stored text is in another form than the service writes (blanks, names out of
