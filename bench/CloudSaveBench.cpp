@@ -6,8 +6,9 @@
 // SetRankingColumn per column). Reported as median and p99 latency of one save, the ratio of the
 // medians, the median of one durable sync of the same disk and what the save costs beyond it,
 // and the service's throughput with many players saving at once. The service's own CPU time per
-// save is measured apart, with a bare HTTP client on the bench's thread whose time is taken out
-// (and, run under callgrind with that filter, the service's instructions per save).
+// save is measured apart, with a bare HTTP client on the bench's thread whose time and heap
+// allocations are taken out (and, run under callgrind with that filter, the service's
+// instructions per save).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -31,6 +32,7 @@
 #include <variant>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
 #include "engine/Runtime.h"
@@ -374,6 +376,7 @@ void BM_ServiceCpuPerSave(benchmark::State& state) {
     int failed = 0;
     int save = 0;
     double serviceSeconds = 0;
+    long serviceAllocations = 0;
     for (auto _ : state) {
         ++save;
         const nlohmann::json batch = {
@@ -383,10 +386,14 @@ void BM_ServiceCpuPerSave(benchmark::State& state) {
                                      {"request", {{"table", kTable}, {"inDate", inDate}, {"values", values(save)}}}}})}};
         const double process = ProcessCpuSeconds();
         const double own = ThreadCpuSeconds();
+        const long allocations = AllocationCountAllThreads();
+        const long ownAllocations = AllocationCount();
         if (post("Batch", batch, token).empty()) ++failed;
         serviceSeconds += (ProcessCpuSeconds() - process) - (ThreadCpuSeconds() - own);
+        serviceAllocations += (AllocationCountAllThreads() - allocations) - (AllocationCount() - ownAllocations);
     }
     state.counters["service_cpu_us_per_save"] = serviceSeconds * 1e6 / std::max(save, 1);
+    state.counters["service_allocations_per_save"] = static_cast<double>(serviceAllocations) / std::max(save, 1);
     state.counters["failed"] = failed;
 }
 BENCHMARK(BM_ServiceCpuPerSave)->Iterations(kCpuSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
