@@ -215,6 +215,80 @@ TEST(TurnTowardsTest, TurnsTheShorterWayByTheFractionOfTheArc) {
     }
 }
 
+// The heading of an upright rotation, in degrees from +z toward +x, worked out in double.
+double HeadingOf(const glm::quat& q) {
+    return glm::degrees(2.0 * std::atan2(static_cast<double>(q.y), static_cast<double>(q.w)));
+}
+
+// The difference of two headings in degrees, brought into [-180, 180).
+double HeadingGap(double a, double b) { return std::remainder(a - b, 360.0); }
+
+struct HeadingCase {
+    const char* name;
+    float from;     // heading, degrees
+    float toward;   // heading of the level direction, degrees
+    float t;
+    double turned;  // heading afterwards: from + t * (the shorter way to toward)
+};
+
+TEST(TurnTowardsTest, TurnsByExactlyTheFractionOfTheRemainingHeading) {
+    // A few float steps of the angle: the inputs themselves are floats.
+    constexpr double kDegreesTolerance = 2e-5;
+    const HeadingCase cases[] = {
+        {"toward +x, a third", 10.0f, 100.0f, 0.3f, 37.0f},
+        {"toward -x, a third", 10.0f, -80.0f, 0.3f, -17.0f},
+        {"a small step of a frame", 0.0f, 90.0f, 0.01f, 0.9},
+        {"the shorter way across the back", 170.0f, -170.0f, 0.25f, 175.0},
+        {"the shorter way the other way", -170.0f, 170.0f, 0.25f, -175.0},
+        {"nearly behind on the right turns right", 0.0f, 179.0f, 0.5f, 89.5},
+        {"nearly behind on the left turns left", 0.0f, -179.0f, 0.5f, -89.5},
+        {"nearly behind, turned in full", 0.5f, -179.0f, 1.0f, -179.0},
+        {"past the whole way lands on it", 20.0f, 135.0f, 7.0f, 135.0},
+        {"a whole way from behind the back", 135.0f, -135.0f, 1.0f, -135.0},
+        {"a negative fraction turns nothing", 40.0f, 80.0f, -1.0f, 40.0},
+    };
+    for (const HeadingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Far from a unit direction and a unit rotation: only the heading of either counts.
+        const glm::quat turned = engine::TurnTowards(Heading(c.from) * 3.0f, Facing(c.toward) * 40.0f, c.t);
+        EXPECT_NEAR(HeadingGap(HeadingOf(turned), c.turned), 0.0, kDegreesTolerance);
+        EXPECT_NEAR(glm::length(turned), 1.0f, 2e-7f);
+        EXPECT_EQ(turned.x, 0.0f);
+        EXPECT_EQ(turned.z, 0.0f);
+        // The sign of the rotation pair stays that of `from`, as the spherical interpolation keeps it.
+        EXPECT_GT(glm::dot(turned, Heading(c.from)), 0.0f);
+    }
+}
+
+TEST(TurnTowardsTest, AWholeTurnFacesTheDirectionToTheLastBits) {
+    // From every side toward a few directions, t of 1 and more: the facing is the direction's
+    // own to within a few float steps.
+    for (float from = -180.0f; from < 180.0f; from += 7.5f) {
+        for (glm::vec3 toward : {glm::vec3(3.0f, 0.0f, 4.0f), glm::vec3(-0.6f, 0.0f, -0.8f), glm::vec3(0.0f, 0.0f, -2.0f),
+                                 glm::vec3(1e-3f, 0.0f, 0.0f)}) {
+            for (float t : {1.0f, 1.5f}) {
+                SCOPED_TRACE(testing::Message() << from << " toward " << toward.x << ", " << toward.z << " t " << t);
+                ExpectNear(engine::TurnTowards(Heading(from), toward, t) * engine::kForward, glm::normalize(toward),
+                           1.8e-7f);
+            }
+        }
+    }
+}
+
+TEST(TurnTowardsTest, AnUprightTurnIsTheSphericalInterpolationOfTheLookRotation) {
+    for (float from = -175.0f; from < 180.0f; from += 25.0f) {
+        for (float toward = -178.0f; toward < 180.0f; toward += 22.0f) {
+            for (float t : {0.02f, 0.3f, 0.75f}) {
+                SCOPED_TRACE(testing::Message() << from << " toward " << toward << " t " << t);
+                const glm::quat expected = engine::Slerp(Heading(from), engine::LookRotation(Facing(toward)), t);
+                const glm::quat turned = engine::TurnTowards(Heading(from), Facing(toward), t);
+                EXPECT_NEAR(turned.w, expected.w, 1e-6f);
+                EXPECT_NEAR(turned.y, expected.y, 1e-6f);
+            }
+        }
+    }
+}
+
 TEST(TurnTowardsTest, TiltedObjectsAndRaisedDirectionsTurnInFull) {
     // A direction up and ahead is faced as it is, pitch and all.
     ExpectNear(engine::TurnTowards(Heading(0.0f), {0.0f, 1.0f, 1.0f}, 1.0f) * engine::kForward,
