@@ -29,6 +29,9 @@ namespace {
 
 // tan(pi / 12): above it, an angle is taken as pi / 6 plus a smaller one.
 constexpr double kTanTwelfth = 0.26794919243112270;
+// Below this size (radians, or the tangent of an angle) shorter series keep the same accuracy:
+// a walker's turn of a frame, and the rest of the way once it nearly faces its target.
+constexpr double kSmall = 0.125;
 constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -36,6 +39,16 @@ constexpr double kPi = 3.14159265358979323846;
 // 1e-11 of the result.
 double AtanSmall(double z) {
     const double z2 = z * z;
+    if (std::abs(z) <= kSmall) {
+        // To z^11: the first term left out is below 1e-11 of the result.
+        double near = -1.0 / 11.0;
+        near = near * z2 + 1.0 / 9.0;
+        near = near * z2 - 1.0 / 7.0;
+        near = near * z2 + 1.0 / 5.0;
+        near = near * z2 - 1.0 / 3.0;
+        near = near * z2 + 1.0;
+        return near * z;
+    }
     double sum = -1.0 / 15.0;
     sum = sum * z2 + 1.0 / 13.0;
     sum = sum * z2 - 1.0 / 11.0;
@@ -65,6 +78,20 @@ double Atan2(double y, double x) {
 // first terms left out are below 1e-11.
 void SinCos(double angle, double& sine, double& cosine) {
     const double x2 = angle * angle;
+    if (std::abs(angle) <= kSmall) {
+        // To x^7 and x^8: the first terms left out are below 1e-12 of the results.
+        double s = -1.0 / 5040.0;  // 1 / 7!
+        s = s * x2 + 1.0 / 120.0;
+        s = s * x2 - 1.0 / 6.0;
+        s = s * x2 + 1.0;
+        sine = s * angle;
+        double c = 1.0 / 40320.0;  // 1 / 8!
+        c = c * x2 - 1.0 / 720.0;
+        c = c * x2 + 1.0 / 24.0;
+        c = c * x2 - 0.5;
+        cosine = c * x2 + 1.0;
+        return;
+    }
     double s = 1.0 / 355687428096000.0;  // 1 / 17!
     s = s * x2 - 1.0 / 1307674368000.0;  // 1 / 15!
     s = s * x2 + 1.0 / 6227020800.0;     // 1 / 13!
