@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
@@ -181,6 +183,58 @@ TEST_F(TransformCacheTest, AWalkerTurnedAndMovedInAPoolKeepsEveryWorldValueRight
     ExpectNear(walker.transform().localPosition(), {0.0f, 0.0f, 3.0f});
     ExpectNear(walker.transform().forward(), {0.0f, 0.0f, 1.0f});
     ExpectNear(costume.transform().position(), {10.0f, 0.0f, 4.0f});
+}
+
+// Bit for bit, so that a short cut can never drift a walker from where the full way puts it.
+void ExpectSameBits(float actual, float expected) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected)) << actual << " vs " << expected;
+}
+
+TEST_F(TransformCacheTest, AnUnturnedPoolGivesItsWalkersTheBitsOfTheFullWayRound) {
+    GameObject& pool = scene.CreateObject("pool");
+    const glm::vec3 poolPlace{3.5f, 0.0f, -2.25f};
+    pool.transform().SetPosition(poolPlace);
+    GameObject& walker = scene.CreateObject("walker", &pool);
+    const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
+
+    // Negative zeros included: a product with the identity may turn them positive.
+    const glm::quat rotations[] = {
+        {0.6f, 0.0f, 0.8f, 0.0f}, {-0.6f, 0.0f, 0.8f, -0.0f}, {1.0f, -0.0f, 0.0f, -0.0f}, {0.0f, 0.0f, -1.0f, 0.0f},
+        {0.5f, 0.5f, 0.5f, 0.5f}, {2.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const glm::quat& q : rotations) {
+        SCOPED_TRACE(testing::Message() << q.w << ", " << q.x << ", " << q.y << ", " << q.z);
+        walker.transform().SetRotation(q);
+        const glm::quat local = glm::normalize(glm::conjugate(unturned) * q);
+        const glm::quat held = walker.transform().localRotation();
+        for (int i = 0; i < 4; ++i) ExpectSameBits(held[i], local[i]);
+        const glm::quat world = walker.transform().rotation();
+        const glm::quat full = unturned * local;
+        for (int i = 0; i < 4; ++i) ExpectSameBits(world[i], full[i]);
+    }
+
+    const glm::vec3 places[] = {{4.0f, 0.0f, 1.0f}, {3.5f, -0.0f, -2.25f}, {-0.0f, 1e-30f, 7.0f}};
+    for (glm::vec3 p : places) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.z);
+        walker.transform().SetPosition(p);
+        const glm::vec3 local = glm::inverse(unturned) * (p - poolPlace);
+        for (int i = 0; i < 3; ++i) ExpectSameBits(walker.transform().localPosition()[i], local[i]);
+    }
+
+    // Scaled, then turned, the pool is undone in full again, and plain once more after.
+    pool.transform().SetLocalScale({2.0f, 1.0f, 4.0f});
+    walker.transform().SetPosition({5.5f, 3.0f, 1.75f});
+    ExpectNear(walker.transform().localPosition(), {1.0f, 3.0f, 1.0f});
+    pool.transform().SetLocalScale(glm::vec3(1.0f));
+    pool.transform().SetLocalRotation(QuarterTurn());
+    walker.transform().SetPosition({3.5f, 0.0f, 0.75f});
+    ExpectNear(walker.transform().localPosition(), {-3.0f, 0.0f, 0.0f});
+    walker.transform().SetRotation(QuarterTurn());
+    ExpectNear(walker.transform().localRotation() * engine::kForward, engine::kForward);
+    pool.transform().SetLocalRotation(unturned);
+    walker.transform().SetPosition({3.5f, 0.0f, 0.75f});
+    ExpectNear(walker.transform().localPosition(), {0.0f, 0.0f, 3.0f});
+    ExpectNear(walker.transform().forward(), engine::kForward);
 }
 
 // Headings about +y in degrees, from +z toward +x.
