@@ -30,6 +30,9 @@ bool IsIdentity(const glm::quat& q) {
            std::bit_cast<std::uint32_t>(q.z) == 0u;
 }
 
+// Kept out of line so that the walkers' short cut around it loads nothing it needs.
+[[gnu::noinline]] glm::quat Undo(glm::quat up, glm::quat world) { return glm::conjugate(up) * world; }
+
 }  // namespace
 
 bool Transform::IsPlain(const glm::quat& rotation, glm::vec3 scale) {
@@ -130,7 +133,7 @@ void Transform::SetRotation(glm::quat world) {
     // walker in an unturned pool has nothing to undo.
     const glm::quat up = parent_->rotation();
     if (parent_->world_.unturned && !HasNegativeZero(world)) return SetLocalRotation(glm::normalize(world));
-    SetLocalRotation(glm::normalize(glm::conjugate(up) * world));
+    SetLocalRotation(glm::normalize(Undo(up, world)));
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat rotation) {
