@@ -22,6 +22,100 @@ glm::quat Slerp(const glm::quat& from, const glm::quat& to, float t) {
     return glm::normalize(glm::slerp(from, to, std::clamp(t, 0.0f, 1.0f)));
 }
 
+namespace {
+
+// The turn of a walker works in double precision and rounds once to float, so these short
+// series land on the float nearest the true value all but rarely, with no library call.
+
+// tan(pi / 12): above it, an angle is taken as pi / 6 plus a smaller one.
+constexpr double kTanTwelfth = 0.26794919243112270;
+// Below this size (radians, or the tangent of an angle) shorter series keep the same accuracy:
+// a walker's turn of a frame, and the rest of the way once it nearly faces its target.
+constexpr double kSmall = 0.125;
+constexpr double kSqrt3 = 1.7320508075688772;
+constexpr double kPi = 3.14159265358979323846;
+
+// atan(z) for |z| <= tan(pi / 12), by its series to z^15: the first term left out is below
+// 1e-11 of the result.
+double AtanSmall(double z) {
+    const double z2 = z * z;
+    if (std::abs(z) <= kSmall) {
+        // To z^11: the first term left out is below 1e-11 of the result.
+        double near = -1.0 / 11.0;
+        near = near * z2 + 1.0 / 9.0;
+        near = near * z2 - 1.0 / 7.0;
+        near = near * z2 + 1.0 / 5.0;
+        near = near * z2 - 1.0 / 3.0;
+        near = near * z2 + 1.0;
+        return near * z;
+    }
+    double sum = -1.0 / 15.0;
+    sum = sum * z2 + 1.0 / 13.0;
+    sum = sum * z2 - 1.0 / 11.0;
+    sum = sum * z2 + 1.0 / 9.0;
+    sum = sum * z2 - 1.0 / 7.0;
+    sum = sum * z2 + 1.0 / 5.0;
+    sum = sum * z2 - 1.0 / 3.0;
+    sum = sum * z2 + 1.0;
+    return sum * z;
+}
+
+// The angle of (x, y) from +x toward +y, in [-pi, pi], as std::atan2 gives it.
+double Atan2(double y, double x) {
+    const double ax = std::abs(x);
+    const double ay = std::abs(y);
+    if (!(ax > 0.0) && !(ay > 0.0)) return std::copysign(std::signbit(x) ? kPi : 0.0, y);
+    const bool steep = ay > ax;
+    const double a = steep ? ax / ay : ay / ax;  // in [0, 1]
+    // atan(a) = pi / 6 + atan((a sqrt 3 - 1) / (a + sqrt 3)), whose argument is within tan(pi / 12).
+    double angle = a > kTanTwelfth ? kPi / 6.0 + AtanSmall((a * kSqrt3 - 1.0) / (a + kSqrt3)) : AtanSmall(a);
+    if (steep) angle = kPi / 2.0 - angle;
+    if (std::signbit(x)) angle = kPi - angle;
+    return std::copysign(angle, y);
+}
+
+// sin and cos of an angle within [-pi / 2, pi / 2], by their series to x^17 and x^18: the
+// first terms left out are below 1e-11.
+void SinCos(double angle, double& sine, double& cosine) {
+    const double x2 = angle * angle;
+    if (std::abs(angle) <= kSmall) {
+        // To x^7 and x^8: the first terms left out are below 1e-12 of the results.
+        double s = -1.0 / 5040.0;  // 1 / 7!
+        s = s * x2 + 1.0 / 120.0;
+        s = s * x2 - 1.0 / 6.0;
+        s = s * x2 + 1.0;
+        sine = s * angle;
+        double c = 1.0 / 40320.0;  // 1 / 8!
+        c = c * x2 - 1.0 / 720.0;
+        c = c * x2 + 1.0 / 24.0;
+        c = c * x2 - 0.5;
+        cosine = c * x2 + 1.0;
+        return;
+    }
+    double s = 1.0 / 355687428096000.0;  // 1 / 17!
+    s = s * x2 - 1.0 / 1307674368000.0;  // 1 / 15!
+    s = s * x2 + 1.0 / 6227020800.0;     // 1 / 13!
+    s = s * x2 - 1.0 / 39916800.0;       // 1 / 11!
+    s = s * x2 + 1.0 / 362880.0;         // 1 / 9!
+    s = s * x2 - 1.0 / 5040.0;           // 1 / 7!
+    s = s * x2 + 1.0 / 120.0;            // 1 / 5!
+    s = s * x2 - 1.0 / 6.0;              // 1 / 3!
+    s = s * x2 + 1.0;
+    sine = s * angle;
+    double c = 1.0 / 6402373705728000.0;  // 1 / 18!
+    c = c * x2 - 1.0 / 20922789888000.0;  // 1 / 16!
+    c = c * x2 + 1.0 / 87178291200.0;     // 1 / 14!
+    c = c * x2 - 1.0 / 479001600.0;       // 1 / 12!
+    c = c * x2 + 1.0 / 3628800.0;         // 1 / 10!
+    c = c * x2 - 1.0 / 40320.0;           // 1 / 8!
+    c = c * x2 + 1.0 / 720.0;             // 1 / 6!
+    c = c * x2 - 1.0 / 24.0;              // 1 / 4!
+    c = c * x2 + 0.5;                     // 1 / 2!
+    cosine = 1.0 - c * x2;
+}
+
+}  // namespace
+
 glm::quat TurnTowards(const glm::quat& from, glm::vec3 direction, float t) {
     const bool upright = from.x == 0.0f && from.z == 0.0f;
     const bool level = direction.y == 0.0f && (direction.x != 0.0f || direction.z != 0.0f);
@@ -31,14 +125,34 @@ glm::quat TurnTowards(const glm::quat& from, glm::vec3 direction, float t) {
     // double-angle forms of the rotation (w, y): sin = 2wy, cos = w^2 - y^2.
     const float facingX = 2.0f * from.w * from.y;
     const float facingZ = from.w * from.w - from.y * from.y;
+    if (t >= 1.0f) {
+        // The whole way: the rotation of the direction's own heading, built from it so that the
+        // facing lands on the direction to the last bits. (cos h/2, sin h/2) lies along
+        // (1 + cos h, sin h), and along (sin h, 1 - cos h) where the first nearly vanishes.
+        const double x = direction.x;
+        const double z = direction.z;
+        const double length = std::sqrt(x * x + z * z);
+        double w = z >= 0.0 ? length + z : x;
+        double y = z >= 0.0 ? x : length - z;
+        const double scale = 1.0 / std::sqrt(w * w + y * y);
+        // Of the two rotation pairs of the heading, the one on the side of `from`.
+        if (w * from.w + y * from.y < 0.0) {
+            w = -w;
+            y = -y;
+        }
+        return glm::quat(static_cast<float>(w * scale), 0.0f, static_cast<float>(y * scale), 0.0f);
+    }
     // The shorter way round to the wanted heading, in [-pi, pi].
-    const float remaining = std::atan2(direction.x * facingZ - direction.z * facingX,
-                                       direction.z * facingZ + direction.x * facingX);
+    const auto remaining = static_cast<float>(Atan2(direction.x * facingZ - direction.z * facingX,
+                                                    direction.z * facingZ + direction.x * facingX));
     // Turning the rotation by a heading of a turns its half-angle pair by a / 2; the result
     // keeps the sign of `from`, as the spherical interpolation does.
-    const float half = 0.5f * std::clamp(t, 0.0f, 1.0f) * remaining;
-    const float c = std::cos(half);
-    const float s = std::sin(half);
+    const float half = 0.5f * std::max(t, 0.0f) * remaining;
+    double sine = 0.0;
+    double cosine = 1.0;
+    SinCos(half, sine, cosine);
+    const auto c = static_cast<float>(cosine);
+    const auto s = static_cast<float>(sine);
     const float unit = 1.0f / std::sqrt(size);
     return glm::quat((from.w * c - from.y * s) * unit, 0.0f, (from.w * s + from.y * c) * unit, 0.0f);
 }

@@ -23,7 +23,9 @@ glm::quat Slerp(const glm::quat& from, const glm::quat& to, float t);
 // Slerp(from, LookRotation(direction), t): the turn of an object a fraction t of the way toward
 // looking along `direction`. An upright object (turned about the vertical alone) turning toward a
 // level direction, as every walker on the battle field does, turns by its heading alone, which
-// is the same turn without building the look rotation.
+// is the same turn without building the look rotation, worked with short series in place of
+// the library's trigonometry (every zombie turns every frame). A t of 1 or more lands on the
+// direction's own heading.
 glm::quat TurnTowards(const glm::quat& from, glm::vec3 direction, float t);
 
 // Rotation from Euler angles in degrees, applied z, then x, then y.

@@ -1,12 +1,43 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
 #include "engine/Scene.h"
 
 namespace engine {
+
+namespace {
+
+constexpr std::uint32_t kNegativeZeroBits = 0x80000000u;
+
+// A product with the identity, or with its conjugate, adds or subtracts only zeros to each part,
+// which leaves every part as it was unless that part is itself a negative zero. Read from the
+// bits of all parts at once, without a branch for each.
+bool IsNegativeZero(float value) { return std::bit_cast<std::uint32_t>(value) == kNegativeZeroBits; }
+
+bool HasNegativeZero(const glm::quat& q) {
+    return (IsNegativeZero(q.w) | IsNegativeZero(q.x) | IsNegativeZero(q.y) | IsNegativeZero(q.z)) != 0;
+}
+
+bool HasNegativeZero(glm::vec3 v) { return (IsNegativeZero(v.x) | IsNegativeZero(v.y) | IsNegativeZero(v.z)) != 0; }
+
+bool IsIdentity(const glm::quat& q) {
+    return q.w == 1.0f && std::bit_cast<std::uint32_t>(q.x) == 0u && std::bit_cast<std::uint32_t>(q.y) == 0u &&
+           std::bit_cast<std::uint32_t>(q.z) == 0u;
+}
+
+// Kept out of line so that the walkers' short cut around it loads nothing it needs.
+[[gnu::noinline]] glm::quat Undo(glm::quat up, glm::quat world) { return glm::conjugate(up) * world; }
+
+}  // namespace
+
+bool Transform::IsPlain(const glm::quat& rotation, glm::vec3 scale) {
+    return IsIdentity(rotation) && scale == glm::vec3(1.0f);
+}
 
 void Transform::WorldChanged() {
     if (worldStale_) return;
@@ -83,7 +114,12 @@ void Transform::RefreshWorld() const {
 }
 
 void Transform::RefreshRotation() const {
-    world_.rotation = parent_ != nullptr ? parent_->world_.rotation * localRotation_ : localRotation_;
+    if (parent_ == nullptr || (parent_->world_.unturned && !HasNegativeZero(localRotation_))) {
+        world_.rotation = localRotation_;
+    } else {
+        world_.rotation = parent_->world_.rotation * localRotation_;
+    }
+    world_.unturned = IsIdentity(world_.rotation);
     rotationStale_ = false;
 }
 
@@ -92,8 +128,12 @@ void Transform::SetPosition(glm::vec3 world) {
 }
 
 void Transform::SetRotation(glm::quat world) {
-    // The conjugate undoes the parent's turn up to its length, which the normalising drops.
-    SetLocalRotation(parent_ != nullptr ? glm::normalize(glm::conjugate(parent_->rotation()) * world) : world);
+    if (parent_ == nullptr) return SetLocalRotation(world);
+    // The conjugate undoes the parent's turn up to its length, which the normalising drops. A
+    // walker in an unturned pool has nothing to undo.
+    const glm::quat up = parent_->rotation();
+    if (parent_->world_.unturned && !HasNegativeZero(world)) return SetLocalRotation(glm::normalize(world));
+    SetLocalRotation(glm::normalize(Undo(up, world)));
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat rotation) {
@@ -113,6 +153,10 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
     const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    if (localPlain_) {
+        const glm::vec3 offset = inParent - localPosition_;
+        if (!HasNegativeZero(offset)) return offset;
+    }
     if (inverseStale_) {
         inverseLocalRotation_ = glm::inverse(localRotation_);
         inverseStale_ = false;

@@ -35,10 +35,12 @@ public:
         if (r == localRotation_) return;
         localRotation_ = r;
         inverseStale_ = true;
+        localPlain_ = IsPlain(r, localScale_);
         TurnChanged();
     }
     void SetLocalScale(glm::vec3 s) {
         localScale_ = s;
+        localPlain_ = IsPlain(localRotation_, s);
         WorldChanged();
     }
 
@@ -69,6 +71,8 @@ public:
     glm::vec3 forward() const { return rotation() * kForward; }
     glm::vec3 right() const { return rotation() * kRight; }
     glm::vec3 up() const { return rotation() * kUp; }
+    // A walker's step: under a parent that neither turns nor scales (a pool), the world place
+    // becomes the local one by subtraction alone.
     void Translate(glm::vec3 worldOffset) { SetPosition(position() + worldOffset); }
     // Turns the object so that its +z axis points at the world point.
     void LookAt(glm::vec3 worldPoint);
@@ -103,7 +107,13 @@ private:
         // Neither turned nor scaled: the matrix only moves (a pool or a group at rest), so its
         // children's world values are theirs moved by it.
         bool movesOnly = true;
+        // The rotation is the identity to the bit, zeros all positive: turning by it, or by its
+        // inverse, gives back any rotation free of negative zeros bit for bit, so it is skipped.
+        bool unturned = true;
     };
+
+    // The identity rotation to the bit and a scale of exactly 1 on every axis.
+    static bool IsPlain(const glm::quat& rotation, glm::vec3 scale);
 
     const World& world() const {
         if (worldStale_ || axesStale_) RefreshWorld();
@@ -140,6 +150,9 @@ private:
     // that every move of a child makes (a pool's zombies, all placed in world coordinates).
     mutable glm::quat inverseLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool inverseStale_ = true;
+    // IsPlain(localRotation_, localScale_): a world place becomes the local one by subtracting
+    // the local position, the same to the bit as turning back by nothing and dividing by 1.
+    bool localPlain_ = true;
     // Every descendant is stale: nothing below was read since the last walk, so a change here
     // need not walk the children (a zombie's costumes, unread by the battle's logic, are walked
     // once instead of at every step it takes). A descendant that refreshes clears it.

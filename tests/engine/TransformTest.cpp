@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/GameObject.h"
 #include "engine/MathUtil.h"
@@ -183,6 +185,58 @@ TEST_F(TransformCacheTest, AWalkerTurnedAndMovedInAPoolKeepsEveryWorldValueRight
     ExpectNear(costume.transform().position(), {10.0f, 0.0f, 4.0f});
 }
 
+// Bit for bit, so that a short cut can never drift a walker from where the full way puts it.
+void ExpectSameBits(float actual, float expected) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected)) << actual << " vs " << expected;
+}
+
+TEST_F(TransformCacheTest, AnUnturnedPoolGivesItsWalkersTheBitsOfTheFullWayRound) {
+    GameObject& pool = scene.CreateObject("pool");
+    const glm::vec3 poolPlace{3.5f, 0.0f, -2.25f};
+    pool.transform().SetPosition(poolPlace);
+    GameObject& walker = scene.CreateObject("walker", &pool);
+    const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
+
+    // Negative zeros included: a product with the identity may turn them positive.
+    const glm::quat rotations[] = {
+        {0.6f, 0.0f, 0.8f, 0.0f}, {-0.6f, 0.0f, 0.8f, -0.0f}, {1.0f, -0.0f, 0.0f, -0.0f}, {0.0f, 0.0f, -1.0f, 0.0f},
+        {0.5f, 0.5f, 0.5f, 0.5f}, {2.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const glm::quat& q : rotations) {
+        SCOPED_TRACE(testing::Message() << q.w << ", " << q.x << ", " << q.y << ", " << q.z);
+        walker.transform().SetRotation(q);
+        const glm::quat local = glm::normalize(glm::conjugate(unturned) * q);
+        const glm::quat held = walker.transform().localRotation();
+        for (int i = 0; i < 4; ++i) ExpectSameBits(held[i], local[i]);
+        const glm::quat world = walker.transform().rotation();
+        const glm::quat full = unturned * local;
+        for (int i = 0; i < 4; ++i) ExpectSameBits(world[i], full[i]);
+    }
+
+    const glm::vec3 places[] = {{4.0f, 0.0f, 1.0f}, {3.5f, -0.0f, -2.25f}, {-0.0f, 1e-30f, 7.0f}};
+    for (glm::vec3 p : places) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.z);
+        walker.transform().SetPosition(p);
+        const glm::vec3 local = glm::inverse(unturned) * (p - poolPlace);
+        for (int i = 0; i < 3; ++i) ExpectSameBits(walker.transform().localPosition()[i], local[i]);
+    }
+
+    // Scaled, then turned, the pool is undone in full again, and plain once more after.
+    pool.transform().SetLocalScale({2.0f, 1.0f, 4.0f});
+    walker.transform().SetPosition({5.5f, 3.0f, 1.75f});
+    ExpectNear(walker.transform().localPosition(), {1.0f, 3.0f, 1.0f});
+    pool.transform().SetLocalScale(glm::vec3(1.0f));
+    pool.transform().SetLocalRotation(QuarterTurn());
+    walker.transform().SetPosition({3.5f, 0.0f, 0.75f});
+    ExpectNear(walker.transform().localPosition(), {-3.0f, 0.0f, 0.0f});
+    walker.transform().SetRotation(QuarterTurn());
+    ExpectNear(walker.transform().localRotation() * engine::kForward, engine::kForward);
+    pool.transform().SetLocalRotation(unturned);
+    walker.transform().SetPosition({3.5f, 0.0f, 0.75f});
+    ExpectNear(walker.transform().localPosition(), {0.0f, 0.0f, 3.0f});
+    ExpectNear(walker.transform().forward(), engine::kForward);
+}
+
 // Headings about +y in degrees, from +z toward +x.
 glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), engine::kUp); }
 glm::vec3 Facing(float degrees) {
@@ -212,6 +266,80 @@ TEST(TurnTowardsTest, TurnsTheShorterWayByTheFractionOfTheArc) {
         EXPECT_NEAR(glm::length(turned), 1.0f, 1e-6f);
         ExpectNear(turned * engine::kForward, c.facing);
         ExpectNear(turned * engine::kUp, engine::kUp);  // stays upright
+    }
+}
+
+// The heading of an upright rotation, in degrees from +z toward +x, worked out in double.
+double HeadingOf(const glm::quat& q) {
+    return glm::degrees(2.0 * std::atan2(static_cast<double>(q.y), static_cast<double>(q.w)));
+}
+
+// The difference of two headings in degrees, brought into [-180, 180).
+double HeadingGap(double a, double b) { return std::remainder(a - b, 360.0); }
+
+struct HeadingCase {
+    const char* name;
+    float from;     // heading, degrees
+    float toward;   // heading of the level direction, degrees
+    float t;
+    double turned;  // heading afterwards: from + t * (the shorter way to toward)
+};
+
+TEST(TurnTowardsTest, TurnsByExactlyTheFractionOfTheRemainingHeading) {
+    // A few float steps of the angle: the inputs themselves are floats.
+    constexpr double kDegreesTolerance = 2e-5;
+    const HeadingCase cases[] = {
+        {"toward +x, a third", 10.0f, 100.0f, 0.3f, 37.0f},
+        {"toward -x, a third", 10.0f, -80.0f, 0.3f, -17.0f},
+        {"a small step of a frame", 0.0f, 90.0f, 0.01f, 0.9},
+        {"the shorter way across the back", 170.0f, -170.0f, 0.25f, 175.0},
+        {"the shorter way the other way", -170.0f, 170.0f, 0.25f, -175.0},
+        {"nearly behind on the right turns right", 0.0f, 179.0f, 0.5f, 89.5},
+        {"nearly behind on the left turns left", 0.0f, -179.0f, 0.5f, -89.5},
+        {"nearly behind, turned in full", 0.5f, -179.0f, 1.0f, -179.0},
+        {"past the whole way lands on it", 20.0f, 135.0f, 7.0f, 135.0},
+        {"a whole way from behind the back", 135.0f, -135.0f, 1.0f, -135.0},
+        {"a negative fraction turns nothing", 40.0f, 80.0f, -1.0f, 40.0},
+    };
+    for (const HeadingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Far from a unit direction and a unit rotation: only the heading of either counts.
+        const glm::quat turned = engine::TurnTowards(Heading(c.from) * 3.0f, Facing(c.toward) * 40.0f, c.t);
+        EXPECT_NEAR(HeadingGap(HeadingOf(turned), c.turned), 0.0, kDegreesTolerance);
+        EXPECT_NEAR(glm::length(turned), 1.0f, 2e-7f);
+        EXPECT_EQ(turned.x, 0.0f);
+        EXPECT_EQ(turned.z, 0.0f);
+        // The sign of the rotation pair stays that of `from`, as the spherical interpolation keeps it.
+        EXPECT_GT(glm::dot(turned, Heading(c.from)), 0.0f);
+    }
+}
+
+TEST(TurnTowardsTest, AWholeTurnFacesTheDirectionToTheLastBits) {
+    // From every side toward a few directions, t of 1 and more: the facing is the direction's
+    // own to within a few float steps.
+    for (float from = -180.0f; from < 180.0f; from += 7.5f) {
+        for (glm::vec3 toward : {glm::vec3(3.0f, 0.0f, 4.0f), glm::vec3(-0.6f, 0.0f, -0.8f), glm::vec3(0.0f, 0.0f, -2.0f),
+                                 glm::vec3(1e-3f, 0.0f, 0.0f)}) {
+            for (float t : {1.0f, 1.5f}) {
+                SCOPED_TRACE(testing::Message() << from << " toward " << toward.x << ", " << toward.z << " t " << t);
+                ExpectNear(engine::TurnTowards(Heading(from), toward, t) * engine::kForward, glm::normalize(toward),
+                           1.8e-7f);
+            }
+        }
+    }
+}
+
+TEST(TurnTowardsTest, AnUprightTurnIsTheSphericalInterpolationOfTheLookRotation) {
+    for (float from = -175.0f; from < 180.0f; from += 25.0f) {
+        for (float toward = -178.0f; toward < 180.0f; toward += 22.0f) {
+            for (float t : {0.02f, 0.3f, 0.75f}) {
+                SCOPED_TRACE(testing::Message() << from << " toward " << toward << " t " << t);
+                const glm::quat expected = engine::Slerp(Heading(from), engine::LookRotation(Facing(toward)), t);
+                const glm::quat turned = engine::TurnTowards(Heading(from), Facing(toward), t);
+                EXPECT_NEAR(turned.w, expected.w, 1e-6f);
+                EXPECT_NEAR(turned.y, expected.y, 1e-6f);
+            }
+        }
     }
 }
 
