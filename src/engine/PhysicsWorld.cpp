@@ -67,6 +67,18 @@ float SegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3
     return glm::dot(gap, gap);
 }
 
+// Squared distance from the point p to the segment a-b: what SegmentDistanceSquared gives for a
+// first segment of no length, in fewer steps (a sweeping ball asks it at every halving).
+float PointDistanceSquared(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = b - a;
+    const glm::vec3 r = p - a;
+    const float e = glm::dot(d, d);
+    if (e <= kPointSquared) return glm::dot(r, r);
+    const float t = std::clamp(glm::dot(d, r) / e, 0.0f, 1.0f);
+    const glm::vec3 gap = p - (a + d * t);
+    return glm::dot(gap, gap);
+}
+
 float ShapeDistanceSquared(const Collider::Shape& x, const Collider::Shape& y) {
     float s = 0.0f;
     return SegmentDistanceSquared(x.a, x.b, y.a, y.b, s);
@@ -118,7 +130,9 @@ float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, c
     // the step, so the fractions where they touch form one interval: find its nearest point,
     // then halve the way back to the start.
     const float reachSquared = reach * reach;
+    const bool ball = IsPoint(moving);
     auto distanceAt = [&](float t) {
+        if (ball) return PointDistanceSquared(startA + motion * t, still.a, still.b);
         float s = 0.0f;
         return SegmentDistanceSquared(startA + motion * t, startB + motion * t, still.a, still.b, s);
     };
@@ -127,7 +141,7 @@ float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, c
 
     float nearestTime = 0.0f;
     float nearest = 0.0f;
-    if (IsPoint(moving)) {
+    if (ball) {
         nearest = SegmentDistanceSquared(startA, moving.a, still.a, still.b, nearestTime);
     } else if (IsPoint(still)) {
         // Seen from the mover, the still ball travels backwards along the motion.
@@ -168,11 +182,15 @@ float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, c
     float touching = nearestTime;
     for (int i = 0; i < kBisectionSteps; ++i) {
         const float middle = 0.5f * (apart + touching);
+        // The two ends are neighbouring floats (or one): every later halving meets the same
+        // point again and changes nothing, so the search is done after this one.
+        const bool finest = middle == apart || middle == touching;
         if (distanceAt(middle) <= reachSquared) {
             touching = middle;
         } else {
             apart = middle;
         }
+        if (finest) break;
     }
     return touching;
 }
@@ -231,8 +249,9 @@ bool PhysicsWorld::MovedByBody(const Entry& entry) {
 bool PhysicsWorld::CanPair(const Collider& a, const Collider& b) const {
     if (!TakesPart(a) || !TakesPart(b) || &a.gameObject() == &b.gameObject()) return false;
     if (!LayersCollide(a.gameObject().layer(), b.gameObject().layer())) return false;
-    const Rigidbody* bodyA = FindBody(a.gameObject());
-    const Rigidbody* bodyB = FindBody(b.gameObject());
+    // Each entry keeps the first body of its object, the one FindBody would find.
+    const Rigidbody* bodyA = entries_[a.physicsEntry_].body;
+    const Rigidbody* bodyB = entries_[b.physicsEntry_].body;
     return (bodyA != nullptr && bodyA->isActiveAndEnabled()) || (bodyB != nullptr && bodyB->isActiveAndEnabled());
 }
 
@@ -245,6 +264,7 @@ Rigidbody* PhysicsWorld::FindBody(const GameObject& object) const {
 
 void PhysicsWorld::AddCollider(Collider& collider) {
     Entry entry;
+    collider.physicsEntry_ = static_cast<std::uint32_t>(entries_.size());
     entry.collider = &collider;
     entry.object = &collider.gameObject();
     entry.body = FindBody(collider.gameObject());
@@ -261,24 +281,24 @@ void PhysicsWorld::ReserveTouches() {
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     ForgetPairsOf(collider);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].collider != &collider) continue;
-        if (stepping_) {
-            // Hits of this step point at entries by index: keep the slot until the step ends.
-            entries_[i].collider = nullptr;
-            removedDuringStep_ = true;
-        } else {
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+    const std::size_t i = collider.physicsEntry_;
+    if (i >= entries_.size() || entries_[i].collider != &collider) return;
+    if (stepping_) {
+        // Hits of this step point at entries by index: keep the slot until the step ends.
+        entries_[i].collider = nullptr;
+        removedDuringStep_ = true;
         return;
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t k = i; k < entries_.size(); ++k) {
+        if (entries_[k].collider != nullptr) entries_[k].collider->physicsEntry_ = static_cast<std::uint32_t>(k);
     }
 }
 
 void PhysicsWorld::RestartCollider(Collider& collider) {
     ForgetPairsOf(collider);
-    for (Entry& entry : entries_) {
-        if (entry.collider == &collider) entry.hasPrevious = false;
-    }
+    const std::size_t i = collider.physicsEntry_;
+    if (i < entries_.size() && entries_[i].collider == &collider) entries_[i].hasPrevious = false;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
@@ -327,16 +347,7 @@ bool PhysicsWorld::IsRemembered(const Collider& a, const Collider& b) const {
 void PhysicsWorld::Step(float dt) {
     stepping_ = true;
 
-    // Where each sweep starts. A body sweeps the way its velocity carries it in this step, so
-    // a pooled projectile fired again from the muzzle never sweeps from where it was pooled.
-    // Other colliders sweep from where the last step left them (the game moved them since),
-    // or stand still when they were not in the last step.
-    for (Entry& entry : entries_) {
-        if (entry.collider == nullptr || (entry.hasPrevious && !MovedByBody(entry))) continue;
-        if (!entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) continue;
-        entry.previous = Middle(entry.collider->worldShape());
-        entry.hasPrevious = true;
-    }
+    SelectEntries();
     for (Rigidbody* body : bodies_) {
         if (body == nullptr || body->isKinematic || !body->isActiveAndEnabled()) continue;
         Transform& transform = body->transform();
@@ -354,19 +365,35 @@ void PhysicsWorld::Step(float dt) {
     ReserveTouches();
 }
 
-void PhysicsWorld::PrepareEntries() {
+void PhysicsWorld::SelectEntries() {
     live_.clear();
-    std::uint32_t movers = 0;  // the layers some mover touches
+    selectedCount_ = entries_.size();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
         // The object first: most entries out of play are pooled objects switched off, and their
         // colliders need not be read at all.
-        if (entry.collider == nullptr || !entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) {
+        entry.live = entry.collider != nullptr && entry.object->activeInHierarchy() && TakesPart(*entry.collider);
+        if (!entry.live) {
             // What RememberPositions would find for it, unless a contact handler changes it.
             entry.hasPrevious = false;
             continue;
         }
         live_.push_back(static_cast<std::uint32_t>(i));
+        // Where its sweep starts. A body sweeps the way its velocity carries it in this step,
+        // so a pooled projectile fired again from the muzzle never sweeps from where it was
+        // pooled. Other colliders sweep from where the last step left them (the game moved them
+        // since), or stand still when they were not in the last step.
+        if (!entry.hasPrevious || MovedByBody(entry)) {
+            entry.previous = Middle(entry.collider->worldShape());
+            entry.hasPrevious = true;
+        }
+    }
+}
+
+void PhysicsWorld::PrepareEntries() {
+    std::uint32_t movers = 0;  // the layers some mover touches
+    for (const std::uint32_t i : live_) {
+        Entry& entry = entries_[i];
         entry.moving = entry.body != nullptr && entry.body->isActiveAndEnabled();
         entry.layer = entry.collider->gameObject().layer();
         entry.shape = entry.collider->worldShape();
@@ -488,7 +515,15 @@ void PhysicsWorld::RememberPositions() {
         }
         return;
     }
-    for (Entry& entry : entries_) {
+    // A handler ran: the entries that can have changed are the ones taking part at the start
+    // of the step (moved, switched off or destroyed since), the ones a handler switched on and
+    // the ones it made. The others stay out of play, as they were selected.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
+        if (i < selectedCount_ && !entry.live &&
+            (entry.collider == nullptr || !entry.object->activeInHierarchy())) {
+            continue;
+        }
         entry.hasPrevious = entry.collider != nullptr && TakesPart(*entry.collider);
         if (entry.hasPrevious) entry.previous = Middle(entry.collider->worldShape());
     }
@@ -499,6 +534,7 @@ void PhysicsWorld::Compact() {
     removedDuringStep_ = false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.collider == nullptr; }),
                    entries_.end());
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].collider->physicsEntry_ = static_cast<std::uint32_t>(i);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
 }
 

@@ -75,6 +75,7 @@ private:
         glm::vec3 previous{0.0f};        // centre where its sweep starts
         bool hasPrevious = false;
         // Filled at the start of each step.
+        bool live = false;               // taking part in it
         bool moving = false;             // has an enabled body
         int layer = 0;
         Collider::Shape shape;
@@ -114,6 +115,9 @@ private:
     Rigidbody* FindBody(const GameObject& object) const;
     void ForgetPairsOf(const Collider& collider);
     bool IsRemembered(const Collider& a, const Collider& b) const;
+    // The entries taking part in the step, and where their sweeps start, before bodies move.
+    void SelectEntries();
+    // Their shapes where the bodies took them, and the broad phase's filling.
     void PrepareEntries();
     void FindHits();
     void ReportHits();
@@ -125,6 +129,7 @@ private:
     std::array<std::uint32_t, kLayerCount> layerMasks_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> live_;  // entries taking part in the current step, in order
+    std::size_t selectedCount_ = 0;    // entries when the step began; those made since follow
     // The live entries on layers some mover can touch, for the movers' queries.
     BroadPhaseGrid grid_;
     long pairTests_ = 0;

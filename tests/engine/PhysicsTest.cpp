@@ -206,6 +206,47 @@ TEST_F(PhysicsTest, ShapeIsWorkedOutAgainWhenTheObjectOrItsSettingsChange) {
     EXPECT_NEAR(walker.GetComponent<Collider>()->worldShape().a.x, 8.0f, 1e-6f);
 }
 
+TEST_F(PhysicsTest, WalkersShapesFollowTheirTurnAndTheirParents) {
+    // A walker turned about y keeps its capsule upright; one whose parent turns or scales, or
+    // which stands on a coordinate of zero, is worked out from the whole transform: all give
+    // the shape of the same rule. Capsule: radius 0.3, height 1.8, centre 0.9 up.
+    struct WalkerCase {
+        const char* name;
+        glm::vec3 hordePlace;
+        glm::quat hordeTurn;
+        glm::vec3 hordeScale;
+        glm::vec3 feet;  // in the horde's space
+        float heading;   // degrees about y
+        glm::vec3 a;     // the segment's ends in world space
+        glm::vec3 b;
+        float radius;
+    };
+    const glm::quat still(1, 0, 0, 0);
+    const glm::quat onItsSide = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    const WalkerCase cases[] = {
+        {"turned, horde moved", {4, 0, -2}, still, {1, 1, 1}, {1, 0, 1}, 30.0f, {5, 0.3f, -1}, {5, 1.5f, -1}, 0.3f},
+        {"turned, at the origin", {0, 0, 0}, still, {1, 1, 1}, {0, 0, 0}, 135.0f, {0, 0.3f, 0}, {0, 1.5f, 0}, 0.3f},
+        {"horde on its side", {4, 0, -2}, onItsSide, {1, 1, 1}, {0, 0, 1}, 30.0f, {3.7f, 0, -1}, {2.5f, 0, -1}, 0.3f},
+        // Radius 0.3 by the largest scale, 2; the centre 1.8 up, the segment 1.8 × 2 − 2 × 0.6 long.
+        {"horde scaled", {4, 0, -2}, still, {1, 2, 1}, {1, 0, 1}, 30.0f, {5, 0.6f, -1}, {5, 3.0f, -1}, 0.6f},
+    };
+    for (const WalkerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& horde = scene.CreateObject("horde");
+        GameObject& walker = Zombie("walker", {0, 0, 0});
+        walker.SetParent(&horde, false);
+        horde.transform().SetPosition(c.hordePlace);
+        horde.transform().SetRotation(c.hordeTurn);
+        horde.transform().SetLocalScale(c.hordeScale);
+        walker.transform().SetLocalPosition(c.feet);
+        walker.transform().SetLocalRotation(glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)));
+        const Collider::Shape shape = walker.GetComponent<Collider>()->worldShape();
+        EXPECT_NEAR(glm::distance(shape.a, c.a), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(shape.b, c.b), 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(shape.radius, c.radius);
+    }
+}
+
 // Fast bodies ----------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, FastBulletNeverPassesThroughAZombie) {
@@ -566,6 +607,28 @@ TEST_F(PhysicsTest, HandlersMayDisableCollidersAndCreateBodies) {
     Steps(1);
     EXPECT_EQ(Log(bullet).count(), 1);
     EXPECT_EQ(Log(zombie).count(), 2 + kShardCount);
+}
+
+TEST_F(PhysicsTest, ColliderSwitchedOnByAHandlerSweepsFromWhereTheStepLeftIt) {
+    // A bullet's touch calls a zombie out of the pool; the game carries it 2 units along z
+    // before the next step, through a resting shot 1 unit down its way: its sweep starts where
+    // it was switched on, so it meets the shot on the way.
+    GameObject& target = Zombie("target", {0, 0, 0});
+    GameObject& bullet = Ball("bullet", {-0.1f, 1.0f, 0}, 0.05f, true);
+    GameObject& pooled = Zombie("pooled", {5.0f, 0, 0});
+    pooled.SetActive(false);
+    GameObject& shot = Ball("shot", {5.0f, 1.0f, 1.0f}, 0.05f, true);
+    Log(bullet).react = [&](const Contact&) { pooled.SetActive(true); };
+    scene.Begin();
+    Steps(1);
+    ASSERT_EQ(Log(target).count(), 1);
+    ASSERT_TRUE(pooled.activeInHierarchy());
+    EXPECT_EQ(Log(pooled).count(), 0);
+
+    pooled.transform().SetPosition({5.0f, 0, 2.0f});
+    Steps(1);
+    EXPECT_EQ(Log(pooled).count(), 1);
+    EXPECT_EQ(Log(shot).count(), 1);
 }
 
 TEST_F(PhysicsTest, ColliderMovedSinceTheLastStepIsMetWhereItStandsNow) {
