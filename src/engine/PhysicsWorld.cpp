@@ -411,7 +411,6 @@ void PhysicsWorld::PrepareEntries() {
         const Entry& entry = entries_[i];
         if (OnLayer(entry) && (movers & (1u << entry.layer)) != 0) grid_.Add(i, entry.boundCenter, entry.boundRadius);
     }
-    grid_.Build();
 }
 
 bool PhysicsWorld::OnLayer(const Entry& entry) { return entry.layer >= 0 && entry.layer < kLayerCount; }
