@@ -98,4 +98,6 @@ void Collider::OnDetaching() { scene().physics().RemoveCollider(*this); }
 
 void Collider::OnEnabledChanged(bool /*enabled*/) { scene().physics().RestartCollider(*this); }
 
+void Collider::OnActivationChanged(bool active) { scene().physics().ActivationChanged(*this, active); }
+
 }  // namespace engine

@@ -39,9 +39,11 @@ public:
     glm::vec3 boundsMax() const;
 
 protected:
-    Collider() = default;
+    Collider() { MarkHearsActivation(); }
     // Copies the settings; the copy works out its own shape where its own object stands.
-    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {
+        MarkHearsActivation();
+    }
     Collider& operator=(const Collider& other) {
         Component::operator=(other);
         isTrigger = other.isTrigger;
@@ -72,6 +74,7 @@ protected:
     void OnAttached() override;
     void OnDetaching() override;
     void OnEnabledChanged(bool enabled) override;
+    void OnActivationChanged(bool active) override;
 
 private:
     friend class PhysicsWorld;

@@ -1,6 +1,7 @@
 #include "engine/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Behaviour.h"
@@ -118,6 +119,9 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     hits_.reserve(256);
     pairs_.reserve(256);
     live_.reserve(1024);
+    awake_.reserve(16);
+    slept_.reserve(1024);
+    woken_.reserve(1024);
 }
 
 float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, const Collider::Shape& still) {
@@ -269,6 +273,8 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     entry.object = &collider.gameObject();
     entry.body = FindBody(collider.gameObject());
     entries_.push_back(entry);
+    if (awake_.size() * 64 < entries_.size()) awake_.push_back(0);
+    SetAwake(entries_.size() - 1, collider.gameObject().activeInHierarchy());
     // A collider made by a contact handler waits for the step's end: the step walks its hits.
     if (!stepping_) ReserveTouches();
 }
@@ -293,12 +299,46 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     for (std::size_t k = i; k < entries_.size(); ++k) {
         if (entries_[k].collider != nullptr) entries_[k].collider->physicsEntry_ = static_cast<std::uint32_t>(k);
     }
+    reselectAll_ = true;
 }
 
 void PhysicsWorld::RestartCollider(Collider& collider) {
     ForgetPairsOf(collider);
     const std::size_t i = collider.physicsEntry_;
-    if (i < entries_.size() && entries_[i].collider == &collider) entries_[i].hasPrevious = false;
+    if (i >= entries_.size() || entries_[i].collider != &collider) return;
+    entries_[i].hasPrevious = false;
+    if (stepping_) NoteWoken(static_cast<std::uint32_t>(i));
+}
+
+void PhysicsWorld::ActivationChanged(Collider& collider, bool active) {
+    const std::uint32_t i = collider.physicsEntry_;
+    // A collider detached while its object is torn down has no entry any more.
+    if (i >= entries_.size() || entries_[i].collider != &collider) return;
+    SetAwake(i, active);
+    if (active) {
+        if (stepping_) NoteWoken(i);
+    } else if (slept_.size() < slept_.capacity()) {
+        slept_.push_back(i);
+    } else {
+        reselectAll_ = true;
+    }
+}
+
+void PhysicsWorld::NoteWoken(std::uint32_t index) {
+    if (woken_.size() < woken_.capacity()) {
+        woken_.push_back(index);
+    } else {
+        wokenOverflow_ = true;
+    }
+}
+
+void PhysicsWorld::SetAwake(std::size_t index, bool awake) {
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    if (awake) {
+        awake_[index / 64] |= bit;
+    } else {
+        awake_[index / 64] &= ~bit;
+    }
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
@@ -367,26 +407,50 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::SelectEntries() {
     live_.clear();
+    woken_.clear();
+    wokenOverflow_ = false;
     selectedCount_ = entries_.size();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
-        // The object first: most entries out of play are pooled objects switched off, and their
-        // colliders need not be read at all.
-        entry.live = entry.collider != nullptr && entry.object->activeInHierarchy() && TakesPart(*entry.collider);
-        if (!entry.live) {
-            // What RememberPositions would find for it, unless a contact handler changes it.
-            entry.hasPrevious = false;
-            continue;
+    if (reselectAll_) {
+        reselectAll_ = false;
+        slept_.clear();
+        awake_.assign((entries_.size() + 63) / 64, 0);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& entry = entries_[i];
+            if (entry.collider != nullptr && entry.object->activeInHierarchy()) SetAwake(i, true);
+            SelectEntry(static_cast<std::uint32_t>(i));
         }
-        live_.push_back(static_cast<std::uint32_t>(i));
-        // Where its sweep starts. A body sweeps the way its velocity carries it in this step,
-        // so a pooled projectile fired again from the muzzle never sweeps from where it was
-        // pooled. Other colliders sweep from where the last step left them (the game moved them
-        // since), or stand still when they were not in the last step.
-        if (!entry.hasPrevious || MovedByBody(entry)) {
-            entry.previous = Middle(entry.collider->worldShape());
-            entry.hasPrevious = true;
+        return;
+    }
+    // Switched off since the last step and still off: out of play, as every other entry whose
+    // object is off has been since the step after it went off.
+    for (const std::uint32_t i : slept_) {
+        if (i < entries_.size() && !IsAwake(i)) entries_[i].hasPrevious = false;
+    }
+    slept_.clear();
+    for (std::size_t word = 0; word < awake_.size(); ++word) {
+        for (std::uint64_t bits = awake_[word]; bits != 0; bits &= bits - 1) {
+            SelectEntry(static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
         }
+    }
+}
+
+void PhysicsWorld::SelectEntry(std::uint32_t index) {
+    Entry& entry = entries_[index];
+    // The object first: most entries out of play are pooled objects switched off, and their
+    // colliders need not be read at all.
+    if (entry.collider == nullptr || !entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) {
+        // What RememberPositions would find for it, unless a contact handler changes it.
+        entry.hasPrevious = false;
+        return;
+    }
+    live_.push_back(index);
+    // Where its sweep starts. A body sweeps the way its velocity carries it in this step, so a
+    // pooled projectile fired again from the muzzle never sweeps from where it was pooled.
+    // Other colliders sweep from where the last step left them (the game moved them since), or
+    // stand still when they were not in the last step.
+    if (!entry.hasPrevious || MovedByBody(entry)) {
+        entry.previous = Middle(entry.collider->worldShape());
+        entry.hasPrevious = true;
     }
 }
 
@@ -517,15 +581,18 @@ void PhysicsWorld::RememberPositions() {
     // A handler ran: the entries that can have changed are the ones taking part at the start
     // of the step (moved, switched off or destroyed since), the ones a handler switched on and
     // the ones it made. The others stay out of play, as they were selected.
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
-        if (i < selectedCount_ && !entry.live &&
-            (entry.collider == nullptr || !entry.object->activeInHierarchy())) {
-            continue;
-        }
-        entry.hasPrevious = entry.collider != nullptr && TakesPart(*entry.collider);
-        if (entry.hasPrevious) entry.previous = Middle(entry.collider->worldShape());
+    if (wokenOverflow_) {
+        for (Entry& entry : entries_) RememberEntry(entry);
+        return;
     }
+    for (const std::uint32_t i : live_) RememberEntry(entries_[i]);
+    for (const std::uint32_t i : woken_) RememberEntry(entries_[i]);
+    for (std::size_t i = selectedCount_; i < entries_.size(); ++i) RememberEntry(entries_[i]);
+}
+
+void PhysicsWorld::RememberEntry(Entry& entry) {
+    entry.hasPrevious = entry.collider != nullptr && TakesPart(*entry.collider);
+    if (entry.hasPrevious) entry.previous = Middle(entry.collider->worldShape());
 }
 
 void PhysicsWorld::Compact() {
@@ -534,6 +601,7 @@ void PhysicsWorld::Compact() {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.collider == nullptr; }),
                    entries_.end());
     for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].collider->physicsEntry_ = static_cast<std::uint32_t>(i);
+    reselectAll_ = true;
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
 }
 

@@ -631,6 +631,40 @@ TEST_F(PhysicsTest, ColliderSwitchedOnByAHandlerSweepsFromWhereTheStepLeftIt) {
     EXPECT_EQ(Log(shot).count(), 1);
 }
 
+TEST(PhysicsPoolTest, ColliderSwitchedOffSweepsAnewOnlyWhenAStepWentByWithoutIt) {
+    // A zombie in play, then switched off, carried 2 units along z through a resting shot and
+    // switched on again. Back before the next step, it never left play: its sweep starts where
+    // the last step left it and meets the shot. After a step without it, it starts where it
+    // stands and does not.
+    struct PoolCase {
+        const char* name;
+        bool stepWhileOff;
+        int touches;
+    };
+    for (const PoolCase& c : {PoolCase{"back before the next step", false, 1}, PoolCase{"a step went by", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        engine::Runtime caseRuntime;
+        engine::Scene& caseScene = caseRuntime.CreateScene("pool");
+        GameObject& zombie = caseScene.CreateObject("zombie");
+        auto& capsule = zombie.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.center = glm::vec3(0, 0.9f, 0);
+        auto& zombieLog = zombie.AddComponent<ContactLog>();
+        GameObject& shot = caseScene.CreateObject("shot");
+        shot.transform().SetPosition({0, 1.0f, 1.0f});
+        shot.AddComponent<SphereCollider>().radius = 0.05f;
+        shot.AddComponent<Rigidbody>();
+        caseScene.Begin();
+        caseRuntime.Frame(kStep);
+        zombie.SetActive(false);
+        if (c.stepWhileOff) caseRuntime.Frame(kStep);
+        zombie.transform().SetPosition({0, 0, 2.0f});
+        zombie.SetActive(true);
+        caseRuntime.Frame(kStep);
+        EXPECT_EQ(zombieLog.count(), c.touches);
+    }
+}
+
 TEST_F(PhysicsTest, ColliderMovedSinceTheLastStepIsMetWhereItStandsNow) {
     GameObject& horde = scene.CreateObject("horde");
     GameObject& zombie = Zombie("zombie", {0, 0, 0});
