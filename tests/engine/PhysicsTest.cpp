@@ -610,25 +610,57 @@ TEST_F(PhysicsTest, HandlersMayDisableCollidersAndCreateBodies) {
 }
 
 TEST_F(PhysicsTest, ColliderSwitchedOnByAHandlerSweepsFromWhereTheStepLeftIt) {
-    // A bullet's touch calls a zombie out of the pool; the game carries it 2 units along z
-    // before the next step, through a resting shot 1 unit down its way: its sweep starts where
-    // it was switched on, so it meets the shot on the way.
-    GameObject& target = Zombie("target", {0, 0, 0});
-    GameObject& bullet = Ball("bullet", {-0.1f, 1.0f, 0}, 0.05f, true);
-    GameObject& pooled = Zombie("pooled", {5.0f, 0, 0});
-    pooled.SetActive(false);
-    GameObject& shot = Ball("shot", {5.0f, 1.0f, 1.0f}, 0.05f, true);
-    Log(bullet).react = [&](const Contact&) { pooled.SetActive(true); };
-    scene.Begin();
-    Steps(1);
-    ASSERT_EQ(Log(target).count(), 1);
-    ASSERT_TRUE(pooled.activeInHierarchy());
-    EXPECT_EQ(Log(pooled).count(), 0);
+    // A bullet's touch brings a zombie into play (its object or its collider switched on); the
+    // game carries it 2 units along z before the next step, through a resting shot 1 unit down
+    // its way: its sweep starts where it was switched on, so it meets the shot on the way.
+    for (const bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "object switched on" : "collider switched on");
+        engine::Runtime caseRuntime;
+        engine::Scene& caseScene = caseRuntime.CreateScene("handler");
+        auto zombie = [&](const char* name, glm::vec3 feet) -> GameObject& {
+            GameObject& object = caseScene.CreateObject(name);
+            object.transform().SetPosition(feet);
+            auto& capsule = object.AddComponent<CapsuleCollider>();
+            capsule.radius = 0.3f;
+            capsule.center = glm::vec3(0, 0.9f, 0);
+            object.AddComponent<ContactLog>();
+            return object;
+        };
+        auto ball = [&](const char* name, glm::vec3 place) -> GameObject& {
+            GameObject& object = caseScene.CreateObject(name);
+            object.transform().SetPosition(place);
+            object.AddComponent<SphereCollider>().radius = 0.05f;
+            object.AddComponent<Rigidbody>();
+            object.AddComponent<ContactLog>();
+            return object;
+        };
+        GameObject& target = zombie("target", {0, 0, 0});
+        GameObject& bullet = ball("bullet", {-0.1f, 1.0f, 0});
+        GameObject& pooled = zombie("pooled", {5.0f, 0, 0});
+        GameObject& shot = ball("shot", {5.0f, 1.0f, 1.0f});
+        Collider& pooledShape = *pooled.GetComponent<Collider>();
+        if (wholeObject) {
+            pooled.SetActive(false);
+        } else {
+            pooledShape.SetEnabled(false);
+        }
+        Log(bullet).react = [&](const Contact&) {
+            if (wholeObject) {
+                pooled.SetActive(true);
+            } else {
+                pooledShape.SetEnabled(true);
+            }
+        };
+        caseScene.Begin();
+        caseRuntime.Frame(kStep);
+        ASSERT_EQ(Log(target).count(), 1);
+        EXPECT_EQ(Log(pooled).count(), 0);
 
-    pooled.transform().SetPosition({5.0f, 0, 2.0f});
-    Steps(1);
-    EXPECT_EQ(Log(pooled).count(), 1);
-    EXPECT_EQ(Log(shot).count(), 1);
+        pooled.transform().SetPosition({5.0f, 0, 2.0f});
+        caseRuntime.Frame(kStep);
+        EXPECT_EQ(Log(pooled).count(), 1);
+        EXPECT_EQ(Log(shot).count(), 1);
+    }
 }
 
 TEST(PhysicsPoolTest, ColliderSwitchedOffSweepsAnewOnlyWhenAStepWentByWithoutIt) {
