@@ -2,7 +2,8 @@
 // The physics world's broad phase: balls filed by the square of the ground plane (x, z) their
 // centre stands on, so a query meets only the balls near it instead of every ball of the
 // scene. It is refilled for every physics step and keeps its storage, so a steady-state step
-// allocates nothing. It tells which items may touch, never whether they do: the world tests
+// allocates nothing; each ball joins its square's list as it is added, so filling it sorts
+// nothing. It tells which items may touch, never whether they do: the world tests
 // those itself. A ball larger than a square, too far out or not finite is met by every query.
 
 #include <cstdint>
@@ -29,9 +30,8 @@ public:
 
     // Starts a new filling; items are small numbers (the world's entry indices).
     void Clear();
+    // Files the ball; queries meet every ball added since the filling started.
     void Add(std::uint32_t item, glm::vec3 center, float radius);
-    // Files what was added; queries are answered from here on.
-    void Build();
 
     // Calls visit(item) once for every item added whose ball may reach into this one.
     template <class Visit>
@@ -55,7 +55,7 @@ public:
             for (int z = cells.z0; z <= cells.z1; ++z) {
                 const std::uint32_t bucket = Bucket(x, z);
                 if (bucketFilling_[bucket] != filling_) continue;  // nothing filed there this time
-                for (std::uint32_t k = starts_[bucket]; k < ends_[bucket]; ++k) Offer(filed_[k], visit);
+                for (std::uint32_t k = heads_[bucket]; k != kNone; k = balls_[k].next) Offer(balls_[k].item, visit);
             }
         }
         for (const std::uint32_t item : everywhere_) Offer(item, visit);
@@ -68,10 +68,11 @@ private:
         int x1 = 0;
         int z1 = 0;
     };
+    // Ends a bucket's list.
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     struct Ball {
         std::uint32_t item;
-        std::uint32_t bucket;
-        bool filed;  // in its square's bucket, else everywhere
+        std::uint32_t next;  // the ball filed before it in its bucket, or kNone
     };
 
     // The squares a ball covers; false when they are too many or not to be counted. Inline, as
@@ -109,16 +110,13 @@ private:
         visit(item);
     }
 
-    std::vector<Ball> balls_;
-    // By bucket, for the buckets whose filling number is this filling's: where its items lie
-    // in filed_. A step files a few dozen balls into a few of the buckets, so a filling visits
-    // only the buckets it uses and leaves the others' old offsets unread.
+    std::vector<Ball> balls_;  // every ball added, met by a query too wide for the squares
+    // By bucket, for the buckets whose filling number is this filling's: the last ball filed
+    // there. A step files a few dozen balls into a few of the buckets, so a filling touches
+    // only the buckets it uses and leaves the others' old heads unread.
     std::vector<std::uint32_t> bucketFilling_;
-    std::vector<std::uint32_t> starts_;
-    std::vector<std::uint32_t> ends_;
-    std::vector<std::uint32_t> usedBuckets_;  // this filling's, in order of first use
+    std::vector<std::uint32_t> heads_;
     std::uint32_t filling_ = 0;
-    std::vector<std::uint32_t> filed_;   // items by bucket
     std::vector<std::uint32_t> everywhere_;
     std::vector<std::uint32_t> seen_;    // by item: the last query that met it
     std::uint32_t query_ = 0;

@@ -12,8 +12,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
+#include "engine/MathUtil.h"
 
 namespace engine {
+
+class Transform;
 
 class Collider : public Component {
 public:
@@ -36,9 +39,11 @@ public:
     glm::vec3 boundsMax() const;
 
 protected:
-    Collider() = default;
+    Collider() { MarkHearsActivation(); }
     // Copies the settings; the copy works out its own shape where its own object stands.
-    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {
+        MarkHearsActivation();
+    }
     Collider& operator=(const Collider& other) {
         Component::operator=(other);
         isTrigger = other.isTrigger;
@@ -52,14 +57,37 @@ protected:
     // The settings of the shape besides `center`, so a change to any of them is noticed.
     virtual glm::vec3 shapeSettings() const = 0;
 
-    // The largest component of the object's world scale: radii grow with it whatever the axis.
-    float radiusScale() const;
+    // The largest component of a world scale: radii grow with it whatever the axis.
+    static float RadiusScale(glm::vec3 worldScale) {
+        const glm::vec3 scale = glm::abs(worldScale);
+        return Fmax(scale.x, Fmax(scale.y, scale.z));
+    }
+    // Where the object's transform puts `center`, for an object turned about y alone whose
+    // parent only moves (turned about y at most) or that has none, with the centre on its own
+    // y axis (x and z zero): worked out from the world place alone, without the world axes
+    // that a walker turned since they were last read would work out again, to the same bits
+    // TransformPoint gives. Such an object's world y axis is straight up. False where that does
+    // not hold or the bits could differ (a zero or an unbounded coordinate): then the caller
+    // asks the transform.
+    bool UprightCenter(glm::vec3& place) const;
 
     void OnAttached() override;
     void OnDetaching() override;
     void OnEnabledChanged(bool enabled) override;
+    void OnActivationChanged(bool active) override;
 
 private:
+    friend class PhysicsWorld;
+
+    // Whether the parent only moves, turned about y at most, kept for the parent's world
+    // version and the scene's hierarchy version it was found at.
+    bool ParentIsLevel(const Transform& parent) const;
+
+    std::uint32_t physicsEntry_ = 0;  // its place in the physics world's list, kept by the world
+    mutable const Transform* checkedParent_ = nullptr;
+    mutable std::uint64_t checkedParentVersion_ = 0;
+    mutable std::uint64_t checkedHierarchyVersion_ = 0;
+    mutable bool parentIsLevel_ = false;
     mutable Shape shape_;
     mutable std::uint64_t shapeVersion_ = 0;  // the transform's world version it was made at; 0 for none
     mutable glm::vec3 shapeCenter_{0.0f};

@@ -74,8 +74,13 @@ protected:
     virtual void OnDetaching() {}
     // The enabled flag changed while the object is active in the hierarchy.
     virtual void OnEnabledChanged(bool /*enabled*/) {}
+    // The object's hierarchy flag changed, for components marked to hear it (a collider tells
+    // its physics world, which then need not look at every pooled object at every step).
+    virtual void OnActivationChanged(bool /*active*/) {}
     // Set once by Behaviour's constructors.
     void MarkBehaviour() { isBehaviour_ = true; }
+    // Set once by the constructors of a component that overrides OnActivationChanged.
+    void MarkHearsActivation() { hearsActivation_ = true; }
 
 private:
     friend class GameObject;
@@ -83,6 +88,7 @@ private:
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool isBehaviour_ = false;
+    bool hearsActivation_ = false;
 };
 
 // Gives a component type the template support of Component by copy-construction and

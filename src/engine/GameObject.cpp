@@ -26,7 +26,11 @@ void GameObject::RefreshHierarchyFlags() {
     if (active != activeInHierarchy_) {
         activeInHierarchy_ = active;
         for (const auto& component : components_) {
-            if (Behaviour* behaviour = AsBehaviour(component.get())) scene_->BehaviourStateChanged(*behaviour);
+            if (Behaviour* behaviour = AsBehaviour(component.get())) {
+                scene_->BehaviourStateChanged(*behaviour);
+            } else if (component->hearsActivation_) {
+                component->OnActivationChanged(active);
+            }
         }
     }
     for (Transform* child : transform_.children()) child->gameObject().RefreshHierarchyFlags();

@@ -1,6 +1,7 @@
 #include "engine/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Behaviour.h"
@@ -67,6 +68,18 @@ float SegmentDistanceSquared(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3
     return glm::dot(gap, gap);
 }
 
+// Squared distance from the point p to the segment a-b: what SegmentDistanceSquared gives for a
+// first segment of no length, in fewer steps (a sweeping ball asks it at every halving).
+float PointDistanceSquared(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = b - a;
+    const glm::vec3 r = p - a;
+    const float e = glm::dot(d, d);
+    if (e <= kPointSquared) return glm::dot(r, r);
+    const float t = std::clamp(glm::dot(d, r) / e, 0.0f, 1.0f);
+    const glm::vec3 gap = p - (a + d * t);
+    return glm::dot(gap, gap);
+}
+
 float ShapeDistanceSquared(const Collider::Shape& x, const Collider::Shape& y) {
     float s = 0.0f;
     return SegmentDistanceSquared(x.a, x.b, y.a, y.b, s);
@@ -106,6 +119,9 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
     hits_.reserve(256);
     pairs_.reserve(256);
     live_.reserve(1024);
+    awake_.reserve(16);
+    slept_.reserve(1024);
+    woken_.reserve(1024);
 }
 
 float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, const Collider::Shape& still) {
@@ -118,7 +134,9 @@ float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, c
     // the step, so the fractions where they touch form one interval: find its nearest point,
     // then halve the way back to the start.
     const float reachSquared = reach * reach;
+    const bool ball = IsPoint(moving);
     auto distanceAt = [&](float t) {
+        if (ball) return PointDistanceSquared(startA + motion * t, still.a, still.b);
         float s = 0.0f;
         return SegmentDistanceSquared(startA + motion * t, startB + motion * t, still.a, still.b, s);
     };
@@ -127,7 +145,7 @@ float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, c
 
     float nearestTime = 0.0f;
     float nearest = 0.0f;
-    if (IsPoint(moving)) {
+    if (ball) {
         nearest = SegmentDistanceSquared(startA, moving.a, still.a, still.b, nearestTime);
     } else if (IsPoint(still)) {
         // Seen from the mover, the still ball travels backwards along the motion.
@@ -168,11 +186,15 @@ float PhysicsWorld::SweepTime(const Collider::Shape& moving, glm::vec3 motion, c
     float touching = nearestTime;
     for (int i = 0; i < kBisectionSteps; ++i) {
         const float middle = 0.5f * (apart + touching);
+        // The two ends are neighbouring floats (or one): every later halving meets the same
+        // point again and changes nothing, so the search is done after this one.
+        const bool finest = middle == apart || middle == touching;
         if (distanceAt(middle) <= reachSquared) {
             touching = middle;
         } else {
             apart = middle;
         }
+        if (finest) break;
     }
     return touching;
 }
@@ -231,8 +253,9 @@ bool PhysicsWorld::MovedByBody(const Entry& entry) {
 bool PhysicsWorld::CanPair(const Collider& a, const Collider& b) const {
     if (!TakesPart(a) || !TakesPart(b) || &a.gameObject() == &b.gameObject()) return false;
     if (!LayersCollide(a.gameObject().layer(), b.gameObject().layer())) return false;
-    const Rigidbody* bodyA = FindBody(a.gameObject());
-    const Rigidbody* bodyB = FindBody(b.gameObject());
+    // Each entry keeps the first body of its object, the one FindBody would find.
+    const Rigidbody* bodyA = entries_[a.physicsEntry_].body;
+    const Rigidbody* bodyB = entries_[b.physicsEntry_].body;
     return (bodyA != nullptr && bodyA->isActiveAndEnabled()) || (bodyB != nullptr && bodyB->isActiveAndEnabled());
 }
 
@@ -245,10 +268,13 @@ Rigidbody* PhysicsWorld::FindBody(const GameObject& object) const {
 
 void PhysicsWorld::AddCollider(Collider& collider) {
     Entry entry;
+    collider.physicsEntry_ = static_cast<std::uint32_t>(entries_.size());
     entry.collider = &collider;
     entry.object = &collider.gameObject();
     entry.body = FindBody(collider.gameObject());
     entries_.push_back(entry);
+    if (awake_.size() * 64 < entries_.size()) awake_.push_back(0);
+    SetAwake(entries_.size() - 1, collider.gameObject().activeInHierarchy());
     // A collider made by a contact handler waits for the step's end: the step walks its hits.
     if (!stepping_) ReserveTouches();
 }
@@ -261,23 +287,57 @@ void PhysicsWorld::ReserveTouches() {
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     ForgetPairsOf(collider);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].collider != &collider) continue;
-        if (stepping_) {
-            // Hits of this step point at entries by index: keep the slot until the step ends.
-            entries_[i].collider = nullptr;
-            removedDuringStep_ = true;
-        } else {
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+    const std::size_t i = collider.physicsEntry_;
+    if (i >= entries_.size() || entries_[i].collider != &collider) return;
+    if (stepping_) {
+        // Hits of this step point at entries by index: keep the slot until the step ends.
+        entries_[i].collider = nullptr;
+        removedDuringStep_ = true;
         return;
     }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t k = i; k < entries_.size(); ++k) {
+        if (entries_[k].collider != nullptr) entries_[k].collider->physicsEntry_ = static_cast<std::uint32_t>(k);
+    }
+    reselectAll_ = true;
 }
 
 void PhysicsWorld::RestartCollider(Collider& collider) {
     ForgetPairsOf(collider);
-    for (Entry& entry : entries_) {
-        if (entry.collider == &collider) entry.hasPrevious = false;
+    const std::size_t i = collider.physicsEntry_;
+    if (i >= entries_.size() || entries_[i].collider != &collider) return;
+    entries_[i].hasPrevious = false;
+    if (stepping_) NoteWoken(static_cast<std::uint32_t>(i));
+}
+
+void PhysicsWorld::ActivationChanged(Collider& collider, bool active) {
+    const std::uint32_t i = collider.physicsEntry_;
+    // A collider detached while its object is torn down has no entry any more.
+    if (i >= entries_.size() || entries_[i].collider != &collider) return;
+    SetAwake(i, active);
+    if (active) {
+        if (stepping_) NoteWoken(i);
+    } else if (slept_.size() < slept_.capacity()) {
+        slept_.push_back(i);
+    } else {
+        reselectAll_ = true;
+    }
+}
+
+void PhysicsWorld::NoteWoken(std::uint32_t index) {
+    if (woken_.size() < woken_.capacity()) {
+        woken_.push_back(index);
+    } else {
+        wokenOverflow_ = true;
+    }
+}
+
+void PhysicsWorld::SetAwake(std::size_t index, bool awake) {
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    if (awake) {
+        awake_[index / 64] |= bit;
+    } else {
+        awake_[index / 64] &= ~bit;
     }
 }
 
@@ -327,16 +387,7 @@ bool PhysicsWorld::IsRemembered(const Collider& a, const Collider& b) const {
 void PhysicsWorld::Step(float dt) {
     stepping_ = true;
 
-    // Where each sweep starts. A body sweeps the way its velocity carries it in this step, so
-    // a pooled projectile fired again from the muzzle never sweeps from where it was pooled.
-    // Other colliders sweep from where the last step left them (the game moved them since),
-    // or stand still when they were not in the last step.
-    for (Entry& entry : entries_) {
-        if (entry.collider == nullptr || (entry.hasPrevious && !MovedByBody(entry))) continue;
-        if (!entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) continue;
-        entry.previous = Middle(entry.collider->worldShape());
-        entry.hasPrevious = true;
-    }
+    SelectEntries();
     for (Rigidbody* body : bodies_) {
         if (body == nullptr || body->isKinematic || !body->isActiveAndEnabled()) continue;
         Transform& transform = body->transform();
@@ -354,19 +405,59 @@ void PhysicsWorld::Step(float dt) {
     ReserveTouches();
 }
 
-void PhysicsWorld::PrepareEntries() {
+void PhysicsWorld::SelectEntries() {
     live_.clear();
-    std::uint32_t movers = 0;  // the layers some mover touches
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
-        // The object first: most entries out of play are pooled objects switched off, and their
-        // colliders need not be read at all.
-        if (entry.collider == nullptr || !entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) {
-            // What RememberPositions would find for it, unless a contact handler changes it.
-            entry.hasPrevious = false;
-            continue;
+    woken_.clear();
+    wokenOverflow_ = false;
+    selectedCount_ = entries_.size();
+    if (reselectAll_) {
+        reselectAll_ = false;
+        slept_.clear();
+        awake_.assign((entries_.size() + 63) / 64, 0);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& entry = entries_[i];
+            if (entry.collider != nullptr && entry.object->activeInHierarchy()) SetAwake(i, true);
+            SelectEntry(static_cast<std::uint32_t>(i));
         }
-        live_.push_back(static_cast<std::uint32_t>(i));
+        return;
+    }
+    // Switched off since the last step and still off: out of play, as every other entry whose
+    // object is off has been since the step after it went off.
+    for (const std::uint32_t i : slept_) {
+        if (i < entries_.size() && !IsAwake(i)) entries_[i].hasPrevious = false;
+    }
+    slept_.clear();
+    for (std::size_t word = 0; word < awake_.size(); ++word) {
+        for (std::uint64_t bits = awake_[word]; bits != 0; bits &= bits - 1) {
+            SelectEntry(static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        }
+    }
+}
+
+void PhysicsWorld::SelectEntry(std::uint32_t index) {
+    Entry& entry = entries_[index];
+    // The object first: most entries out of play are pooled objects switched off, and their
+    // colliders need not be read at all.
+    if (entry.collider == nullptr || !entry.object->activeInHierarchy() || !TakesPart(*entry.collider)) {
+        // What RememberPositions would find for it, unless a contact handler changes it.
+        entry.hasPrevious = false;
+        return;
+    }
+    live_.push_back(index);
+    // Where its sweep starts. A body sweeps the way its velocity carries it in this step, so a
+    // pooled projectile fired again from the muzzle never sweeps from where it was pooled.
+    // Other colliders sweep from where the last step left them (the game moved them since), or
+    // stand still when they were not in the last step.
+    if (!entry.hasPrevious || MovedByBody(entry)) {
+        entry.previous = Middle(entry.collider->worldShape());
+        entry.hasPrevious = true;
+    }
+}
+
+void PhysicsWorld::PrepareEntries() {
+    std::uint32_t movers = 0;  // the layers some mover touches
+    for (const std::uint32_t i : live_) {
+        Entry& entry = entries_[i];
         entry.moving = entry.body != nullptr && entry.body->isActiveAndEnabled();
         entry.layer = entry.collider->gameObject().layer();
         entry.shape = entry.collider->worldShape();
@@ -384,7 +475,6 @@ void PhysicsWorld::PrepareEntries() {
         const Entry& entry = entries_[i];
         if (OnLayer(entry) && (movers & (1u << entry.layer)) != 0) grid_.Add(i, entry.boundCenter, entry.boundRadius);
     }
-    grid_.Build();
 }
 
 bool PhysicsWorld::OnLayer(const Entry& entry) { return entry.layer >= 0 && entry.layer < kLayerCount; }
@@ -488,10 +578,21 @@ void PhysicsWorld::RememberPositions() {
         }
         return;
     }
-    for (Entry& entry : entries_) {
-        entry.hasPrevious = entry.collider != nullptr && TakesPart(*entry.collider);
-        if (entry.hasPrevious) entry.previous = Middle(entry.collider->worldShape());
+    // A handler ran: the entries that can have changed are the ones taking part at the start
+    // of the step (moved, switched off or destroyed since), the ones a handler switched on and
+    // the ones it made. The others stay out of play, as they were selected.
+    if (wokenOverflow_) {
+        for (Entry& entry : entries_) RememberEntry(entry);
+        return;
     }
+    for (const std::uint32_t i : live_) RememberEntry(entries_[i]);
+    for (const std::uint32_t i : woken_) RememberEntry(entries_[i]);
+    for (std::size_t i = selectedCount_; i < entries_.size(); ++i) RememberEntry(entries_[i]);
+}
+
+void PhysicsWorld::RememberEntry(Entry& entry) {
+    entry.hasPrevious = entry.collider != nullptr && TakesPart(*entry.collider);
+    if (entry.hasPrevious) entry.previous = Middle(entry.collider->worldShape());
 }
 
 void PhysicsWorld::Compact() {
@@ -499,6 +600,8 @@ void PhysicsWorld::Compact() {
     removedDuringStep_ = false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.collider == nullptr; }),
                    entries_.end());
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].collider->physicsEntry_ = static_cast<std::uint32_t>(i);
+    reselectAll_ = true;
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
 }
 

@@ -100,6 +100,13 @@ private:
     void RemoveCollider(Collider& collider);
     // The collider was switched off or on: its touches are forgotten and its sweep starts anew.
     void RestartCollider(Collider& collider);
+    // The collider's object was switched on or off in the hierarchy.
+    void ActivationChanged(Collider& collider, bool active);
+    // Remembers an entry a contact handler may have brought into play, unless the list is full:
+    // then the step's end looks at every entry.
+    void NoteWoken(std::uint32_t index);
+    bool IsAwake(std::size_t index) const { return (awake_[index / 64] >> (index % 64) & 1u) != 0; }
+    void SetAwake(std::size_t index, bool awake);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
 
@@ -114,6 +121,12 @@ private:
     Rigidbody* FindBody(const GameObject& object) const;
     void ForgetPairsOf(const Collider& collider);
     bool IsRemembered(const Collider& a, const Collider& b) const;
+    // The entries taking part in the step, and where their sweeps start, before bodies move.
+    void SelectEntries();
+    void SelectEntry(std::uint32_t index);
+    // Where an entry ends a step in which a contact handler ran.
+    void RememberEntry(Entry& entry);
+    // Their shapes where the bodies took them, and the broad phase's filling.
     void PrepareEntries();
     void FindHits();
     void ReportHits();
@@ -125,6 +138,14 @@ private:
     std::array<std::uint32_t, kLayerCount> layerMasks_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> live_;  // entries taking part in the current step, in order
+    std::size_t selectedCount_ = 0;    // entries when the step began; those made since follow
+    // By entry, 64 a word: its object is active in the hierarchy, as its collider hears. An
+    // entry whose object is off takes no part, so a step reads only the others.
+    std::vector<std::uint64_t> awake_;
+    std::vector<std::uint32_t> slept_;  // entries switched off since the last step began
+    std::vector<std::uint32_t> woken_;  // entries switched on or restarted during this step
+    bool reselectAll_ = true;           // the next step reads every entry (the list was rebuilt)
+    bool wokenOverflow_ = false;        // woken_ was full: the step's end reads every entry
     // The live entries on layers some mover can touch, for the movers' queries.
     BroadPhaseGrid grid_;
     long pairTests_ = 0;

@@ -1,10 +1,15 @@
 #include "engine/SphereCollider.h"
 
+#include "engine/Transform.h"
+
 namespace engine {
 
 Collider::Shape SphereCollider::ComputeWorldShape() const {
-    const glm::vec3 c = worldCenter();
-    return Shape{c, c, radius * radiusScale()};
+    // A projectile is moved, seldom turned: its world axes are at hand, and the transform
+    // works out its centre at once.
+    const Transform& t = transform();
+    const glm::vec3 c = t.TransformPoint(center);
+    return Shape{c, c, radius * RadiusScale(t.lossyScale())};
 }
 
 glm::vec3 SphereCollider::shapeSettings() const { return glm::vec3(radius, 0.0f, 0.0f); }

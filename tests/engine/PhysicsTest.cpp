@@ -206,6 +206,47 @@ TEST_F(PhysicsTest, ShapeIsWorkedOutAgainWhenTheObjectOrItsSettingsChange) {
     EXPECT_NEAR(walker.GetComponent<Collider>()->worldShape().a.x, 8.0f, 1e-6f);
 }
 
+TEST_F(PhysicsTest, WalkersShapesFollowTheirTurnAndTheirParents) {
+    // A walker turned about y keeps its capsule upright; one whose parent turns or scales, or
+    // which stands on a coordinate of zero, is worked out from the whole transform: all give
+    // the shape of the same rule. Capsule: radius 0.3, height 1.8, centre 0.9 up.
+    struct WalkerCase {
+        const char* name;
+        glm::vec3 hordePlace;
+        glm::quat hordeTurn;
+        glm::vec3 hordeScale;
+        glm::vec3 feet;  // in the horde's space
+        float heading;   // degrees about y
+        glm::vec3 a;     // the segment's ends in world space
+        glm::vec3 b;
+        float radius;
+    };
+    const glm::quat still(1, 0, 0, 0);
+    const glm::quat onItsSide = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    const WalkerCase cases[] = {
+        {"turned, horde moved", {4, 0, -2}, still, {1, 1, 1}, {1, 0, 1}, 30.0f, {5, 0.3f, -1}, {5, 1.5f, -1}, 0.3f},
+        {"turned, at the origin", {0, 0, 0}, still, {1, 1, 1}, {0, 0, 0}, 135.0f, {0, 0.3f, 0}, {0, 1.5f, 0}, 0.3f},
+        {"horde on its side", {4, 0, -2}, onItsSide, {1, 1, 1}, {0, 0, 1}, 30.0f, {3.7f, 0, -1}, {2.5f, 0, -1}, 0.3f},
+        // Radius 0.3 by the largest scale, 2; the centre 1.8 up, the segment 1.8 × 2 − 2 × 0.6 long.
+        {"horde scaled", {4, 0, -2}, still, {1, 2, 1}, {1, 0, 1}, 30.0f, {5, 0.6f, -1}, {5, 3.0f, -1}, 0.6f},
+    };
+    for (const WalkerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& horde = scene.CreateObject("horde");
+        GameObject& walker = Zombie("walker", {0, 0, 0});
+        walker.SetParent(&horde, false);
+        horde.transform().SetPosition(c.hordePlace);
+        horde.transform().SetRotation(c.hordeTurn);
+        horde.transform().SetLocalScale(c.hordeScale);
+        walker.transform().SetLocalPosition(c.feet);
+        walker.transform().SetLocalRotation(glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)));
+        const Collider::Shape shape = walker.GetComponent<Collider>()->worldShape();
+        EXPECT_NEAR(glm::distance(shape.a, c.a), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(shape.b, c.b), 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(shape.radius, c.radius);
+    }
+}
+
 // Fast bodies ----------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, FastBulletNeverPassesThroughAZombie) {
@@ -566,6 +607,94 @@ TEST_F(PhysicsTest, HandlersMayDisableCollidersAndCreateBodies) {
     Steps(1);
     EXPECT_EQ(Log(bullet).count(), 1);
     EXPECT_EQ(Log(zombie).count(), 2 + kShardCount);
+}
+
+TEST_F(PhysicsTest, ColliderSwitchedOnByAHandlerSweepsFromWhereTheStepLeftIt) {
+    // A bullet's touch brings a zombie into play (its object or its collider switched on); the
+    // game carries it 2 units along z before the next step, through a resting shot 1 unit down
+    // its way: its sweep starts where it was switched on, so it meets the shot on the way.
+    for (const bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "object switched on" : "collider switched on");
+        engine::Runtime caseRuntime;
+        engine::Scene& caseScene = caseRuntime.CreateScene("handler");
+        auto zombie = [&](const char* name, glm::vec3 feet) -> GameObject& {
+            GameObject& object = caseScene.CreateObject(name);
+            object.transform().SetPosition(feet);
+            auto& capsule = object.AddComponent<CapsuleCollider>();
+            capsule.radius = 0.3f;
+            capsule.center = glm::vec3(0, 0.9f, 0);
+            object.AddComponent<ContactLog>();
+            return object;
+        };
+        auto ball = [&](const char* name, glm::vec3 place) -> GameObject& {
+            GameObject& object = caseScene.CreateObject(name);
+            object.transform().SetPosition(place);
+            object.AddComponent<SphereCollider>().radius = 0.05f;
+            object.AddComponent<Rigidbody>();
+            object.AddComponent<ContactLog>();
+            return object;
+        };
+        GameObject& target = zombie("target", {0, 0, 0});
+        GameObject& bullet = ball("bullet", {-0.1f, 1.0f, 0});
+        GameObject& pooled = zombie("pooled", {5.0f, 0, 0});
+        GameObject& shot = ball("shot", {5.0f, 1.0f, 1.0f});
+        Collider& pooledShape = *pooled.GetComponent<Collider>();
+        if (wholeObject) {
+            pooled.SetActive(false);
+        } else {
+            pooledShape.SetEnabled(false);
+        }
+        Log(bullet).react = [&](const Contact&) {
+            if (wholeObject) {
+                pooled.SetActive(true);
+            } else {
+                pooledShape.SetEnabled(true);
+            }
+        };
+        caseScene.Begin();
+        caseRuntime.Frame(kStep);
+        ASSERT_EQ(Log(target).count(), 1);
+        EXPECT_EQ(Log(pooled).count(), 0);
+
+        pooled.transform().SetPosition({5.0f, 0, 2.0f});
+        caseRuntime.Frame(kStep);
+        EXPECT_EQ(Log(pooled).count(), 1);
+        EXPECT_EQ(Log(shot).count(), 1);
+    }
+}
+
+TEST(PhysicsPoolTest, ColliderSwitchedOffSweepsAnewOnlyWhenAStepWentByWithoutIt) {
+    // A zombie in play, then switched off, carried 2 units along z through a resting shot and
+    // switched on again. Back before the next step, it never left play: its sweep starts where
+    // the last step left it and meets the shot. After a step without it, it starts where it
+    // stands and does not.
+    struct PoolCase {
+        const char* name;
+        bool stepWhileOff;
+        int touches;
+    };
+    for (const PoolCase& c : {PoolCase{"back before the next step", false, 1}, PoolCase{"a step went by", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        engine::Runtime caseRuntime;
+        engine::Scene& caseScene = caseRuntime.CreateScene("pool");
+        GameObject& zombie = caseScene.CreateObject("zombie");
+        auto& capsule = zombie.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.center = glm::vec3(0, 0.9f, 0);
+        auto& zombieLog = zombie.AddComponent<ContactLog>();
+        GameObject& shot = caseScene.CreateObject("shot");
+        shot.transform().SetPosition({0, 1.0f, 1.0f});
+        shot.AddComponent<SphereCollider>().radius = 0.05f;
+        shot.AddComponent<Rigidbody>();
+        caseScene.Begin();
+        caseRuntime.Frame(kStep);
+        zombie.SetActive(false);
+        if (c.stepWhileOff) caseRuntime.Frame(kStep);
+        zombie.transform().SetPosition({0, 0, 2.0f});
+        zombie.SetActive(true);
+        caseRuntime.Frame(kStep);
+        EXPECT_EQ(zombieLog.count(), c.touches);
+    }
 }
 
 TEST_F(PhysicsTest, ColliderMovedSinceTheLastStepIsMetWhereItStandsNow) {
