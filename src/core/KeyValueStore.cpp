@@ -73,7 +73,11 @@ std::size_t KeyValueStore::RecentSlot(std::string_view key) {
 
 const KeyValueStore::Entries::value_type* KeyValueStore::Lookup(std::string_view key) const {
     const Recent& recent = recent_[RecentSlot(key)];
-    if (recent.text == key.data() && recent.size == key.size() && recent.entry->first == key) return recent.entry;
+    // An empty slot holds no text, which a key without text (a default view) must not match.
+    if (recent.entry != nullptr && recent.text == key.data() && recent.size == key.size() &&
+        recent.entry->first == key) {
+        return recent.entry;
+    }
     const auto it = entries_.find(key);
     if (it == entries_.end()) return nullptr;
     Remember(key, &*it);

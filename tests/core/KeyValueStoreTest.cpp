@@ -26,6 +26,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -178,6 +179,7 @@ TEST_F(KeyValueStoreTest, AKeyTextReusedInPlaceOrADeletedEntryGivesEachKeyItsOwn
         EXPECT_FALSE(store.HasKey(key));
         EXPECT_EQ(store.GetInt(key, -1), -1);
         EXPECT_EQ(store.GetInt("Bravo"), 20);
+        EXPECT_FALSE(store.HasKey(std::string_view()));
 
         // The deleted entry leaves the map at once (memory only) or with the Save that hands its
         // deletion over; the same text then reads nothing and can make a new entry.
