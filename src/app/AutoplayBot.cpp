@@ -63,6 +63,9 @@ constexpr glm::vec2 kJoystickCentre{180.0f, 180.0f};
 // Steps of one mission claimed in one visit at most.
 constexpr int kMaxClaimsPerMission = 20;
 
+// Dead, or with its health spent (see AfterFrame).
+bool Killed(const EnemyController& enemy) { return enemy.death || enemy.currentHp <= 0.0; }
+
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::Runtime& runtime, Habits habits)
@@ -76,14 +79,45 @@ void AutoplayBot::StartOver() {
     goHome_ = false;
     nextStage_ = false;
     deathsInARow_ = 0;
-    wasAlive_.clear();
+    alive_.clear();
+}
+
+void AutoplayBot::ForgetManagersOfAnotherScene() {
+    const std::uint64_t scene = engine::Scene::Current().serial();
+    if (scene == managersScene_) return;
+    managersScene_ = scene;
+    stages_ = nullptr;
+    system_ = nullptr;
+    player_ = nullptr;
+    spawner_ = nullptr;
+}
+
+StageManager& AutoplayBot::Stages() {
+    if (stages_ == nullptr) stages_ = &StageManager::instance();
+    return *stages_;
+}
+
+GameSystem& AutoplayBot::System() {
+    if (system_ == nullptr) system_ = &GameSystem::instance();
+    return *system_;
+}
+
+PlayerController& AutoplayBot::Player() {
+    if (player_ == nullptr) player_ = &PlayerController::instance();
+    return *player_;
+}
+
+Spawner& AutoplayBot::Field() {
+    if (spawner_ == nullptr) spawner_ = &Spawner::instance();
+    return *spawner_;
 }
 
 void AutoplayBot::BeforeFrame() {
+    ForgetManagersOfAnotherScene();
     const double now = runtime_->time().time();
     stick_ = glm::vec2(0.0f, 0.0f);
     running_ = false;
-    StageManager& stages = StageManager::instance();
+    StageManager& stages = Stages();
 
     switch (phase_) {
         case Phase::Base:
@@ -92,20 +126,20 @@ void AutoplayBot::BeforeFrame() {
             break;
         case Phase::Entering:
             // The entry lifts the pause as its last step.
-            if (!GameSystem::instance().pause) {
-                if (!AutoplayModes::InAMode()) ChooseRegenStage();
+            if (!System().pause) {
+                if (!InAMode()) ChooseRegenStage();
                 nextBossCall_ = now + kBossCallAfterSeconds;
                 fleeing_ = false;
                 Enter(Phase::Battle);
             }
             break;
         case Phase::Battle:
-            if (PlayerController::instance().death) {
+            if (Player().death) {
                 ++deaths_;
-                if (AutoplayModes::InAMode()) modes_.BattleEnded(false);
+                if (InAMode()) modes_.BattleEnded(false);
                 else ++deathsInARow_;
                 Enter(Phase::Leaving);
-            } else if (AutoplayModes::InAMode()) {
+            } else if (InAMode()) {
                 FightMode(now);
             } else {
                 FightNormal(now);
@@ -114,7 +148,7 @@ void AutoplayBot::BeforeFrame() {
         case Phase::Leaving: {
             // He reads the summary (after a death or a won mission it opens by itself), then
             // takes the bonus, or in a mode the popup's return.
-            const bool shown = AutoplayModes::InAMode()
+            const bool shown = InAMode()
                                    ? AutoplayModes::ResultShowing()
                                    : stages.returnPopup != nullptr && stages.returnPopup->activeSelf();
             if (shown && now - phaseStart_ >= PlayerController::kDefeatPopupDelay + kSummarySeconds) PressReturn();
@@ -142,9 +176,9 @@ void AutoplayBot::GoOut() {
 }
 
 void AutoplayBot::FightNormal(double now) {
-    if (GameSystem::instance().pause) return;
-    if (!Spawner::instance().boss && (goHome_ || now - phaseStart_ >= kBattleSeconds)) {
-        StageManager::instance().ReturnToBase_Popup(1);
+    if (System().pause) return;
+    if (!Field().boss && (goHome_ || now - phaseStart_ >= kBattleSeconds)) {
+        Stages().ReturnToBase_Popup(1);
         Enter(Phase::Leaving);
         return;
     }
@@ -160,7 +194,7 @@ void AutoplayBot::FightMode(double now) {
         return;
     }
     // The unknown area's boss makes his entrance while everyone stands still.
-    if (GameSystem::instance().pause) return;
+    if (System().pause) return;
     const double patience = BossOnTheField() ? kBossStallSeconds : kModeStallSeconds;
     if (now - std::max(phaseStart_, lastKill_) >= patience) {
         // Neither winning nor falling: he gives the battle up through its return button.
@@ -174,7 +208,7 @@ void AutoplayBot::FightMode(double now) {
 }
 
 bool AutoplayBot::BossOnTheField() {
-    for (const EnemyController* enemy : Spawner::instance().UsingEnemyList) {
+    for (const EnemyController* enemy : Field().UsingEnemyList) {
         if (enemy->boss && !enemy->death) return true;
     }
     return false;
@@ -186,9 +220,9 @@ void AutoplayBot::Enter(Phase phase) {
 }
 
 void AutoplayBot::PressReturn() {
-    StageManager& stages = StageManager::instance();
+    StageManager& stages = Stages();
     Enter(Phase::Returning);
-    if (AutoplayModes::InAMode()) {
+    if (InAMode()) {
         WakeScreen();
         AutoplayModes::PressReturn();
         return;
@@ -222,20 +256,20 @@ void AutoplayBot::SetThumb(bool onStick) {
     }
 }
 
-bool AutoplayBot::AtBaseAgain() const {
-    const StageManager& stages = StageManager::instance();
+bool AutoplayBot::AtBaseAgain() {
+    const StageManager& stages = Stages();
     const bool baseShown = stages.baseCanvas == nullptr || stages.baseCanvas->enabled();
     const bool fadeDone = stages.baseToFade == nullptr || !stages.baseToFade->activeSelf();
     const bool popupClosed =
         (stages.returnPopup == nullptr || !stages.returnPopup->activeSelf()) && !AutoplayModes::ResultShowing();
-    return baseShown && fadeDone && popupClosed && GameSystem::instance().pause;
+    return baseShown && fadeDone && popupClosed && System().pause;
 }
 
 void AutoplayBot::AtBase() {
     baseVisited_ = true;
     // A defence leaves its window open behind it; he closes it before anything else.
     modes_.CloseWindows();
-    StageManager& stages = StageManager::instance();
+    StageManager& stages = Stages();
     if (!habits_.changesStages) {
         nextStage_ = false;
     } else if (nextStage_) {
@@ -280,17 +314,17 @@ void AutoplayBot::ChooseRegenStage() {
     const double shots = ShotsPerZombie();
     const std::int32_t wanted =
         shots <= kShotsForFullField ? Spawner::kMaxRegenStage : shots <= kShotsForBusyField ? kBusyRegenStage : 1;
-    Spawner& spawner = Spawner::instance();
+    Spawner& spawner = Field();
     while (spawner.regenStage < wanted) spawner.RegenStageNext();
     while (spawner.regenStage > wanted) spawner.RegenStagePrev();
 }
 
 void AutoplayBot::Steer() {
-    PlayerController& player = PlayerController::instance();
+    PlayerController& player = Player();
     const glm::vec3 position = player.transform().position();
     EnemyController* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
-    for (EnemyController* enemy : Spawner::instance().UsingEnemyList) {
+    for (EnemyController* enemy : Field().UsingEnemyList) {
         if (enemy->death) continue;
         const glm::vec3 offset = enemy->transform().position() - position;
         const float distance = std::sqrt(offset.x * offset.x + offset.z * offset.z);
@@ -320,8 +354,8 @@ void AutoplayBot::Steer() {
 
 void AutoplayBot::UseBossButton() {
     const double now = runtime_->time().time();
-    Spawner& spawner = Spawner::instance();
-    PlayerController& player = PlayerController::instance();
+    Spawner& spawner = Field();
+    PlayerController& player = Player();
     const double health = player.maxHp > 0.0 ? player.currentHp / player.maxHp : 0.0;
     if (!spawner.boss) {
         if (now < nextBossCall_ || health < kBossCallHealth) return;
@@ -351,20 +385,22 @@ void AutoplayBot::UseBossButton() {
 }
 
 void AutoplayBot::AfterFrame() {
-    const std::vector<EnemyController*>& enemies = Spawner::instance().EnemyList;
+    ForgetManagersOfAnotherScene();
     // The normal stages' kills, the ones the game's own counters and missions keep.
-    const bool counts = !AutoplayModes::InAMode();
-    if (wasAlive_.size() != enemies.size()) wasAlive_.resize(enemies.size(), 0);
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-        const EnemyController& enemy = *enemies[i];
+    const bool counts = !InAMode();
+    for (const EnemyController* enemy : alive_) {
         // A zombie killed in the frame that clears the field (the boss call, the return) is
         // pooled again before he looks, its death flag reset; its spent health still shows it.
-        const bool killed = enemy.death || enemy.currentHp <= 0.0;
-        if (killed && wasAlive_[i]) {
-            lastKill_ = runtime_->time().time();
-            if (counts && enemy.boss) ++bossKills_;
-            else if (counts) ++kills_;
-        }
-        wasAlive_[i] = !killed && enemy.gameObject().activeSelf() ? 1 : 0;
+        if (!Killed(*enemy)) continue;
+        lastKill_ = runtime_->time().time();
+        if (counts && enemy->boss) ++bossKills_;
+        else if (counts) ++kills_;
+    }
+    alive_.clear();
+    const Spawner& spawner = Field();
+    // Room for the whole pool, so that no frame has to grow the list.
+    if (alive_.capacity() < spawner.EnemyList.size()) alive_.reserve(spawner.EnemyList.size());
+    for (const EnemyController* enemy : spawner.UsingEnemyList) {
+        if (!Killed(*enemy) && enemy->gameObject().activeSelf()) alive_.push_back(enemy);
     }
 }

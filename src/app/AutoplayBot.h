@@ -24,6 +24,10 @@ namespace engine {
 class Runtime;
 }
 class EnemyController;
+class GameSystem;
+class PlayerController;
+class Spawner;
+class StageManager;
 
 // What the player does besides fighting; a test can keep him on one stage with his earnings
 // untouched.
@@ -60,7 +64,7 @@ private:
     // A turn of battle: the normal stages' and the modes'.
     void FightNormal(double now);
     void FightMode(double now);
-    static bool BossOnTheField();
+    bool BossOnTheField();
     // Shots of his damage a zombie of the selected stage takes.
     double ShotsPerZombie() const;
     // The regeneration level his damage can handle: the more shots a zombie takes, the fewer.
@@ -77,7 +81,17 @@ private:
     // return button of its own popup.
     void PressReturn();
     // The return has finished: the base is shown and the game stands still.
-    bool AtBaseAgain() const;
+    bool AtBaseAgain();
+
+    // The managers he reads every frame, each looked up at its first use in a scene: a new scene
+    // (a cloud load) forgets them all.
+    void ForgetManagersOfAnotherScene();
+    StageManager& Stages();
+    GameSystem& System();
+    PlayerController& Player();
+    Spawner& Field();
+    // In the unknown area or base defence, rather than a normal stage.
+    bool InAMode() { return AutoplayModes::InAMode(Stages()); }
 
     engine::Runtime* runtime_;
     Habits habits_;
@@ -93,9 +107,9 @@ private:
     bool goHome_ = false;        // leave the battle once the boss toggle is over
     bool nextStage_ = false;     // a boss fell: try the next stage
     int deathsInARow_ = 0;
-    // On the field and alive after the last frame, by pool entry: a byte each, read and written
-    // for every entry of the pool in every frame.
-    std::vector<std::uint8_t> wasAlive_;
+    // On the field and alive after the last frame. Only a placed enemy can be alive, so these
+    // are taken from the spawner's living list, never from the whole pool.
+    std::vector<const EnemyController*> alive_;
     // His thumb on the stick, kept between frames: the touch list is handed over only when his
     // thumb goes down, never rebuilt in a frame where nothing changes.
     std::vector<engine::Touch> thumb_;
@@ -105,4 +119,9 @@ private:
     std::int64_t bossKillsAtBossStart_ = 0;
     AutoplaySpender spender_;
     AutoplayModes modes_;
+    std::uint64_t managersScene_ = 0;  // the serial of the scene they belong to
+    StageManager* stages_ = nullptr;
+    GameSystem* system_ = nullptr;
+    PlayerController* player_ = nullptr;
+    Spawner* spawner_ = nullptr;
 };

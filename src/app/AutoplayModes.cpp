@@ -97,7 +97,9 @@ void AutoplayModes::CloseWindows() {
     CloseIfOpen(unknown.special_Lab, UnknownAreaWindow::kSpecialLabWindow);
 }
 
-bool AutoplayModes::InAMode() { return StageManager::instance().currentType != StageType::일반; }
+bool AutoplayModes::InAMode() { return InAMode(StageManager::instance()); }
+
+bool AutoplayModes::InAMode(const StageManager& stages) { return stages.currentType != StageType::일반; }
 
 bool AutoplayModes::ResultShowing() {
     const engine::GameObject* popup = ResultPopup(StageManager::instance().currentType);

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class StageManager;
+
 class AutoplayModes {
 public:
     // At the base, ready to go out: opens a mode's window and presses its entry when a mode is
@@ -20,8 +22,10 @@ public:
     // its battle and shows again on the return).
     void CloseWindows();
 
-    // The battle he is in is one of the two modes.
+    // The battle he is in is one of the two modes; the second form for a caller that holds the
+    // stage manager already.
     static bool InAMode();
+    static bool InAMode(const StageManager& stages);
     // The result popup of the mode he is fighting is showing.
     static bool ResultShowing();
     // The unknown-area mission is won: its boss is down and the result popup is on its way.

@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/AutoplayBot.h"
 #include "app/ClockStart.h"
@@ -50,7 +51,7 @@ bool HeadlessRunner::Continue(std::optional<std::int64_t> frames, std::optional<
 
 void HeadlessRunner::Step(float realSeconds) {
     if (client_ != nullptr) client_->WaitForAnswers();
-    const bool inLogin = runtime_->scene().name() == LoginScene::kName;
+    const bool inLogin = InLogin();
     if (inLogin) {
         if (login_ != nullptr) login_->BeforeFrame();
     } else {
@@ -63,10 +64,12 @@ void HeadlessRunner::Step(float realSeconds) {
     if (playing) bot_->BeforeFrame();
     runtime_->Frame(realSeconds);
     if (clock_ != nullptr) clock_->Advance(runtime_->time().unscaledDeltaTime());
-    if (playing && runtime_->scene().name() != LoginScene::kName) bot_->AfterFrame();
+    if (playing && !InLogin()) bot_->AfterFrame();
     ++frames_;
     seconds_ = runtime_->time().unscaledTime() - start_;
 }
+
+bool HeadlessRunner::InLogin() const { return runtime_->scene().name() == std::string_view(LoginScene::kName); }
 
 bool HeadlessRunner::PressCloudButton(const char* name) {
     engine::Scene& scene = runtime_->scene();

@@ -72,6 +72,9 @@ public:
     nlohmann::json Summary() const;
 
 private:
+    // The login scene is running; compared as a view, so a scene of a name of another length
+    // costs no text compare.
+    bool InLogin() const;
     // The run's cloud steps; true while the run must go on for the save's answer.
     void LoadWhenTheBaseShows();
     bool SaveBeforeTheEnd();

@@ -66,7 +66,8 @@ void PlayerController::Initialize() {
 void PlayerController::Update() {
     if (death) return;
     flags_.Bind(*anim);
-    if (GameSystem::instance().pause) {
+    if (system_ == nullptr) system_ = &GameSystem::instance();
+    if (system_->pause) {
         anim->SetBool(flags_.attack(), false);
         anim->SetBool(flags_.run(), false);
         anim->Play(kIdleState);
@@ -78,7 +79,8 @@ void PlayerController::Update() {
     float dx = -input.JoystickVertical(kMoveJoystick);
     float dz = input.JoystickHorizontal(kMoveJoystick);
     const glm::vec3 position = transform().position();
-    if (StageManager::instance().currentType == StageType::기지방어전) {
+    if (stages_ == nullptr) stages_ = &StageManager::instance();
+    if (stages_->currentType == StageType::기지방어전) {
         // The base-defence field is fenced; only motion back inside is allowed past a fence.
         if (position.x < kFenceMinX && dx < 0.0f) dx = 0.0f;
         if (position.x > kFenceMaxX && dx > 0.0f) dx = 0.0f;
@@ -115,6 +117,11 @@ void PlayerController::Update() {
         }
     }
     anim->SetBool(flags_.attack(), false);
+}
+
+void PlayerController::OnDisable() {
+    system_ = nullptr;
+    stages_ = nullptr;
 }
 
 void PlayerController::OnAnimationEvent(std::string_view name) {

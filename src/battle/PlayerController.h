@@ -21,9 +21,11 @@ class Image;
 class Text;
 }  // namespace engine
 class EnemyController;
+class GameSystem;
 class SoftBar;
 class SoldierController;
 class TurretController;
+class StageManager;
 class WeaponController;
 
 class PlayerController : public engine::Behaviour {
@@ -72,6 +74,8 @@ public:
     void Awake() override;
     // Movement, aiming and attack.
     void Update() override;
+    // Off the field: the managers are looked up again at the next Update.
+    void OnDisable() override;
     // Clip events: "Shooting" (attack) and "FootstepSound" (run).
     void OnAnimationEvent(std::string_view name) override;
 
@@ -90,6 +94,10 @@ public:
 
 private:
     RunAttackFlags flags_;
+    // The game system and the stage manager that every Update reads, looked up at the first
+    // Update after each activation: both live as long as the battle field.
+    GameSystem* system_ = nullptr;
+    StageManager* stages_ = nullptr;
 
     engine::Routine DeathRoutine();
     engine::Routine DamageX2Countdown();

@@ -73,7 +73,8 @@ void Spawner::Update() {
     if (target == nullptr) return;
     const glm::vec3 player = target->transform().position();
     engine::Random& random = engine::Runtime::Get().random();
-    const bool paused = GameSystem::instance().pause;
+    if (system_ == nullptr) system_ = &GameSystem::instance();
+    const bool paused = system_->pause;
 
     if (boss) {
         if (paused || !UsingEnemyList.empty() || unknownClear) return;
@@ -82,11 +83,18 @@ void Spawner::Update() {
         return;
     }
 
-    if (paused || StageManager::instance().currentType == StageType::기지방어전) return;
+    if (paused) return;
+    if (stages_ == nullptr) stages_ = &StageManager::instance();
+    if (stages_->currentType == StageType::기지방어전) return;
     if (static_cast<std::int32_t>(UsingEnemyList.size()) >= regenStage * kZombiesPerRegenLevel) return;
     const float x = random.Range(player.x - kSpawnHalfWidth, player.x + kSpawnHalfWidth);
     const float z = random.Range(player.z - kZombieDepthFar, player.z - kZombieDepthNear);
     Place({x, 0.0f, z}, false);
+}
+
+void Spawner::OnDisable() {
+    system_ = nullptr;
+    stages_ = nullptr;
 }
 
 void Spawner::Place(glm::vec3 position, bool asBoss) {

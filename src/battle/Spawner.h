@@ -19,8 +19,10 @@ class GameObject;
 class Text;
 }  // namespace engine
 class EnemyController;
+class GameSystem;
 class PlayerController;
 class SoftBar;
+class StageManager;
 
 class Spawner : public engine::Behaviour {
 public:
@@ -65,6 +67,8 @@ public:
     void Awake() override;
     // The placing rule.
     void Update() override;
+    // The managers the placing rule reads are looked up again at the next Update.
+    void OnDisable() override;
 
     void BaseDefSpawn();
     void BaseDefBossSpawn();
@@ -87,6 +91,11 @@ public:
     engine::Routine UnknownClearMotion();
 
 private:
+    // The game system and the stage manager that every Update reads, looked up at the first
+    // Update after each activation: both live as long as the battle field.
+    GameSystem* system_ = nullptr;
+    StageManager* stages_ = nullptr;
+
     ObjectPool<EnemyController> Pool();
     // Places the first ready enemy at `position`; nothing when the pool is empty.
     void Place(glm::vec3 position, bool asBoss);

@@ -63,9 +63,34 @@ KeyValueStore::~KeyValueStore() {
     writer_.reset();
 }
 
-const KeyValueStore::Entry* KeyValueStore::Find(std::string_view key) const {
+std::size_t KeyValueStore::RecentSlot(std::string_view key) {
+    // Fibonacci hashing of the text's address: its top bits pick the slot.
+    constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
+    constexpr int kSlotBits = std::countr_zero(kRecentSlots);
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.data()));
+    return static_cast<std::size_t>((address * kGolden) >> (64 - kSlotBits));
+}
+
+const KeyValueStore::Entries::value_type* KeyValueStore::Lookup(std::string_view key) const {
+    const Recent& recent = recent_[RecentSlot(key)];
+    // An empty slot holds no text, which a key without text (a default view) must not match.
+    if (recent.entry != nullptr && recent.text == key.data() && recent.size == key.size() &&
+        recent.entry->first == key) {
+        return recent.entry;
+    }
     const auto it = entries_.find(key);
-    return it != entries_.end() && it->second.present ? &it->second : nullptr;
+    if (it == entries_.end()) return nullptr;
+    Remember(key, &*it);
+    return &*it;
+}
+
+void KeyValueStore::Remember(std::string_view key, const Entries::value_type* entry) const {
+    recent_[RecentSlot(key)] = Recent{key.data(), key.size(), entry};
+}
+
+const KeyValueStore::Entry* KeyValueStore::Find(std::string_view key) const {
+    const Entries::value_type* entry = Lookup(key);
+    return entry != nullptr && entry->second.present ? &entry->second : nullptr;
 }
 
 template <typename T>
@@ -106,17 +131,18 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) { Se
 
 template <typename T>
 void KeyValueStore::Set(std::string_view key, const T& value) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        it = entries_.emplace(std::string(key), Entry{}).first;
-        Assign(it->second.value, value);
-    } else if (it->second.present && SameValue(it->second.value, value)) {
+    Entries::value_type* entry = Lookup(key);
+    if (entry == nullptr) {
+        entry = &*entries_.emplace(std::string(key), Entry{}).first;
+        Remember(key, entry);
+        Assign(entry->second.value, value);
+    } else if (entry->second.present && SameValue(entry->second.value, value)) {
         return;
     } else {
-        Assign(it->second.value, value);
-        it->second.present = true;
+        Assign(entry->second.value, value);
+        entry->second.present = true;
     }
-    MarkChanged(*it);
+    MarkChanged(*entry);
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
@@ -125,6 +151,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     const auto it = entries_.find(key);
     if (it == entries_.end() || !it->second.present) return;
     if (writer_ == nullptr) {
+        ForgetRecent();
         entries_.erase(it);
         return;
     }
@@ -170,7 +197,9 @@ bool KeyValueStore::HandOver() {
     }
     // Deletions are on their way to the file: the absent entries can go.
     for (Entries::value_type* entry : changed_) {
-        if (!entry->second.present) entries_.erase(entry->first);
+        if (entry->second.present) continue;
+        ForgetRecent();
+        entries_.erase(entry->first);
     }
     changed_.clear();
     return !writer_->holdingFailedChanges();

@@ -19,6 +19,7 @@
 #include "core/StoreRead.h"
 #include "core/StoreWriter.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -114,14 +115,35 @@ private:
     template <typename T>
     StoreRead<T> TryGet(std::string_view key) const;
     const Entry* Find(std::string_view key) const;
+    // The entry under the key, absent ones included; null when the map has none.
+    const Entries::value_type* Lookup(std::string_view key) const;
+    Entries::value_type* Lookup(std::string_view key) {
+        return const_cast<Entries::value_type*>(std::as_const(*this).Lookup(key));
+    }
+    void Remember(std::string_view key, const Entries::value_type* entry) const;
+    // Before an entry leaves the map.
+    void ForgetRecent() const { recent_.fill(Recent{}); }
     template <typename T>
     void Set(std::string_view key, const T& value);
     void MarkChanged(Entries::value_type& entry);
     // What Save does when it does not gather: the changed entries go to the writer now.
     bool HandOver();
 
+    // The entries of the keys used last, by the address of the caller's key text: the game names
+    // its keys with constants, so a kill's dozen reads and writes find their entries without
+    // hashing a key. A slot is a guess that is checked against the entry's own key, so a caller's
+    // text that changed in place is never taken for another key.
+    struct Recent {
+        const char* text = nullptr;
+        std::size_t size = 0;
+        const Entries::value_type* entry = nullptr;
+    };
+    static constexpr std::size_t kRecentSlots = 64;  // a power of two
+    static std::size_t RecentSlot(std::string_view key);
+
     StoreFile file_;
     Entries entries_;
+    mutable std::array<Recent, kRecentSlots> recent_{};
     // Entries written or deleted since the last Save; it keeps its capacity from Save to Save,
     // and starts with room for as many changes as a writer's batch has slots.
     std::vector<Entries::value_type*> changed_;

@@ -61,14 +61,6 @@ int Animator::BoolId(std::string_view name) const {
     return FindParameter(name, AnimatorParameterKind::Bool, "is not a bool parameter");
 }
 
-void Animator::SetBool(int id, bool value) {
-    if (id >= 0 && id < static_cast<int>(values_.size())) Store(id, value ? 1.0f : 0.0f);
-}
-
-bool Animator::GetBool(int id) const {
-    return id >= 0 && id < static_cast<int>(values_.size()) && values_[static_cast<std::size_t>(id)] != 0.0f;
-}
-
 void Animator::SetFloat(std::string_view name, float value) {
     const int index = FindParameter(name, AnimatorParameterKind::Float, "is not a float parameter");
     if (index != AnimatorController::kNone) Store(index, value);
@@ -77,12 +69,6 @@ void Animator::SetFloat(std::string_view name, float value) {
 float Animator::GetFloat(std::string_view name) const {
     const int index = FindParameter(name, AnimatorParameterKind::Float, "is not a float parameter");
     return index != AnimatorController::kNone ? values_[static_cast<std::size_t>(index)] : 0.0f;
-}
-
-void Animator::Store(int index, float value) {
-    float& held = values_[static_cast<std::size_t>(index)];
-    if (held != value) settled_ = false;
-    held = value;
 }
 
 void Animator::Play(std::string_view stateName) {

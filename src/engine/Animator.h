@@ -37,8 +37,13 @@ public:
     // AnimatorController::kNone for it, which the id calls ignore. An id holds for every
     // animator of the same controller.
     int BoolId(std::string_view name) const;
-    void SetBool(int id, bool value);
-    bool GetBool(int id) const;
+    // Inline: the controllers of every character call these each frame.
+    void SetBool(int id, bool value) {
+        if (id >= 0 && id < static_cast<int>(values_.size())) Store(id, value ? 1.0f : 0.0f);
+    }
+    bool GetBool(int id) const {
+        return id >= 0 && id < static_cast<int>(values_.size()) && values_[static_cast<std::size_t>(id)] != 0.0f;
+    }
 
     // Jumps to the state and plays it from the start, also when it is the current state.
     void Play(std::string_view stateName);
@@ -68,7 +73,11 @@ protected:
 private:
     void EnterState(int state);
     // Sets a parameter's value; a change lets the transitions be tested again.
-    void Store(int index, float value);
+    void Store(int index, float value) {
+        float& held = values_[static_cast<std::size_t>(index)];
+        if (held != value) settled_ = false;
+        held = value;
+    }
     int FindParameter(std::string_view name, AnimatorParameterKind kind, std::string_view problem) const;
     // Fires the clip's events in (from, to] of state time, [from, to] on the state's first
     // step. Stops as soon as a handler changed the state or switched the animator off.

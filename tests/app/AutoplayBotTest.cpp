@@ -30,6 +30,7 @@ public:
     void Seconds(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / BattleHarness::kFrame + 0.5f); ++i) Frame();
     }
+    void StartOver() { bot_.StartOver(); }
     const AutoplayBot& bot() const { return bot_; }
 
 private:
@@ -75,6 +76,30 @@ TEST(AutoplayBotTest, AFallenPlayerReadsTheDefeatSummaryThenGoesOutAgain) {
     EXPECT_TRUE(stages.battleCanvas->enabled());
     EXPECT_EQ(game.player().currentHp, game.player().maxHp);
     EXPECT_EQ(run.bot().deaths(), 1);
+}
+
+// A cloud load replaces the main scene and every manager in it: he forgets the ones he knew and
+// plays on with the new scene's own.
+TEST(AutoplayBotTest, InANewMainSceneHeGoesOutAndFightsWithItsOwnManagers) {
+    BattleHarness game;
+    game.Begin();
+    BotRun run(game, AutoplayBot::Habits{false, false, false});
+    run.Seconds(30.0f);
+    ASSERT_FALSE(GameSystem::instance().pause);
+    const std::int64_t killsInTheFirstScene = run.bot().kills();
+    ASSERT_GT(killsInTheFirstScene, 0);
+
+    engine::Scene& second = game.runtime().CreateScene("second");
+    MainScene::Build(second);
+    second.Begin();
+    ASSERT_TRUE(GameSystem::instance().pause);  // the new scene starts at its base
+    run.StartOver();
+    run.Seconds(3.0f);
+    EXPECT_FALSE(GameSystem::instance().pause);
+    EXPECT_TRUE(StageManager::instance().battleCanvas->enabled());
+    run.Seconds(30.0f);
+    EXPECT_GT(run.bot().kills(), killsInTheFirstScene);
+    EXPECT_EQ(game.progress().GetInt(StoreKey::ZombieCount), run.bot().kills());
 }
 
 TEST(AutoplayBotTest, TenMinutesOnStageOneCreditExactlyWhatTheKillsPay) {

@@ -23,8 +23,10 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -149,6 +151,53 @@ TEST_F(KeyValueStoreTest, EntryKeepsTheTypeLastWrittenAndOtherReadsFail) {
         EXPECT_EQ(store.GetInt("entry", -1), stored == StoreType::Int ? 7 : -1);
         EXPECT_EQ(store.GetDouble("entry", -1.0), stored == StoreType::Double ? 7.0 : -1.0);
         EXPECT_EQ(store.GetString("entry", "none"), stored == StoreType::String ? "7" : "none");
+    }
+}
+
+// Reads find the entry of a key they used before by where its text lies; a text rewritten in place
+// and an entry that left the map in between must still give each key its own answer.
+TEST_F(KeyValueStoreTest, AKeyTextReusedInPlaceOrADeletedEntryGivesEachKeyItsOwnValue) {
+    for (const bool persistent : {false, true}) {
+        SCOPED_TRACE(persistent ? "file" : "memory only");
+        std::optional<KeyValueStore> opened;
+        if (persistent) {
+            opened.emplace(File());
+        } else {
+            opened.emplace();
+        }
+        KeyValueStore& store = *opened;
+        store.SetInt("Alpha", 1);
+        store.SetInt("Bravo", 2);
+        std::string key = "Alpha";
+        EXPECT_EQ(store.GetInt(key), 1);
+        key.replace(0, 5, "Bravo");  // same buffer, same length, another key
+        EXPECT_EQ(store.GetInt(key), 2);
+        store.SetInt(key, 20);
+        key.replace(0, 5, "Alpha");
+        EXPECT_EQ(store.GetInt(key), 1);
+        key.replace(0, 5, "Carol");
+        EXPECT_FALSE(store.HasKey(key));
+        EXPECT_EQ(store.GetInt(key, -1), -1);
+        EXPECT_EQ(store.GetInt("Bravo"), 20);
+        EXPECT_FALSE(store.HasKey(std::string_view()));
+
+        // The deleted entry leaves the map at once (memory only) or with the Save that hands its
+        // deletion over; the same text then reads nothing and can make a new entry.
+        const char* const alpha = "Alpha";
+        EXPECT_EQ(store.GetInt(alpha), 1);
+        store.DeleteKey(alpha);
+        store.Save();
+        EXPECT_FALSE(store.HasKey(alpha));
+        EXPECT_EQ(store.GetInt(alpha, -1), -1);
+        store.SetDouble(alpha, 3.5);
+        EXPECT_EQ(store.GetDouble(alpha), 3.5);
+        EXPECT_TRUE(store.TryGetInt(alpha).wrongType());
+        opened.reset();
+        if (persistent) {
+            const KeyValueStore reopened(File());
+            EXPECT_EQ(reopened.GetDouble("Alpha"), 3.5);
+            EXPECT_EQ(reopened.GetInt("Bravo"), 20);
+        }
     }
 }
 
