@@ -352,9 +352,8 @@ BENCHMARK(BM_PostgresInstances)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The same with instances of more workers (the third argument), `--workers` as docs/BACKEND.md
-// advises for PostgreSQL: a worker holds its save until the commit, so the saves in flight are
-// the workers, and a save waits on round trips and the commit far more than it computes.
+// The same with instances of more workers (the third argument, `--workers`), each with the
+// default waiting threads beside them: more saves compute at once, as well as more wait.
 void BM_PostgresInstancesMoreWorkers(benchmark::State& state) {
     for (auto _ : state) {
         RunPostgresInstances(state, static_cast<size_t>(state.range(0)), static_cast<SaveKind>(state.range(1)),
