@@ -89,6 +89,7 @@ LoopbackInstance::LoopbackInstance(const backend::BackendOptions& options, size_
     backend::HttpLimits limits;
     limits.maxConnectionsPerAddress = connectionsPerAddress;
     limits.workerThreads = workers;
+    limits.waitingWorkers = options.http.waitingWorkers;
     // Made on a thread of its own, so that pinning it to `cpu` pins the threads the server
     // starts and leaves the caller where it was.
     std::string failure;

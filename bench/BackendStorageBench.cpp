@@ -294,7 +294,8 @@ BENCHMARK(BM_SqliteOneInstance)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark
 // Saves of `count` instances of `workers` workers each on one database, against the bare loop of
 // kWorkersPerInstance threads per instance (the service's default workers) and, when the
 // instances have more workers, also against a bare loop of as many threads as they have.
-void RunPostgresInstances(benchmark::State& state, size_t count, SaveKind kind, size_t workers) {
+void RunPostgresInstances(benchmark::State& state, size_t count, SaveKind kind, size_t workers,
+                          size_t waitingWorkers = backend::PostgresDatabase::kWaitingWorkers) {
     Cluster cluster;
     const std::string bareUrl = cluster.OtherDatabase("bare_commits");
     const auto openBare = [&] { return std::make_unique<backend::PostgresDatabase>(bareUrl); };
@@ -308,7 +309,8 @@ void RunPostgresInstances(benchmark::State& state, size_t count, SaveKind kind, 
         const double wide = BareCommitsPerSecond(openBare, workers * count);
         state.counters["bare_as_many_threads_per_s"] = wide;
     }
-    const backend::BackendOptions options = ServiceOptions({}, cluster.url());
+    backend::BackendOptions options = ServiceOptions({}, cluster.url());
+    options.http.waitingWorkers = waitingWorkers;
     backend::BackendService(options).Start();  // the schema and boards, before the instances race for them
     const ServerTransactions before = CountServerTransactions(cluster.url());
     std::vector<std::unique_ptr<LoopbackInstance>> instances;
@@ -350,9 +352,8 @@ BENCHMARK(BM_PostgresInstances)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The same with instances of more workers (the third argument), `--workers` as docs/BACKEND.md
-// advises for PostgreSQL: a worker holds its save until the commit, so the saves in flight are
-// the workers, and a save waits on round trips and the commit far more than it computes.
+// The same with instances of more workers (the third argument, `--workers`), each with the
+// default waiting threads beside them: more saves compute at once, as well as more wait.
 void BM_PostgresInstancesMoreWorkers(benchmark::State& state) {
     for (auto _ : state) {
         RunPostgresInstances(state, static_cast<size_t>(state.range(0)), static_cast<SaveKind>(state.range(1)),
@@ -362,6 +363,24 @@ void BM_PostgresInstancesMoreWorkers(benchmark::State& state) {
 BENCHMARK(BM_PostgresInstancesMoreWorkers)
     ->Args({3, 1, 16})
     ->Args({3, 1, 24})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// Three instances of the default 8 workers whose threads waiting for the server give their
+// turns to others, with as many waiting threads as the third argument allows (0: none, each
+// worker holding its save to the commit): the saves in flight, and the connections each
+// instance opens, are the workers and those.
+void BM_PostgresInstancesWaiting(benchmark::State& state) {
+    for (auto _ : state) {
+        RunPostgresInstances(state, static_cast<size_t>(state.range(0)), static_cast<SaveKind>(state.range(1)),
+                             kWorkersPerInstance, static_cast<size_t>(state.range(2)));
+    }
+}
+BENCHMARK(BM_PostgresInstancesWaiting)
+    ->Args({3, 1, 0})
+    ->Args({3, 1, 16})
+    ->Args({3, 1, 32})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -57,7 +57,7 @@ constexpr const char* kUsage =
     "       outpost-backend accounts [DATABASE]\n"
     "DATABASE: --database postgresql://... | --database sqlite:DIR | --data-dir DIR\n"
     "LIMITS: --request-timeout MS --idle-timeout MS --max-connections N --connections-per-address N\n"
-    "        --max-body BYTES --workers N\n"
+    "        --max-body BYTES --workers N --waiting-workers N\n"
     "        --address-attempts N --account-attempts N --attempt-window SECONDS\n"
     "        --trusted-proxy ADDR (a load balancer whose X-Forwarded-For names the client; repeatable)\n"
     "--tls-cert FILE (the certificate chain, PEM) and --tls-key FILE (its private key, PEM) serve HTTPS.\n"
@@ -78,6 +78,7 @@ struct CommandLine {
     backend::RateLimits rateLimits;
     std::vector<std::string> trustedProxies;
     bool limitsGiven = false;
+    bool waitingWorkersGiven = false;  // otherwise the storage's own default
     std::vector<std::string> words;  // the subcommand and its arguments
 };
 
@@ -123,6 +124,7 @@ bool ParseLimit(const std::string& option, const std::string& text, backend::Htt
     else if (option == "--connections-per-address") limits.maxConnectionsPerAddress = count();
     else if (option == "--max-body") limits.maxBodyBytes = count();
     else if (option == "--workers") limits.workerThreads = count();
+    else if (option == "--waiting-workers") limits.waitingWorkers = count();
     else return false;
     return true;
 }
@@ -177,6 +179,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (word == "--tls-cert") line.tlsCertificate = value;
         if (word == "--tls-key") line.tlsKey = value;
         if (isLimit) line.limitsGiven = ParseLimit(word, value, line.limits, line.rateLimits);
+        if (word == "--waiting-workers") line.waitingWorkersGiven = true;
     }
     const bool tlsGiven = line.tlsCertificate || line.tlsKey;
     if (!line.words.empty() &&
@@ -272,6 +275,11 @@ int Serve(const CommandLine& line) {
     options.boardsFile.clear();
 
     options.http = line.limits;
+    // Each waiting thread holds a PostgreSQL connection, so the server's budget sets their
+    // number there unless the operator does.
+    if (!line.waitingWorkersGiven && !line.postgresUrl.empty()) {
+        options.http.waitingWorkers = backend::PostgresDatabase::kWaitingWorkers;
+    }
     options.rateLimits = line.rateLimits;
     options.trustedProxies = line.trustedProxies;
 

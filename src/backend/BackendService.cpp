@@ -167,8 +167,12 @@ void BackendService::FoldRankingCountsWhenDue() {
     // After the request's own transaction has committed, so its answer stands either way: a
     // fold that fails leaves the pending count rows as they are, still counted exactly, for the
     // next fold of any instance.
+    // On PostgreSQL the fold is one statement that reads the latest commits: a fold on a snapshot
+    // taken before the previous fold committed and gave up its lock lost to it, and ran again.
+    const auto fold = [&] { rankings_.FoldCounts(); };
     try {
-        db_->Write([&] { rankings_.FoldCounts(); });
+        if (db_->dialect() == Database::Dialect::Postgres) db_->WriteShared(fold);
+        else db_->Write(fold);
     } catch (const std::exception&) {
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Tells the thread pool that runs the calling thread, for as long as an instance lives, that
-// the thread waits on other threads' work (a shared commit it joined) rather than working
-// itself, so the pool may let another of its threads take the next task meanwhile. A pool
+// the thread waits on work done elsewhere (a shared commit it joined, a database server's
+// answer) rather than working itself, so the pool may let another of its threads take the next task meanwhile. A pool
 // listens for its own threads with `Listen`; on any other thread an instance does nothing. It
 // decides nothing about waiting: the code that waits holds one around its wait.
 

@@ -25,9 +25,6 @@ namespace {
 constexpr int kListenBacklog = 512;                        // connections the system queues for accept
 constexpr size_t kReceiveChunkBytes = 16 * 1024;           // bytes read from a socket at a time
 constexpr std::chrono::milliseconds kAcceptPause{100};     // out of descriptors: wait before accepting again
-// Workers beyond `HttpLimits::workerThreads` that may each hold a request waiting for a shared
-// commit: enough for a full commit of saves under way and a full one gathering behind it.
-constexpr size_t kWaitingWorkers = 64;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 const char* ReasonOf(int status) {
@@ -118,7 +115,7 @@ void HttpConnectionGate::UseTls(std::shared_ptr<const TlsServerContext> tls) { t
 
 bool HttpConnectionGate::Serve() {
     if (listener_ < 0 || wake_ < 0) return false;
-    workers_ = std::make_unique<WorkerPool>(limits_.workerThreads, kWaitingWorkers);
+    workers_ = std::make_unique<WorkerPool>(limits_.workerThreads, limits_.waitingWorkers);
     std::vector<pollfd> polled;
     std::vector<ConnectionPtr> polledConnections;
     while (!stopping_) {

@@ -29,6 +29,12 @@ struct HttpLimits {
     size_t maxConnections = 512;
     // Threads running requests; only a whole request reaches one, so a slow client never holds it.
     size_t workerThreads = 8;
+    // Threads beyond `workerThreads` that may each hold a request while it waits for its
+    // storage (a shared SQLite commit, or a PostgreSQL server's answer), their turns taken by
+    // others meanwhile: on SQLite enough for a full commit of saves under way and a full one
+    // gathering behind it. On PostgreSQL each thread holds a connection of its own, so there
+    // the server's connection budget sets it (`PostgresDatabase::kWaitingWorkers`).
+    size_t waitingWorkers = 64;
     // Requests on one connection before it closes: a sign-in, the account and a save or two.
     size_t keepAliveMaxRequests = 6;
 };

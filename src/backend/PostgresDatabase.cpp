@@ -1,5 +1,6 @@
 #include "backend/PostgresDatabase.h"
 
+#include "backend/BlockingWait.h"
 #include "backend/DatabaseError.h"
 
 #include <libpq-fe.h>
@@ -91,6 +92,14 @@ SqlRows RowsOf(const PGresult* result) {
 
 void IgnoreNotice(void*, const char*) {}
 
+// Runs one libpq call that sends a command and waits for its result. The thread does nothing
+// but wait meanwhile, so its pool may let another thread take the next request.
+template <typename Call>
+Result AwaitServer(Call&& call) {
+    const BlockingWait waiting;
+    return Result(call());
+}
+
 // The parameters of one statement as libpq takes them: integers as text, texts and bytes in
 // binary with their lengths, so a text is never cut at a zero byte. Points into `parameters`.
 struct Bound {
@@ -124,6 +133,7 @@ struct Bound {
 
 void PostgresDatabase::Serve(BackendOptions& options, std::string url) {
     options.postgresUrl = std::move(url);
+    options.http.waitingWorkers = kWaitingWorkers;
     options.openPostgres = [](const std::string& server) { return std::make_unique<PostgresDatabase>(server); };
 }
 
@@ -167,8 +177,10 @@ PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<SqlValue
     const auto [name, fresh] = StatementName(sql);
     if (fresh) {
         ++roundTrips_;
-        const Result prepared(PQprepare(conn_, name.c_str(), PostgresPlaceholders(sql).c_str(),
-                                        static_cast<int>(parameters.size()), nullptr));
+        const Result prepared = AwaitServer([&] {
+            return PQprepare(conn_, name.c_str(), PostgresPlaceholders(sql).c_str(),
+                             static_cast<int>(parameters.size()), nullptr);
+        });
         try {
             Check(prepared.get(), conn_);
         } catch (...) {
@@ -178,8 +190,10 @@ PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<SqlValue
     }
     const Bound bound(parameters);
     ++roundTrips_;
-    PGresult* result = PQexecPrepared(conn_, name.c_str(), static_cast<int>(parameters.size()), bound.values.data(),
-                                      bound.lengths.data(), bound.formats.data(), kTextFormat);
+    PGresult* result = AwaitServer([&] {
+        return PQexecPrepared(conn_, name.c_str(), static_cast<int>(parameters.size()), bound.values.data(),
+                              bound.lengths.data(), bound.formats.data(), kTextFormat);
+    }).release();
     try {
         Check(result, conn_);
     } catch (...) {
@@ -236,6 +250,8 @@ PGresult* PostgresDatabase::RunPipelined(const Statement* last, const char* cont
     if (!sent) failure = ErrorOf(nullptr, conn_);
     Result kept;
     std::vector<Fetched> fetched;
+    // From here on the thread only waits for the server's answers.
+    const BlockingWait waiting;
     for (size_t command = 0; sent && command < commands.size(); ++command) {
         Result result(PQgetResult(conn_));
         if (!result) {
@@ -322,7 +338,7 @@ void PostgresDatabase::ExecuteScript(const std::string& sql) {
     DropPrefetched();
     if (begin_ || !deferred_.empty()) PQclear(RunPipelined(nullptr, nullptr));
     ++roundTrips_;
-    const Result result(PQexec(conn_, sql.c_str()));
+    const Result result = AwaitServer([&] { return PQexec(conn_, sql.c_str()); });
     Check(result.get(), conn_);
 }
 
@@ -347,7 +363,7 @@ void PostgresDatabase::Abandon() {
     DropPrefetched();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
         ++roundTrips_;
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        AwaitServer([&] { return PQexec(conn_, "ROLLBACK"); });
     }
 }
 

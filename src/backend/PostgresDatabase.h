@@ -35,11 +35,19 @@ namespace backend {
 class PostgresDatabase : public Database {
 public:
     static constexpr int kMaxAttempts = 8;  // runs of a transaction that keeps losing races
+    // Threads of an instance beyond its workers that may each wait for the server's answer
+    // while another takes the next request. Every thread holds a connection, so an instance
+    // opens up to workers + this + 1 (its start): 8 + 8 + 1 = 17, and five instances fit the
+    // server's default of 100 connections with its reserve. (Three instances under 200 players
+    // saved most with 8: more waiting threads only crowded the cores that the service and the
+    // server share.)
+    static constexpr size_t kWaitingWorkers = 8;
 
     // `url` is a libpq connection string or URI (postgresql://…). Throws DatabaseError when the
     // server cannot be reached.
     explicit PostgresDatabase(const std::string& url);
-    // Points a service's options at the server `url` names.
+    // Points a service's options at the server `url` names, with the waiting threads of its
+    // HTTP server held to `kWaitingWorkers`.
     static void Serve(BackendOptions& options, std::string url);
     ~PostgresDatabase() override;
     PostgresDatabase(const PostgresDatabase&) = delete;

@@ -45,10 +45,14 @@ public:
     }
     void AddToGroup(const std::string& column, int64_t level, int64_t group, int64_t change, int64_t entries) {
         changes_[{column, level, group, change}] += entries;
+        if (change == kFolded) pendingOnly_ = false;
     }
 
     // Adds the changes to the stored counts, `chunk` rows per statement; answers the rows
-    // written.
+    // written. A write's pending rows are new rows under its own change number, so they go in
+    // as plain inserts: an upsert would first look for each row and log its confirmation too.
+    // (A number drawn twice among the rows pending, well under one chance in 2^50 per save,
+    // fails that save as a whole, rolled back and answered as an error; its retry draws anew.)
     int64_t Write(Database& db, size_t chunk) const {
         std::string sql;
         std::vector<SqlValue> parameters;
@@ -57,8 +61,9 @@ public:
             if (parameters.empty()) return;
             db.ExecuteDeferred(
                 "INSERT INTO ranking_counts (column_name, level, bucket, change_id, entries) VALUES " + sql +
-                    " ON CONFLICT (column_name, level, bucket, change_id) DO UPDATE SET "
-                    "entries = ranking_counts.entries + excluded.entries",
+                    (pendingOnly_ ? ""
+                                  : " ON CONFLICT (column_name, level, bucket, change_id) DO UPDATE SET "
+                                    "entries = ranking_counts.entries + excluded.entries"),
                 parameters);
             sql.clear();
             parameters.clear();
@@ -83,6 +88,7 @@ public:
 
 private:
     std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> changes_;
+    bool pendingOnly_ = true;  // no change adds to a folded row
 };
 
 // One writer's changes touch a handful of rows, so they go in one statement.
@@ -247,25 +253,35 @@ bool RankingStore::FoldDue() const { return pendingRows_ >= kRowsPerFold; }
 
 void RankingStore::FoldCounts() {
     pendingRows_ = 0;
-    // One fold at a time: another one under way takes these rows too. (SQLite runs one writing
-    // transaction at a time anyway.)
-    if (db_.dialect() == Database::Dialect::Postgres &&
-        db_.Query("SELECT CAST(pg_try_advisory_xact_lock(?1, hashtext(current_schema())) AS INTEGER)", {kFoldLock})
-                .Int64(0, 0) == 0) {
-        return;
-    }
-    // The pending rows are found by walking their partial index, never by reading the whole
-    // table: the folded rows of a big board and the dead rows of earlier folds would make every
-    // fold read them all, which PostgreSQL's planner chose for a table it had not analysed yet.
-    // A walk of the index (not a bitmap of it) marks the entries of rows an earlier fold deleted
-    // as dead, so later folds step over them without visiting their rows. The settings end with
-    // the fold's transaction.
     if (db_.dialect() == Database::Dialect::Postgres) {
+        // The pending rows are found by walking their partial index, never by reading the whole
+        // table: the folded rows of a big board and the dead rows of earlier folds would make
+        // every fold read them all, which PostgreSQL's planner chose for a table it had not
+        // analysed yet. A walk of the index (not a bitmap of it) marks the entries of rows an
+        // earlier fold deleted as dead, so later folds step over them without visiting their
+        // rows. The settings end with the fold's transaction.
         db_.ExecuteDeferred(
             "SELECT set_config('enable_seqscan', 'off', true), set_config('enable_bitmapscan', 'off', true)", {});
+        // One statement takes the fold's lock, deletes the pending rows and adds their sums to
+        // the folded rows, so the whole fold travels with its COMMIT in one round trip. One fold
+        // at a time: while another holds the lock this one deletes nothing, and that one takes
+        // these rows too. Only the rows the statement sees go: a write committing meanwhile
+        // keeps its own rows (they have numbers of their own) for the next fold. Reading the
+        // latest commits (a shared write), a row that the fold before deleted after this
+        // statement began is passed over rather than lost as a race.
+        db_.ExecuteDeferred(
+            "WITH gone AS (DELETE FROM ranking_counts WHERE change_id <> 0 AND "
+            "(SELECT pg_try_advisory_xact_lock(?1, hashtext(current_schema()))) "
+            "RETURNING column_name, level, bucket, entries) "
+            "INSERT INTO ranking_counts (column_name, level, bucket, change_id, entries) "
+            "SELECT column_name, level, bucket, 0, CAST(SUM(entries) AS BIGINT) FROM gone "
+            "GROUP BY column_name, level, bucket HAVING SUM(entries) <> 0 "
+            "ON CONFLICT (column_name, level, bucket, change_id) DO UPDATE SET "
+            "entries = ranking_counts.entries + excluded.entries",
+            {kFoldLock});
+        return;
     }
-    // Only the rows this transaction sees go: a write committing meanwhile keeps its own rows
-    // (they have numbers of their own) for the next fold.
+    // SQLite runs one writing transaction at a time, so no other fold is under way.
     const SqlRows pending = db_.Query(
         "DELETE FROM ranking_counts WHERE change_id <> 0 RETURNING column_name, level, bucket, entries");
     CountChanges folded;

@@ -48,7 +48,8 @@ public:
     // Whether this store has written enough pending count rows since its last fold to fold them.
     bool FoldDue() const;
     // Adds every pending count row, of every writer, into the folded rows, in a transaction of
-    // its own that the caller opens; it skips when another fold is under way.
+    // its own that the caller opens; it skips when another fold is under way. On PostgreSQL the
+    // fold is one statement held back for the transaction's COMMIT.
     void FoldCounts();
 
     std::vector<RankingRow> Page(const std::string& column, int64_t limit, int64_t offset);

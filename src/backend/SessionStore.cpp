@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace backend {
 namespace {
@@ -29,6 +31,37 @@ SqlBlob TokenHash(std::string_view token) {
 }
 
 std::string HashKey(const SqlBlob& hash) { return std::string(hash.begin(), hash.end()); }
+
+constexpr size_t kMaxKnownTokens = 65536;  // tokens whose account the process remembers, at most
+
+// Which account each token found lately belonged to, shared by every store of the process: a
+// player's requests reach any of an instance's threads (each with a store of its own), and each
+// thread learning every token by itself cost most players' saves a round trip more on each
+// thread they met. A guess only, confirmed by the token's check before anything read with it is
+// used, so a token of another database's service guessed here merely reads ahead in vain.
+class KnownAccounts {
+public:
+    std::optional<int64_t> Find(const std::string& key) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto known = accounts_.find(key);
+        if (known == accounts_.end()) return std::nullopt;
+        return known->second;
+    }
+    void Remember(std::string key, int64_t accountId) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (accounts_.size() >= kMaxKnownTokens) accounts_.clear();
+        accounts_[std::move(key)] = accountId;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, int64_t> accounts_;  // token hash to its account
+};
+
+KnownAccounts& ProcessKnownAccounts() {
+    static KnownAccounts known;
+    return known;
+}
 
 }  // namespace
 
@@ -87,16 +120,13 @@ std::optional<std::pair<SessionRecord, AccountRecord>> SessionStore::FindWithAcc
     auto found = std::pair{SessionRecord{rows.Int64(0, 0), rows.Int64(0, 1), rows.Int64(0, 2),
                                          rows.OptionalInt64(0, 3), rows.Blob(0, 4)},
                            AccountStore::ReadRecord(rows, 0, 5)};
-    if (knownAccounts_.size() >= kMaxKnownTokens) knownAccounts_.clear();
-    knownAccounts_[HashKey(hash)] = found.first.accountId;
+    ProcessKnownAccounts().Remember(HashKey(hash), found.first.accountId);
     return found;
 }
 
 std::optional<int64_t> SessionStore::KnownAccountOf(std::string_view token) const {
     if (token.size() != kTokenTextBytes) return std::nullopt;
-    const auto known = knownAccounts_.find(HashKey(TokenHash(token)));
-    if (known == knownAccounts_.end()) return std::nullopt;
-    return known->second;
+    return ProcessKnownAccounts().Find(HashKey(TokenHash(token)));
 }
 
 std::optional<IssuedToken> SessionStore::Renew(std::string_view token, const SessionRecord& session, int64_t now) {

@@ -6,9 +6,9 @@
 // the same new token (derived from the old one with the service's secret key), so two requests
 // that renew at once do not sign the player out. Every token of one sign-in and its renewals
 // shares a session id (the hash of the sign-in's first token), so signing out ends them all at
-// once, in the table that every instance reads; nothing of a session lives in a process: it
-// remembers only which account recent tokens belonged to (a token never changes account), a
-// guess that lets a caller send its reads ahead of the check, never an answer. Writes run inside
+// once, in the table that every instance reads; nothing of a session lives in a process: the
+// process remembers only which account recent tokens belonged to (a token never changes
+// account), a guess that lets a caller send its reads ahead of the check, never an answer. Writes run inside
 // the caller's transaction. It checks no account: blocks are the service's business.
 
 #include "backend/SqlRows.h"
@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,7 +57,8 @@ public:
     // that reads the latest commits it also locks the account's row to the commit, so the
     // account's writes of that transaction and of every other one take turns.
     std::optional<std::pair<SessionRecord, AccountRecord>> FindWithAccount(std::string_view token);
-    // The account this token belonged to when this store last found it, if it did lately.
+    // The account this token belonged to when a store of this process last found it, if one
+    // did lately.
     std::optional<int64_t> KnownAccountOf(std::string_view token) const;
     // The new token for a session found by `Find`, or nothing when it can no longer be renewed.
     std::optional<IssuedToken> Renew(std::string_view token, const SessionRecord& session, int64_t now);
@@ -72,11 +72,8 @@ private:
     std::string Successor(std::string_view token) const;
     void Insert(const std::string& token, int64_t accountId, const SqlBlob& sessionId, int64_t now);
 
-    static constexpr size_t kMaxKnownTokens = 4096;  // tokens whose account is remembered, at most
-
     Database& db_;
     std::vector<unsigned char> secret_;
-    std::unordered_map<std::string, int64_t> knownAccounts_;  // token hash to its account
 };
 
 }  // namespace backend

@@ -72,7 +72,12 @@ void WorkerPool::Work() {
         ++idle_;
         taskReady_.wait(lock, [&] { return (ending_ && tasks_.empty()) || (!tasks_.empty() && working_ < running_); });
         --idle_;
-        if (tasks_.empty()) break;
+        if (tasks_.empty()) {
+            // The pool ends. A thread idle since before the last task was taken would otherwise
+            // sleep on: nothing else tells it that the queue ran dry.
+            taskReady_.notify_all();
+            break;
+        }
         std::function<void()> task = std::move(tasks_.front());
         tasks_.pop_front();
         ++working_;

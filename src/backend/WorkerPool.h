@@ -1,10 +1,10 @@
 #pragma once
 // The threads that answer requests: tasks start in arrival order, each only while fewer than
-// `running` threads are working. A task whose thread waits on other threads' work (a save
-// waiting for the shared commit it joined, see `BlockingWait`) gives up its turn for the wait,
-// and another thread of the pool (a new one, up to `waiting` more than `running`) takes the next
-// task meanwhile, so the requests in flight are not held to the number of running threads while
-// the disk syncs. A thread whose wait is over finishes its task at once, even past `running`
+// `running` threads are working. A task whose thread waits on work done elsewhere (a save
+// waiting for the shared commit it joined, or for a database server's answer, see
+// `BlockingWait`) gives up its turn for the wait, and another thread of the pool (a new one, up
+// to `waiting` more than `running`) takes the next task meanwhile, so the requests in flight are
+// not held to the number of running threads while the disk syncs. A thread whose wait is over finishes its task at once, even past `running`
 // for a moment. It knows nothing of what the tasks do.
 
 #include "backend/BlockingWait.h"

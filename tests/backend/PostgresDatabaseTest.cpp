@@ -1,10 +1,14 @@
 #include "backend/DatabaseError.h"
 #include "backend/PostgresDatabase.h"
+#include "backend/WorkerPool.h"
 #include "support/PostgresCluster.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,10 @@ namespace {
 
 using backend::DatabaseError;
 using backend::PostgresDatabase;
+using backend::WorkerPool;
+
+constexpr int64_t kHeldLock = 4242;  // an advisory lock the test holds while a task asks for it
+constexpr auto kTurnPatience = std::chrono::seconds(10);  // how long a task may take to get a free turn
 
 // A connection on a schema of its own with one table of unique names.
 class PostgresDatabaseTest : public ::testing::Test {
@@ -165,6 +173,34 @@ TEST_F(PostgresDatabaseTest, ASharedWriteAddsToARivalsCommitWhereAPlainWriteRuns
         EXPECT_EQ(db_.Read([&] { return db_.Query("SELECT score FROM names").Int64(0, 0); }), expected);
         EXPECT_FALSE(db_.ReadsLatestCommits());
     }
+}
+
+// A pool thread waiting for the server's answer gives its turn away: with one running thread and
+// one waiting place, the second task runs while the first is still held by a lock on the server.
+TEST_F(PostgresDatabaseTest, AThreadWaitingForTheServerGivesItsTurnToTheNextTask) {
+    const std::string url = testing_support::PostgresCluster::Shared().UrlOf(schema_);
+    PostgresDatabase holder(url);
+    holder.Query("SELECT pg_advisory_lock(?1)", {kHeldLock});
+    WorkerPool pool(1, 1);
+    std::promise<void> secondRan;
+    std::atomic<bool> firstDone{false};
+    pool.Enqueue([&] {
+        PostgresDatabase db(url);
+        db.Write([&] { db.Query("SELECT pg_advisory_xact_lock(?1)", {kHeldLock}); });
+        firstDone = true;
+    });
+    pool.Enqueue([&] {
+        PostgresDatabase db(url);
+        db.Read([&] { db.Query("SELECT 1"); });
+        secondRan.set_value();
+    });
+    const bool turnGiven = secondRan.get_future().wait_for(kTurnPatience) == std::future_status::ready;
+    EXPECT_TRUE(turnGiven);
+    EXPECT_FALSE(firstDone);
+    EXPECT_EQ(pool.threads(), 2u);
+    holder.Query("SELECT pg_advisory_unlock(?1)", {kHeldLock});
+    pool.Shutdown();
+    EXPECT_TRUE(firstDone);
 }
 
 }  // namespace

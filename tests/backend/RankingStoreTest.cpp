@@ -438,7 +438,8 @@ TEST(RankingFoldTest, AFoldIsNotHeldUpByOneUnderWayInAnotherSchemaOfTheDatabase)
                        {});
     });
     otherDb.Write([&] {
-        backend::RankingStore(otherDb).FoldCounts();  // its lock is held until this commits
+        backend::RankingStore(otherDb).FoldCounts();
+        otherDb.Query("SELECT 1");  // sends the fold, whose lock is then held until this commits
         mineDb.Write([&] { backend::RankingStore(mineDb).FoldCounts(); });
         EXPECT_EQ(mineDb.Read([&] { return PendingCountRows(mineDb); }), 0);
     });
