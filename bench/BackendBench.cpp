@@ -1,12 +1,14 @@
 #include "BackendBench.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "backend/BackendService.h"
@@ -18,6 +20,21 @@ double Percentile(std::vector<double>& samples, double share) {
     if (samples.empty()) return 0.0;
     std::sort(samples.begin(), samples.end());
     return samples[static_cast<size_t>(share * static_cast<double>(samples.size() - 1))];
+}
+
+double ThreadCpuSeconds() {
+    timespec spent{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::string Numbered(const std::string& prefix, int64_t number) {

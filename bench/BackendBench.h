@@ -39,6 +39,9 @@ std::string Numbered(const std::string& prefix, int64_t number);
 // The character row of save number `save`: the ranked columns hold `save`, the other columns
 // alternate numbers and long texts as the game's currencies do.
 nlohmann::json CharacterValues(int64_t save);
+// CPU seconds spent so far by the calling thread, and by the whole process (user and system).
+double ThreadCpuSeconds();
+double ProcessCpuSeconds();
 // Keeps the calling thread, and every thread it starts from now on, on `cpus`.
 void PinThisThread(const std::vector<int>& cpus);
 

@@ -57,6 +57,8 @@ using backend_bench::Milliseconds;
 using backend_bench::Numbered;
 using backend_bench::Percentile;
 using backend_bench::PinThisThread;
+using backend_bench::ProcessCpuSeconds;
+using backend_bench::ThreadCpuSeconds;
 
 constexpr auto kRun = std::chrono::seconds(10);      // how long each load runs
 constexpr int kMaxInstances = 4;                     // instances of the largest save run, a core each
@@ -174,21 +176,6 @@ struct Tally {
         else ++unanswered;
     }
 };
-
-double ThreadCpuSeconds() {
-    timespec spent{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 struct LoadRun {
     double seconds = 0;           // the run's length

@@ -33,12 +33,17 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BackendBench.h"
 #include "backend/BackendHttpServer.h"
 #include "backend/BackendService.h"
 #include "engine/Runtime.h"
 #include "server/HttpGameServerClient.h"
 
 namespace {
+
+using backend_bench::Percentile;
+using backend_bench::ProcessCpuSeconds;
+using backend_bench::ThreadCpuSeconds;
 
 using Clock = std::chrono::steady_clock;
 
@@ -198,14 +203,6 @@ private:
     int fd_;
 };
 
-// The value below which `share` of the sorted samples fall.
-double Percentile(std::vector<double>& samples, double share) {
-    if (samples.empty()) return 0.0;
-    std::sort(samples.begin(), samples.end());
-    const auto index = static_cast<size_t>(share * static_cast<double>(samples.size() - 1));
-    return samples[index];
-}
-
 // The save as the game sends it (one request), the row write alone (one request with one
 // durable commit, the floor of any save) and one bare request, in turn on the same client and
 // server, so the medians come from the same run.
@@ -329,21 +326,6 @@ void BM_ConcurrentCloudSaves(benchmark::State& state) {
     state.counters["failed"] = failed.load();
 }
 BENCHMARK(BM_ConcurrentCloudSaves)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-double ThreadCpuSeconds() {
-    timespec spent{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // The service's CPU time of one save as the game sends it (one Batch under a fresh key holding
 // the update of the 60-column row with its ranked columns), saves one after another: the
