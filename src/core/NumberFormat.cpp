@@ -136,8 +136,8 @@ std::optional<Wide> ScaledAndRounded(std::uint64_t significand, int binaryExpone
 }
 
 // The exact binary value rounded half away from zero to `precision` significant digits with
-// integer arithmetic, when the scaled value fits the wide integers (magnitudes from about 1e-20
-// to 1e22 for the 64-bit forms).
+// integer arithmetic, when the scaled value fits the wide integers: magnitudes from about 1e-8
+// (1e-15 at 7 digits) to 1e38.
 std::optional<Decimal> ExactDecimal(double magnitude, int precision) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int stored = static_cast<int>(bits >> (kMantissaBits - 1));
