@@ -76,8 +76,9 @@ void PlayerController::Update() {
 
     const engine::Input& input = engine::Runtime::Get().input();
     // Stick up walks toward -x on the field, stick right toward +z.
-    float dx = -input.JoystickVertical(kMoveJoystick);
-    float dz = input.JoystickHorizontal(kMoveJoystick);
+    const glm::vec2 stick = input.Joystick(kMoveJoystick);
+    float dx = -stick.y;
+    float dz = stick.x;
     const glm::vec3 position = transform().position();
     if (stages_ == nullptr) stages_ = &StageManager::instance();
     if (stages_->currentType == StageType::기지방어전) {

@@ -1,6 +1,7 @@
 #include "core/NumberFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -83,6 +84,123 @@ std::optional<Decimal> ShortDecimal(double magnitude, int precision) {
     return d;
 }
 
+// Integer arithmetic wide enough to hold a 53-bit mantissa scaled by a few dozen powers of ten.
+__extension__ typedef unsigned __int128 Wide;
+constexpr int kWideBits = 128;
+constexpr int kMantissaBits = 53;       // a 64-bit float's significand, the hidden bit included
+constexpr int kExponentBias = 1075;     // the stored exponent of 2^0 times an integer significand
+constexpr int kLargestWidePower = 38;   // 10^38 is the largest power of ten below 2^128
+
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = {
+    1ULL, 10ULL, 100ULL, 1'000ULL, 10'000ULL, 100'000ULL, 1'000'000ULL, 10'000'000ULL, 100'000'000ULL,
+    1'000'000'000ULL, 10'000'000'000ULL, 100'000'000'000ULL, 1'000'000'000'000ULL, 10'000'000'000'000ULL,
+    100'000'000'000'000ULL, 1'000'000'000'000'000ULL, 10'000'000'000'000'000ULL,
+    100'000'000'000'000'000ULL, 1'000'000'000'000'000'000ULL, 10'000'000'000'000'000'000ULL};
+
+Wide PowerOfTen(int exponent) {
+    constexpr int kLast = static_cast<int>(kPowersOfTen.size()) - 1;
+    if (exponent <= kLast) return kPowersOfTen[static_cast<std::size_t>(exponent)];
+    return Wide{kPowersOfTen[kLast]} * kPowersOfTen[static_cast<std::size_t>(exponent - kLast)];
+}
+
+// At least the bits 10^exponent needs (log2 10 < 3.322).
+int BitsOfPowerOfTen(int exponent) { return (exponent * 3322 + 999) / 1000 + 1; }
+
+// significand * 2^binaryExponent * 10^decimalShift rounded half away from zero, exactly; nullopt
+// when the sum does not fit the wide integers.
+std::optional<Wide> ScaledAndRounded(std::uint64_t significand, int binaryExponent, int decimalShift) {
+    if (std::abs(decimalShift) > kLargestWidePower) return std::nullopt;
+    const int up = std::max(decimalShift, 0);
+    const int down = std::max(-decimalShift, 0);
+    const int upBits = kMantissaBits + (up > 0 ? BitsOfPowerOfTen(up) : 0) + std::max(binaryExponent, 0);
+    const int downBits = std::max(-binaryExponent, 0) + (down > 0 ? BitsOfPowerOfTen(down) : 0);
+    if (upBits >= kWideBits || downBits >= kWideBits - 1) return std::nullopt;
+
+    const Wide numerator = (Wide{significand} * PowerOfTen(up)) << std::max(binaryExponent, 0);
+    const int shift = std::max(-binaryExponent, 0);
+    Wide quotient;
+    Wide remainder;
+    Wide divisor;
+    if (down == 0) {
+        // Only a power of two divides: shift it off.
+        divisor = Wide{1} << shift;
+        quotient = numerator >> shift;
+        remainder = numerator & (divisor - 1);
+    } else {
+        divisor = PowerOfTen(down) << shift;
+        quotient = numerator / divisor;
+        remainder = numerator % divisor;
+    }
+    if (2 * remainder >= divisor) ++quotient;
+    return quotient;
+}
+
+// The exact binary value rounded half away from zero to `precision` significant digits with
+// integer arithmetic, when the scaled value fits the wide integers: magnitudes from about 1e-8
+// (1e-15 at 7 digits) to 1e38.
+std::optional<Decimal> ExactDecimal(double magnitude, int precision) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int stored = static_cast<int>(bits >> (kMantissaBits - 1));
+    constexpr int kInfiniteExponent = 0x7ff;
+    if (stored == 0 || stored >= kInfiniteExponent || precision < 1 || precision > kDoubleDigits) return std::nullopt;
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << (kMantissaBits - 1)) - 1)) |
+                                      (std::uint64_t{1} << (kMantissaBits - 1));
+    const int binaryExponent = stored - kExponentBias;
+
+    // A whole amount of no more digits than wanted is its own rounding: only its digits are
+    // needed. Gold, blood and most prices are whole.
+    constexpr int kWholeShiftLimit = 10;  // a 53-bit significand shifted this far stays below 2^63
+    const int dropped = -binaryExponent;
+    const bool whole = binaryExponent >= 0
+                           ? binaryExponent <= kWholeShiftLimit
+                           : dropped < kMantissaBits && (significand & ((std::uint64_t{1} << dropped) - 1)) == 0;
+    if (whole) {
+        const std::uint64_t value = binaryExponent >= 0 ? significand << binaryExponent : significand >> dropped;
+        if (value < kPowersOfTen[static_cast<std::size_t>(precision)]) {
+            Decimal d;
+            d.count = static_cast<int>(
+                std::to_chars(d.digits.data(), d.digits.data() + d.digits.size(), value).ptr - d.digits.data());
+            d.scale = d.count;
+            while (d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
+            return d;
+        }
+    }
+
+    // floor(log10(2^k)) for the value's top bit k (exact with 78913 / 2^18 over a double's
+    // exponents): the value's decimal exponent is that or one more, and a wrong guess shows as
+    // a result of one digit too many or too few.
+    const int topBit = binaryExponent + kMantissaBits - 1;
+    int decimalExponent = (topBit * 78913) >> 18;
+    // Powers of ten up to 10^19 are exact as doubles, so for those the comparison settles it.
+    constexpr int kExactDoublePowers = static_cast<int>(kPowersOfTen.size());
+    if (decimalExponent >= 0 && decimalExponent + 1 < kExactDoublePowers &&
+        magnitude >= static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimalExponent + 1)])) {
+        ++decimalExponent;
+    }
+    int shift = precision - 1 - decimalExponent;
+    const Wide lowest = kPowersOfTen[static_cast<std::size_t>(precision - 1)];
+    const Wide beyond = kPowersOfTen[static_cast<std::size_t>(precision)];
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<Wide> scaled = ScaledAndRounded(significand, binaryExponent, shift);
+        if (!scaled) return std::nullopt;
+        if (*scaled >= beyond) {
+            --shift;
+            continue;
+        }
+        if (*scaled < lowest) {
+            ++shift;
+            continue;
+        }
+        Decimal d;
+        std::to_chars(d.digits.data(), d.digits.data() + d.digits.size(), static_cast<std::uint64_t>(*scaled));
+        d.count = precision;
+        d.scale = precision - shift;
+        while (d.count > 0 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
+        return d;
+    }
+    return std::nullopt;
+}
+
 // The value rounded half away from zero to `precision` significant digits, the way the runtime
 // reads a float before formatting it.
 Decimal ToDecimal(double value, int precision) {
@@ -90,6 +208,11 @@ Decimal ToDecimal(double value, int precision) {
     d.negative = value < 0;
     const double magnitude = std::fabs(value);
     if (magnitude == 0) return d;
+    if (const std::optional<Decimal> exact = ExactDecimal(magnitude, precision)) {
+        Decimal quick = *exact;
+        quick.negative = d.negative;
+        return quick;
+    }
     if (const std::optional<Decimal> shortest = ShortDecimal(magnitude, precision)) {
         Decimal quick = *shortest;
         quick.negative = d.negative;
@@ -169,19 +292,33 @@ void AppendExponent(std::string& out, int exponent, int minimumDigits) {
     out.append(text.data(), end);
 }
 
-std::string FormatFixed(Decimal d, int decimals) {
+// Writes the fixed form of d after rounding it at `decimals` decimals and says where it ends.
+// `out` has room for the sign, every whole digit (a double's largest has 309), the point and
+// the decimals.
+char* WriteFixed(char* out, Decimal d, int decimals) {
     RoundAt(d, d.scale + decimals);
-    std::string out;
-    if (d.negative) out += '-';
+    if (d.negative) *out++ = '-';
     if (d.scale > 0) {
-        for (int i = 0; i < d.scale; ++i) out += DigitAt(d, i);
+        for (int i = 0; i < d.scale; ++i) *out++ = DigitAt(d, i);
     } else {
-        out += '0';
+        *out++ = '0';
     }
     if (decimals > 0) {
-        out += '.';
-        for (int place = 1; place <= decimals; ++place) out += DigitAt(d, d.scale + place - 1);
+        *out++ = '.';
+        for (int place = 1; place <= decimals; ++place) *out++ = DigitAt(d, d.scale + place - 1);
     }
+    return out;
+}
+
+std::string FormatFixed(const Decimal& d, int decimals) {
+    constexpr int kLongestWhole = 310;  // digits of the largest double, and a sign
+    constexpr int kStackDecimals = 24;  // decimals written in a buffer on the stack; more take the heap
+    if (decimals <= kStackDecimals) {
+        std::array<char, kLongestWhole + 1 + kStackDecimals> text;
+        return std::string(text.data(), WriteFixed(text.data(), d, decimals));
+    }
+    std::string out(static_cast<std::size_t>(kLongestWhole + 1 + decimals), '\0');
+    out.resize(static_cast<std::size_t>(WriteFixed(out.data(), d, decimals) - out.data()));
     return out;
 }
 
@@ -225,12 +362,6 @@ std::optional<std::string_view> SpecialText(double value) {
     return std::nullopt;
 }
 
-void EraseAll(std::string& text, std::string_view piece) {
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at)) {
-        text.erase(at, piece.size());
-    }
-}
-
 void AppendPadded(std::string& out, int64_t value, int width) {
     std::array<char, 24> text;
     const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
@@ -269,7 +400,6 @@ std::string NumberFormat::ToCurrencyString(double number) {
         engine::Log::Warning("Failed - ToCurrencyString(" + General(number) + ")");
         return std::string(Zero);
     }
-    const std::string_view sign = number < 0 ? "-" : "";
     const double magnitude = std::fabs(number);
 
     // The unit follows the exponent of the mantissa rounded to the exponent form's seven digits,
@@ -279,20 +409,26 @@ std::string NumberFormat::ToCurrencyString(double number) {
     RoundAt(mantissa, kCurrencyMantissaDecimals + 1);
     const int exponent = mantissa.scale - 1;
 
-    std::string text;
+    // A sign, at most three whole digits (four when the rounding carries), the point, two
+    // decimals; or below a thousand the whole number itself.
+    std::array<char, 16> text;
+    char* end = text.data();
+    if (number < 0) *end++ = '-';
     if (exponent < kExponentsPerUnit) {
-        text = Integer(static_cast<int64_t>(magnitude));
+        end = std::to_chars(end, text.data() + text.size(), static_cast<int64_t>(magnitude)).ptr;
     } else {
         // The mantissa times 10^(e mod 3), taken to 15 significant digits, is exactly the mantissa's
         // seven digits with the point moved, so the point is moved on the digits themselves.
         mantissa.scale = 1 + exponent % kExponentsPerUnit;
-        text = FormatFixed(mantissa, kCurrencyDecimals);
-        EraseAll(text, ".00");
+        end = WriteFixed(end, mantissa, kCurrencyDecimals);
+        // Whole amounts drop their decimals: "12A", never "12.00A".
+        if (end[-1] == '0' && end[-2] == '0') end -= kCurrencyDecimals + 1;
     }
     // A finite double's exponent is at most 308, so the unit index stays within the table.
+    const std::string& unit = CurrencyUnits()[static_cast<std::size_t>(exponent / kExponentsPerUnit)];
     std::string result;
-    result.reserve(sign.size() + text.size() + 2);
-    result.append(sign).append(text).append(CurrencyUnits()[exponent / kExponentsPerUnit]);
+    result.reserve(static_cast<std::size_t>(end - text.data()) + unit.size());
+    result.append(text.data(), end).append(unit);
     return result;
 }
 

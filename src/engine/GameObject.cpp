@@ -21,19 +21,23 @@ GameObject::~GameObject() = default;
 
 void GameObject::RefreshHierarchyFlags() {
     scene_->ActivityChanged();
+    RefreshSubtreeFlags();
+}
+
+void GameObject::RefreshSubtreeFlags() {
     const Transform* up = transform_.parent();
     const bool active = activeSelf_ && (up == nullptr || up->gameObject().activeInHierarchy_);
-    if (active != activeInHierarchy_) {
-        activeInHierarchy_ = active;
-        for (const auto& component : components_) {
-            if (Behaviour* behaviour = AsBehaviour(component.get())) {
-                scene_->BehaviourStateChanged(*behaviour);
-            } else if (component->hearsActivation_) {
-                component->OnActivationChanged(active);
-            }
+    // Every flag below follows from this one and was right before: when it stands, so do they.
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    for (const auto& component : components_) {
+        if (Behaviour* behaviour = AsBehaviour(component.get())) {
+            scene_->BehaviourStateChanged(*behaviour);
+        } else if (component->hearsActivation_) {
+            component->OnActivationChanged(active);
         }
     }
-    for (Transform* child : transform_.children()) child->gameObject().RefreshHierarchyFlags();
+    for (Transform* child : transform_.children()) child->gameObject().RefreshSubtreeFlags();
 }
 
 void GameObject::SetActiveSilently(bool active) {

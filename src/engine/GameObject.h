@@ -91,6 +91,8 @@ private:
     // the hierarchy flags of the subtree right.
     void SetActiveSilently(bool active);
     void RefreshHierarchyFlags();
+    // The hierarchy flags of this object and, where this one flips, of its subtree.
+    void RefreshSubtreeFlags();
 
     Scene* scene_;
     std::string name_;

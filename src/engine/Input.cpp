@@ -34,6 +34,11 @@ float Input::JoystickVertical(std::string_view name) const {
     return axis != nullptr ? axis->vertical : 0.0f;
 }
 
+glm::vec2 Input::Joystick(std::string_view name) const {
+    const Axis* axis = FindAxis(name);
+    return axis != nullptr ? glm::vec2(axis->horizontal, axis->vertical) : glm::vec2(0.0f);
+}
+
 void Input::SetKey(Key key, bool held) {
     KeyState& state = keys_[Index(key)];
     if (held && !state.held) state.down = true;

@@ -44,6 +44,8 @@ public:
     void SetJoystick(std::string_view name, float horizontal, float vertical);
     float JoystickHorizontal(std::string_view name) const;
     float JoystickVertical(std::string_view name) const;
+    // Both axes of one stick (x horizontal, y vertical) from a single look-up by name.
+    glm::vec2 Joystick(std::string_view name) const;
 
     void SetKey(Key key, bool held);
     bool GetKey(Key key) const { return keys_[Index(key)].held; }

@@ -1,8 +1,13 @@
 #include "core/NumberFormat.h"
 
+#include <array>
+#include <bit>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,10 @@ TEST(NumberFormatTest, ToCurrencyStringTable) {
         {1234567, "1.23B"},
         {-1234567, "-1.23B"},
         {1e15, "1E"},
+        {999999999999999, "1E"},          // fifteen nines: the seven-digit mantissa carries
+        {9007199254740992.0, "9.01E"},    // 2^53, past the whole numbers of fifteen digits
+        {1234567890123456789.0, "1.23F"},
+        {1e22, "10G"},
         {-1500, "-1.50A"},
         {2.5e28, "25I"},
         {1e300, "1CV"},
@@ -165,6 +174,8 @@ TEST(NumberFormatTest, FixedOfFloatKeepsSevenDigits) {
         {12.3456789f, 3, "12.346"},
         {-0.04f, 1, "0.0"},
         {1.5f, 0, "2"},
+        {99.99999f, 4, "100.0000"},  // 99.99999237 at full precision: seven digits, then the carry
+        {0.00005f, 4, "0.0001"},     // 4.99999987e-05, but 5.000000e-05 at seven digits
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NumberFormat::Fixed(c.value, c.decimals), c.expected) << c.value << " F" << c.decimals;
@@ -349,6 +360,118 @@ TEST(NumberFormatTest, DateTimesCompareAsMomentsAndKeepTheirDate) {
     EXPECT_GT((LocalDateTime{2025, 1, 1, 0, 0, 0}), morning);
     EXPECT_EQ(NumberFormat::DatePart(morning), (LocalDateTime{2024, 2, 1, 0, 0, 0}));
     EXPECT_LT(NumberFormat::DatePart(morning), morning);
+}
+
+// A decimal written out: the digits (no leading or trailing zeros needed) and how many of them
+// stand before the point (zero or negative for values below 0.1).
+struct DigitString {
+    std::string digits;
+    int point = 0;
+};
+
+// The exact binary value of a positive finite double, every digit.
+DigitString ExactDigits(double magnitude) {
+    std::array<char, 800> text;
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                    std::chars_format::scientific, 770).ptr;
+    const std::string written(static_cast<const char*>(text.data()), end);
+    const std::size_t e = written.find('e');
+    DigitString d;
+    d.digits = written.substr(0, 1) + written.substr(2, e - 2);
+    d.point = std::stoi(written.substr(e + 1)) + 1;
+    return d;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero on the digit after them.
+DigitString RoundDigits(DigitString d, int keep) {
+    if (keep >= static_cast<int>(d.digits.size())) return d;
+    if (keep < 0) return DigitString{};
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (!up) return d;
+    int i = keep - 1;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+        ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+        d.digits.insert(d.digits.begin(), '1');
+        d.digits.resize(static_cast<std::size_t>(std::max(keep, 1)));
+        ++d.point;
+    }
+    return d;
+}
+
+char DigitOf(const DigitString& d, int index) {
+    return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
+}
+
+bool IsZero(const DigitString& d) { return d.digits.find_first_not_of('0') == std::string::npos; }
+
+// The fixed form worked out digit by digit from the exact value: first to `precision`
+// significant digits, then to `decimals` decimals, both half away from zero.
+std::string ReferenceFixed(double value, int decimals, int precision) {
+    const DigitString first = RoundDigits(ExactDigits(std::fabs(value)), precision);
+    const DigitString shown = RoundDigits(first, first.point + decimals);
+    std::string out = value < 0 && !IsZero(shown) ? "-" : "";
+    if (shown.point > 0 && !IsZero(shown)) {
+        for (int i = 0; i < shown.point; ++i) out += DigitOf(shown, i);
+    } else {
+        out += '0';
+    }
+    if (decimals > 0) out += '.';
+    for (int place = 0; place < decimals; ++place) out += IsZero(shown) ? '0' : DigitOf(shown, shown.point + place);
+    return out;
+}
+
+// The currency form worked out the same way: 15 digits, then the seven of the exponent form,
+// then two decimals beside the unit, which whole amounts drop.
+std::string ReferenceCurrency(double value) {
+    if (std::fabs(value) < 1) return "0";
+    const DigitString mantissa = RoundDigits(RoundDigits(ExactDigits(std::fabs(value)), 15), 7);
+    const int exponent = mantissa.point - 1;
+    std::string out = value < 0 ? "-" : "";
+    if (exponent < 3) return out + std::to_string(static_cast<std::int64_t>(std::fabs(value)));
+    DigitString moved = mantissa;
+    moved.point = 1 + exponent % 3;
+    const DigitString shown = RoundDigits(moved, moved.point + 2);
+    for (int i = 0; i < shown.point; ++i) out += DigitOf(shown, i);
+    const std::string decimals{DigitOf(shown, shown.point), DigitOf(shown, shown.point + 1)};
+    if (decimals != "00") out += "." + decimals;
+    return out + NumberFormat::CurrencyUnits()[static_cast<std::size_t>(exponent / 3)];
+}
+
+// Amounts the game meets (whole gold, prices with cents, halves that sit on a rounding edge,
+// experience shares as 32-bit floats) and raw bit patterns of every magnitude.
+TEST(NumberFormatTest, CurrencyAndFixedFormsMatchTheExactDigitsOverManyValues) {
+    std::mt19937_64 draws(20261224);
+    std::vector<double> values;
+    for (int i = 0; i < 4000; ++i) {
+        const std::uint64_t r = draws();
+        values.push_back(static_cast<double>(r % 100'000'000'000ULL));
+        values.push_back(static_cast<double>(r % 2'000'000) / 1000.0);
+        values.push_back(static_cast<double>(r % 20'000'000) / 20.0 + 0.5);
+        values.push_back(std::ldexp(static_cast<double>(r >> 11), static_cast<int>(r % 160) - 120));
+        const double bits = std::bit_cast<double>(r);
+        if (std::isfinite(bits)) values.push_back(bits);
+        values.push_back(static_cast<double>(static_cast<float>(r % 1'000'001) * 0.0001f));
+    }
+    for (int exponent = -6; exponent <= 22; ++exponent) {
+        const double power = std::pow(10.0, exponent);
+        for (const double near : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), power * 0.9999995,
+                                  power * 1.000005, -power * 1.5}) {
+            values.push_back(near);
+        }
+    }
+    for (const double value : values) {
+        ASSERT_EQ(NumberFormat::ToCurrencyString(value), ReferenceCurrency(value)) << value;
+        for (const int decimals : {0, 2, 4}) {
+            ASSERT_EQ(NumberFormat::Fixed(value, decimals), ReferenceFixed(value, decimals, 15)) << value;
+            const auto single = static_cast<float>(value);
+            if (std::isfinite(single)) {
+                ASSERT_EQ(NumberFormat::Fixed(single, decimals), ReferenceFixed(single, decimals, 7)) << single;
+            }
+        }
+    }
 }
 
 }  // namespace

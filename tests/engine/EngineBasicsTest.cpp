@@ -68,6 +68,8 @@ TEST(InputTest, JoystickIsClampedAndKeysGoDownForOneFrame) {
     EXPECT_EQ(input.JoystickHorizontal("Move"), 1.0f);
     EXPECT_EQ(input.JoystickVertical("Move"), -0.5f);
     EXPECT_EQ(input.JoystickHorizontal("Other"), 0.0f);
+    EXPECT_EQ(input.Joystick("Move"), glm::vec2(1.0f, -0.5f));
+    EXPECT_EQ(input.Joystick("Other"), glm::vec2(0.0f));
 
     input.SetKey(engine::Key::Back, true);
     EXPECT_TRUE(input.GetKeyDown(engine::Key::Back));

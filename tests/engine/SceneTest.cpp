@@ -397,6 +397,31 @@ TEST_F(SceneTest, HierarchyActivityFollowsParentsThroughEveryKindOfMove) {
     EXPECT_TRUE(clone.transform().GetChild(0)->gameObject().activeInHierarchy());
 }
 
+TEST_F(SceneTest, ABranchSwitchedOffStaysOffWhileItsParentFlipsAndWakesWithItsOwnFlag) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& branch = scene.CreateObject("branch", &root);
+    GameObject& leaf = scene.CreateObject("leaf", &branch);
+    GameObject& sibling = scene.CreateObject("sibling", &root);
+    leaf.AddComponent<Journal>().tag = "leaf";
+    branch.SetActive(false);
+    scene.Begin();
+    journal.clear();
+
+    root.SetActive(false);
+    root.SetActive(true);
+    EXPECT_TRUE(sibling.activeInHierarchy());
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    root.SetActive(false);
+    branch.SetActive(true);  // its own flag on under a parent that is off: still off
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_TRUE(journal.empty());
+
+    root.SetActive(true);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    const std::vector<std::string> expected = {"leaf.Awake", "leaf.OnEnable"};
+    EXPECT_EQ(journal, expected);
+}
+
 // Wakes another tree and moves a sibling of its own object away while its object is being woken.
 class Waker : public Behaviour {
 public:
