@@ -83,6 +83,26 @@ private:
     // version and the scene's hierarchy version it was found at.
     bool ParentIsLevel(const Transform& parent) const;
 
+    // What UprightCenter finds from the settings, the scale and the parent alone, kept for the
+    // transform's outer version it was found at: a walker's steps and turns leave it.
+    struct UprightFrame {
+        const Transform* transform = nullptr;  // null for none yet
+        std::uint64_t outerVersion = 0;
+        glm::vec3 center{0.0f};
+        bool possible = false;  // the centre on the y axis, the parent level, the sizes bounded
+        float up = 0.0f;        // the centre's height above the origin, scaled
+
+        UprightFrame() = default;
+        // A copy works out its own where its own object stands.
+        UprightFrame(const UprightFrame&) {}
+        UprightFrame& operator=(const UprightFrame&) {
+            transform = nullptr;
+            return *this;
+        }
+    };
+    // Fills `frame` for the transform as it stands now.
+    void FindUprightFrame(const Transform& t, UprightFrame& frame) const;
+
     std::uint32_t physicsEntry_ = 0;  // its place in the physics world's list, kept by the world
     mutable const Transform* checkedParent_ = nullptr;
     mutable std::uint64_t checkedParentVersion_ = 0;
@@ -92,6 +112,7 @@ private:
     mutable std::uint64_t shapeVersion_ = 0;  // the transform's world version it was made at; 0 for none
     mutable glm::vec3 shapeCenter_{0.0f};
     mutable glm::vec3 shapeSettings_{0.0f};
+    mutable UprightFrame upright_;
 };
 
 }  // namespace engine

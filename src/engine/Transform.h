@@ -86,6 +86,11 @@ public:
     // Changes whenever the world values may have changed (this transform or an ancestor was
     // moved, turned, scaled or re-parented), so a reader can keep what it derived from them.
     std::uint64_t worldVersion() const { return worldVersion_; }
+    // Changes whenever the world values may have changed other than by a move or a turn of this
+    // transform alone: its scale, its parent, or anything of an ancestor. What a reader derives
+    // from those alone (a walker's world scale, whether its parent stands level) outlasts the
+    // walker's own steps and turns.
+    std::uint64_t outerVersion() const { return outerVersion_; }
 
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
@@ -158,6 +163,7 @@ private:
     // once instead of at every step it takes). A descendant that refreshes clears it.
     mutable bool childrenStale_ = false;
     std::uint64_t worldVersion_ = 1;
+    std::uint64_t outerVersion_ = 1;
 };
 
 }  // namespace engine
