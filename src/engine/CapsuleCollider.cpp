@@ -39,6 +39,7 @@ Collider::Shape CapsuleCollider::ComputeWorldShape() const {
     // by such a turn gives exactly (0, 1, 0)), and its centre needs no world axes.
     if (axis == 1 && UprightCenter(c)) {
         along.y = 1.0f;
+        KeepUprightShape(along * halfSegment);
     } else {
         c = t.TransformPoint(center);
         glm::vec3 localAxis(0.0f);

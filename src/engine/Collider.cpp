@@ -35,14 +35,27 @@ bool SameBits(glm::vec3 a, glm::vec3 b) {
 }  // namespace
 
 const Collider::Shape& Collider::worldShape() const {
-    const std::uint64_t version = transform().worldVersion();
-    const glm::vec3 settings = shapeSettings();
-    if (version != shapeVersion_ || center != shapeCenter_ || settings != shapeSettings_) {
-        shape_ = ComputeWorldShape();
-        shapeVersion_ = version;
-        shapeCenter_ = center;
-        shapeSettings_ = settings;
+    const Transform& t = transform();
+    const std::uint64_t version = t.worldVersion();
+    if (version == shapeVersion_ && center == shapeCenter_) {
+        if (shapeSettings() == shapeSettings_) return shape_;
+    } else if (shapeIsUpright_ && t.outerVersion() == shapeOuterVersion_ && SameBits(center, shapeCenter_) &&
+               SameBits(shapeSettings(), shapeSettings_)) {
+        // A walker that only stepped or turned: the same sizes around its new centre.
+        glm::vec3 place;
+        if (UprightCenter(place)) {
+            shape_.a = place - uprightHalf_;
+            shape_.b = place + uprightHalf_;
+            shapeVersion_ = version;
+            return shape_;
+        }
     }
+    shapeIsUpright_ = false;
+    shape_ = ComputeWorldShape();
+    shapeVersion_ = version;
+    shapeOuterVersion_ = t.outerVersion();
+    shapeCenter_ = center;
+    shapeSettings_ = shapeSettings();
     return shape_;
 }
 

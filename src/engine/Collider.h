@@ -49,6 +49,7 @@ protected:
         isTrigger = other.isTrigger;
         center = other.center;
         shapeVersion_ = 0;
+        shapeIsUpright_ = false;
         return *this;
     }
 
@@ -70,6 +71,13 @@ protected:
     // not hold or the bits could differ (a zero or an unbounded coordinate): then the caller
     // asks the transform.
     bool UprightCenter(glm::vec3& place) const;
+    // Called by ComputeWorldShape for a shape that is its upright centre moved by `half` either
+    // way: until the settings, the scale or the parent change, the next shape is worked out from
+    // the new upright centre alone.
+    void KeepUprightShape(glm::vec3 half) const {
+        uprightHalf_ = half;
+        shapeIsUpright_ = true;
+    }
 
     void OnAttached() override;
     void OnDetaching() override;
@@ -113,6 +121,10 @@ private:
     mutable glm::vec3 shapeCenter_{0.0f};
     mutable glm::vec3 shapeSettings_{0.0f};
     mutable UprightFrame upright_;
+    // The last shape came from the upright centre and this half segment, at this outer version.
+    mutable bool shapeIsUpright_ = false;
+    mutable glm::vec3 uprightHalf_{0.0f};
+    mutable std::uint64_t shapeOuterVersion_ = 0;
 };
 
 }  // namespace engine

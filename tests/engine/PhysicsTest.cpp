@@ -292,6 +292,14 @@ TEST_F(PhysicsTest, WalkersShapeFollowsChangesMadeAfterItWasRead) {
     walker.SetParent(&other, false);
     SCOPED_TRACE("moved to another horde, keeping its local place");
     expectShape({-1, 1.3f, 1}, {-1, 2.5f, 1}, 0.3f);
+    walker.transform().SetLocalPosition({2, 0, 1});
+    walker.GetComponent<CapsuleCollider>()->radius = 0.5f;
+    SCOPED_TRACE("a step and a new radius at once");
+    expectShape({-1, 1.5f, 1}, {-1, 2.3f, 1}, 0.5f);
+    walker.transform().SetLocalPosition({3, 0, 1});
+    walker.GetComponent<CapsuleCollider>()->center = glm::vec3(0, 1.0f, 0);
+    SCOPED_TRACE("a step and a new centre at once");
+    expectShape({0, 1.6f, 1}, {0, 2.4f, 1}, 0.5f);
 }
 
 // Fast bodies ----------------------------------------------------------------------------------
