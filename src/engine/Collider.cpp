@@ -42,8 +42,9 @@ const Collider::Shape& Collider::worldShape() const {
     } else if (shapeIsUpright_ && t.outerVersion() == shapeOuterVersion_ && SameBits(center, shapeCenter_) &&
                SameBits(shapeSettings(), shapeSettings_)) {
         // A walker that only stepped or turned: the same sizes around its new centre.
+        // The upright frame was found at this outer version and centre by the last shape.
         glm::vec3 place;
-        if (UprightCenter(place)) {
+        if (PlaceUpright(t, place)) {
             shape_.a = place - uprightHalf_;
             shape_.b = place + uprightHalf_;
             shapeVersion_ = version;
@@ -78,11 +79,16 @@ bool Collider::UprightCenter(glm::vec3& place) const {
     // of either sign added to a coordinate that is not zero leaves it as it is, so only zero
     // coordinates could differ in their sign, and those go to the transform.
     const Transform& t = transform();
-    const glm::vec3 origin = t.position();
     if (upright_.transform != &t || upright_.outerVersion != t.outerVersion() || !SameBits(upright_.center, center)) {
+        t.position();  // brings the transform up to date before its outer version is read
         FindUprightFrame(t, upright_);
     }
+    return PlaceUpright(t, place);
+}
+
+bool Collider::PlaceUpright(const Transform& t, glm::vec3& place) const {
     if (!upright_.possible) return false;
+    const glm::vec3 origin = t.position();
     const glm::quat turn = t.localRotation();
     if ((Magnitude(turn.x) | Magnitude(turn.z)) != 0) return false;
     if (std::max(Magnitude(turn.w), Magnitude(turn.y)) > kBoundedTurnBits) return false;

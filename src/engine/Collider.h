@@ -110,6 +110,8 @@ private:
     };
     // Fills `frame` for the transform as it stands now.
     void FindUprightFrame(const Transform& t, UprightFrame& frame) const;
+    // The per-step rest of UprightCenter, for a frame found for the transform as it stands.
+    bool PlaceUpright(const Transform& t, glm::vec3& place) const;
 
     std::uint32_t physicsEntry_ = 0;  // its place in the physics world's list, kept by the world
     mutable const Transform* checkedParent_ = nullptr;
