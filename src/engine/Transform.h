@@ -5,6 +5,8 @@
 // changed; setting a world value converts it to the local one. A Transform is part of its
 // GameObject and is not a component of its own.
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -67,8 +69,21 @@ public:
     void SetRotation(glm::quat world);
     void SetPositionAndRotation(glm::vec3 world, glm::quat rotation);
 
-    // Inline: every projectile asks its facing at every physics step.
-    glm::vec3 forward() const { return rotation() * kForward; }
+    // Inline: every projectile asks its facing at every physics step, every walker at every
+    // step of its root motion.
+    glm::vec3 forward() const {
+        const glm::quat turn = rotation();
+        // Turned about y alone (x and z positive zeros), every other term of the general product
+        // is a zero that leaves the heading's double-angle forms as they are, so these are its
+        // bits, while y times w is neither zero nor unbounded (then zeros' signs could differ).
+        if ((std::bit_cast<std::uint32_t>(turn.x) | std::bit_cast<std::uint32_t>(turn.z)) == 0u) {
+            const float sideways = turn.y * turn.w;
+            if (sideways != 0.0f && std::isfinite(sideways)) {
+                return glm::vec3(sideways * 2.0f, 0.0f, 1.0f + -(turn.y * turn.y) * 2.0f);
+            }
+        }
+        return turn * kForward;
+    }
     glm::vec3 right() const { return rotation() * kRight; }
     glm::vec3 up() const { return rotation() * kUp; }
     // A walker's step: under a parent that neither turns nor scales (a pool), the world place
