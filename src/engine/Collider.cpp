@@ -24,17 +24,39 @@ constexpr std::uint32_t kBoundedBits = Magnitude(1e15f);
 // Largest magnitude of a rotation's component for the same: a unit rotation's are at most 1.
 constexpr std::uint32_t kBoundedTurnBits = Magnitude(1e3f);
 
+// Bit for bit, so that the comparison is three plain ones: a kept value is only reused for
+// the very settings it was found for.
+bool SameBits(glm::vec3 a, glm::vec3 b) {
+    return ((std::bit_cast<std::uint32_t>(a.x) ^ std::bit_cast<std::uint32_t>(b.x)) |
+            (std::bit_cast<std::uint32_t>(a.y) ^ std::bit_cast<std::uint32_t>(b.y)) |
+            (std::bit_cast<std::uint32_t>(a.z) ^ std::bit_cast<std::uint32_t>(b.z))) == 0;
+}
+
 }  // namespace
 
 const Collider::Shape& Collider::worldShape() const {
-    const std::uint64_t version = transform().worldVersion();
-    const glm::vec3 settings = shapeSettings();
-    if (version != shapeVersion_ || center != shapeCenter_ || settings != shapeSettings_) {
-        shape_ = ComputeWorldShape();
-        shapeVersion_ = version;
-        shapeCenter_ = center;
-        shapeSettings_ = settings;
+    const Transform& t = transform();
+    const std::uint64_t version = t.worldVersion();
+    if (version == shapeVersion_ && center == shapeCenter_) {
+        if (shapeSettings() == shapeSettings_) return shape_;
+    } else if (shapeIsUpright_ && t.outerVersion() == shapeOuterVersion_ && SameBits(center, shapeCenter_) &&
+               SameBits(shapeSettings(), shapeSettings_)) {
+        // A walker that only stepped or turned: the same sizes around its new centre.
+        // The upright frame was found at this outer version and centre by the last shape.
+        glm::vec3 place;
+        if (PlaceUpright(t, place)) {
+            shape_.a = place - uprightHalf_;
+            shape_.b = place + uprightHalf_;
+            shapeVersion_ = version;
+            return shape_;
+        }
     }
+    shapeIsUpright_ = false;
+    shape_ = ComputeWorldShape();
+    shapeVersion_ = version;
+    shapeOuterVersion_ = t.outerVersion();
+    shapeCenter_ = center;
+    shapeSettings_ = shapeSettings();
     return shape_;
 }
 
@@ -56,22 +78,40 @@ bool Collider::UprightCenter(glm::vec3& place) const {
     // which a turn about y leaves (0, scale.y, 0); the other columns, finite, add zeros. A zero
     // of either sign added to a coordinate that is not zero leaves it as it is, so only zero
     // coordinates could differ in their sign, and those go to the transform.
-    if ((Magnitude(center.x) | Magnitude(center.z)) != 0) return false;
     const Transform& t = transform();
-    if (t.parent() != nullptr && !ParentIsLevel(*t.parent())) return false;
-    const glm::quat turn = t.localRotation();
-    const glm::vec3 scale = t.localScale();
-    if ((Magnitude(turn.x) | Magnitude(turn.z)) != 0) return false;
-    const std::uint32_t largestSize =
-        std::max(std::max(Magnitude(scale.x), Magnitude(scale.y)), std::max(Magnitude(scale.z), Magnitude(center.y)));
-    if (std::max(Magnitude(turn.w), Magnitude(turn.y)) > kBoundedTurnBits || largestSize > kBoundedBits) return false;
+    if (upright_.transform != &t || upright_.outerVersion != t.outerVersion() || !SameBits(upright_.center, center)) {
+        t.position();  // brings the transform up to date before its outer version is read
+        FindUprightFrame(t, upright_);
+    }
+    return PlaceUpright(t, place);
+}
+
+bool Collider::PlaceUpright(const Transform& t, glm::vec3& place) const {
+    if (!upright_.possible) return false;
     const glm::vec3 origin = t.position();
-    const float up = scale.y * center.y;
+    const glm::quat turn = t.localRotation();
+    if ((Magnitude(turn.x) | Magnitude(turn.z)) != 0) return false;
+    if (std::max(Magnitude(turn.w), Magnitude(turn.y)) > kBoundedTurnBits) return false;
+    const float up = upright_.up;
     // Unsigned, a zero's magnitude less one is above every bound.
     const std::uint32_t height = up == 0.0f ? Magnitude(origin.y) - 1u : Magnitude(origin.y);
     if (std::max(std::max(Magnitude(origin.x) - 1u, Magnitude(origin.z) - 1u), height) >= kBoundedBits) return false;
     place = up == 0.0f ? origin : glm::vec3(origin.x, up + origin.y, origin.z);
     return true;
+}
+
+void Collider::FindUprightFrame(const Transform& t, UprightFrame& frame) const {
+    // Asked of a transform whose world values are up to date, so any later change of its scale
+    // or its parent moves the outer version on.
+    frame.transform = &t;
+    frame.outerVersion = t.outerVersion();
+    frame.center = center;
+    const glm::vec3 scale = t.localScale();
+    const std::uint32_t largestSize =
+        std::max(std::max(Magnitude(scale.x), Magnitude(scale.y)), std::max(Magnitude(scale.z), Magnitude(center.y)));
+    frame.possible = (Magnitude(center.x) | Magnitude(center.z)) == 0 &&
+                     (t.parent() == nullptr || ParentIsLevel(*t.parent())) && largestSize <= kBoundedBits;
+    frame.up = scale.y * center.y;
 }
 
 bool Collider::ParentIsLevel(const Transform& parent) const {

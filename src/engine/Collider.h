@@ -49,6 +49,7 @@ protected:
         isTrigger = other.isTrigger;
         center = other.center;
         shapeVersion_ = 0;
+        shapeIsUpright_ = false;
         return *this;
     }
 
@@ -70,6 +71,13 @@ protected:
     // not hold or the bits could differ (a zero or an unbounded coordinate): then the caller
     // asks the transform.
     bool UprightCenter(glm::vec3& place) const;
+    // Called by ComputeWorldShape for a shape that is its upright centre moved by `half` either
+    // way: until the settings, the scale or the parent change, the next shape is worked out from
+    // the new upright centre alone.
+    void KeepUprightShape(glm::vec3 half) const {
+        uprightHalf_ = half;
+        shapeIsUpright_ = true;
+    }
 
     void OnAttached() override;
     void OnDetaching() override;
@@ -83,6 +91,28 @@ private:
     // version and the scene's hierarchy version it was found at.
     bool ParentIsLevel(const Transform& parent) const;
 
+    // What UprightCenter finds from the settings, the scale and the parent alone, kept for the
+    // transform's outer version it was found at: a walker's steps and turns leave it.
+    struct UprightFrame {
+        const Transform* transform = nullptr;  // null for none yet
+        std::uint64_t outerVersion = 0;
+        glm::vec3 center{0.0f};
+        bool possible = false;  // the centre on the y axis, the parent level, the sizes bounded
+        float up = 0.0f;        // the centre's height above the origin, scaled
+
+        UprightFrame() = default;
+        // A copy works out its own where its own object stands.
+        UprightFrame(const UprightFrame&) {}
+        UprightFrame& operator=(const UprightFrame&) {
+            transform = nullptr;
+            return *this;
+        }
+    };
+    // Fills `frame` for the transform as it stands now.
+    void FindUprightFrame(const Transform& t, UprightFrame& frame) const;
+    // The per-step rest of UprightCenter, for a frame found for the transform as it stands.
+    bool PlaceUpright(const Transform& t, glm::vec3& place) const;
+
     std::uint32_t physicsEntry_ = 0;  // its place in the physics world's list, kept by the world
     mutable const Transform* checkedParent_ = nullptr;
     mutable std::uint64_t checkedParentVersion_ = 0;
@@ -92,6 +122,11 @@ private:
     mutable std::uint64_t shapeVersion_ = 0;  // the transform's world version it was made at; 0 for none
     mutable glm::vec3 shapeCenter_{0.0f};
     mutable glm::vec3 shapeSettings_{0.0f};
+    mutable UprightFrame upright_;
+    // The last shape came from the upright centre and this half segment, at this outer version.
+    mutable bool shapeIsUpright_ = false;
+    mutable glm::vec3 uprightHalf_{0.0f};
+    mutable std::uint64_t shapeOuterVersion_ = 0;
 };
 
 }  // namespace engine

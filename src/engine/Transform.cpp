@@ -43,6 +43,7 @@ void Transform::WorldChanged() {
     if (worldStale_) return;
     worldStale_ = true;
     ++worldVersion_;
+    ++outerVersion_;
     ChildrenChanged();
 }
 

@@ -5,6 +5,8 @@
 // changed; setting a world value converts it to the local one. A Transform is part of its
 // GameObject and is not a component of its own.
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -67,8 +69,21 @@ public:
     void SetRotation(glm::quat world);
     void SetPositionAndRotation(glm::vec3 world, glm::quat rotation);
 
-    // Inline: every projectile asks its facing at every physics step.
-    glm::vec3 forward() const { return rotation() * kForward; }
+    // Inline: every projectile asks its facing at every physics step, every walker at every
+    // step of its root motion.
+    glm::vec3 forward() const {
+        const glm::quat turn = rotation();
+        // Turned about y alone (x and z positive zeros), every other term of the general product
+        // is a zero that leaves the heading's double-angle forms as they are, so these are its
+        // bits, while y times w is neither zero nor unbounded (then zeros' signs could differ).
+        if ((std::bit_cast<std::uint32_t>(turn.x) | std::bit_cast<std::uint32_t>(turn.z)) == 0u) {
+            const float sideways = turn.y * turn.w;
+            if (sideways != 0.0f && std::isfinite(sideways)) {
+                return glm::vec3(sideways * 2.0f, 0.0f, 1.0f + -(turn.y * turn.y) * 2.0f);
+            }
+        }
+        return turn * kForward;
+    }
     glm::vec3 right() const { return rotation() * kRight; }
     glm::vec3 up() const { return rotation() * kUp; }
     // A walker's step: under a parent that neither turns nor scales (a pool), the world place
@@ -86,6 +101,11 @@ public:
     // Changes whenever the world values may have changed (this transform or an ancestor was
     // moved, turned, scaled or re-parented), so a reader can keep what it derived from them.
     std::uint64_t worldVersion() const { return worldVersion_; }
+    // Changes whenever the world values may have changed other than by a move or a turn of this
+    // transform alone: its scale, its parent, or anything of an ancestor. What a reader derives
+    // from those alone (a walker's world scale, whether its parent stands level) outlasts the
+    // walker's own steps and turns.
+    std::uint64_t outerVersion() const { return outerVersion_; }
 
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
@@ -158,6 +178,7 @@ private:
     // once instead of at every step it takes). A descendant that refreshes clears it.
     mutable bool childrenStale_ = false;
     std::uint64_t worldVersion_ = 1;
+    std::uint64_t outerVersion_ = 1;
 };
 
 }  // namespace engine

@@ -247,6 +247,61 @@ TEST_F(PhysicsTest, WalkersShapesFollowTheirTurnAndTheirParents) {
     }
 }
 
+TEST_F(PhysicsTest, WalkersShapeFollowsChangesMadeAfterItWasRead) {
+    // The walker's world sizes and its upright centre outlast its own steps and turns; every
+    // other change below must still show in the next shape. Capsule: radius 0.3, height 1.8,
+    // centre 0.9 up, feet at (1, 0, 1) in the horde.
+    GameObject& horde = scene.CreateObject("horde");
+    GameObject& walker = Zombie("walker", {0, 0, 0});
+    walker.SetParent(&horde, false);
+    walker.transform().SetLocalPosition({1, 0, 1});
+    const auto& capsule = *walker.GetComponent<CapsuleCollider>();
+    const auto expectShape = [&](glm::vec3 a, glm::vec3 b, float radius) {
+        const Collider::Shape shape = capsule.worldShape();
+        EXPECT_NEAR(glm::distance(shape.a, a), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(shape.b, b), 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(shape.radius, radius);
+    };
+    expectShape({1, 0.3f, 1}, {1, 1.5f, 1}, 0.3f);
+
+    walker.transform().SetLocalRotation(glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0)));
+    walker.transform().SetLocalPosition({2, 0, 1});
+    SCOPED_TRACE("a step and a turn");
+    expectShape({2, 0.3f, 1}, {2, 1.5f, 1}, 0.3f);
+    horde.transform().SetPosition({4, 0, 0});
+    SCOPED_TRACE("the horde moved");
+    expectShape({6, 0.3f, 1}, {6, 1.5f, 1}, 0.3f);
+    horde.transform().SetLocalScale({1, 2, 1});
+    SCOPED_TRACE("the horde scaled: radius by 2, centre 1.8 up, segment 3.6 - 1.2 long");
+    expectShape({6, 0.6f, 1}, {6, 3.0f, 1}, 0.6f);
+    horde.transform().SetLocalScale({1, 1, 1});
+    walker.transform().SetLocalScale({1, 0.5f, 1});
+    SCOPED_TRACE("the walker scaled: centre 0.45 up, segment 0.9 - 0.6 long");
+    expectShape({6, 0.3f, 1}, {6, 0.6f, 1}, 0.3f);
+    walker.transform().SetLocalScale({1, 1, 1});
+    horde.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    SCOPED_TRACE("the horde on its side: the walker's +y points along -x");
+    expectShape({3.7f, 2, 1}, {2.5f, 2, 1}, 0.3f);
+    horde.transform().SetRotation(glm::quat(1, 0, 0, 0));
+    walker.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    SCOPED_TRACE("the walker tipped forward: its +y points along +z");
+    expectShape({6, 0, 1.3f}, {6, 0, 2.5f}, 0.3f);
+    walker.transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    GameObject& other = scene.CreateObject("other horde");
+    other.transform().SetPosition({-3, 1, 0});
+    walker.SetParent(&other, false);
+    SCOPED_TRACE("moved to another horde, keeping its local place");
+    expectShape({-1, 1.3f, 1}, {-1, 2.5f, 1}, 0.3f);
+    walker.transform().SetLocalPosition({2, 0, 1});
+    walker.GetComponent<CapsuleCollider>()->radius = 0.5f;
+    SCOPED_TRACE("a step and a new radius at once");
+    expectShape({-1, 1.5f, 1}, {-1, 2.3f, 1}, 0.5f);
+    walker.transform().SetLocalPosition({3, 0, 1});
+    walker.GetComponent<CapsuleCollider>()->center = glm::vec3(0, 1.0f, 0);
+    SCOPED_TRACE("a step and a new centre at once");
+    expectShape({0, 1.6f, 1}, {0, 2.4f, 1}, 0.5f);
+}
+
 // Fast bodies ----------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, FastBulletNeverPassesThroughAZombie) {

@@ -237,6 +237,35 @@ TEST_F(TransformCacheTest, AnUnturnedPoolGivesItsWalkersTheBitsOfTheFullWayRound
     ExpectNear(walker.transform().forward(), engine::kForward);
 }
 
+TEST_F(TransformCacheTest, FacingOfAnUprightObjectHasTheBitsOfTheFullProduct) {
+    // Zeros of either sign, a w or a y of zero, unnormalised and tiny parts: every one faces
+    // where the product of the rotation with +z says, to the bit.
+    GameObject& walker = scene.CreateObject("walker");
+    const float tiny = 1e-30f;
+    const glm::quat rotations[] = {
+        {0.6f, 0.0f, 0.8f, 0.0f},    {-0.6f, 0.0f, 0.8f, 0.0f}, {0.6f, 0.0f, -0.8f, 0.0f},
+        {0.6f, -0.0f, 0.8f, 0.0f},   {0.6f, 0.0f, 0.8f, -0.0f}, {1.0f, 0.0f, 0.0f, 0.0f},
+        {-1.0f, 0.0f, -0.0f, 0.0f},  {0.0f, 0.0f, 1.0f, 0.0f},  {-0.0f, 0.0f, -1.0f, 0.0f},
+        {tiny, 0.0f, tiny, 0.0f},    {3.0f, 0.0f, 4.0f, 0.0f},  {1e20f, 0.0f, 1e20f, 0.0f},
+        {0.5f, 0.5f, 0.5f, 0.5f},
+    };
+    const auto expectFacing = [&](const glm::quat& q) {
+        walker.transform().SetLocalRotation(q);
+        const glm::vec3 facing = walker.transform().forward();
+        const glm::vec3 product = q * engine::kForward;
+        for (int i = 0; i < 3; ++i) ExpectSameBits(facing[i], product[i]);
+    };
+    for (const glm::quat& q : rotations) {
+        SCOPED_TRACE(testing::Message() << q.w << ", " << q.x << ", " << q.y << ", " << q.z);
+        expectFacing(q);
+    }
+    // A walker's headings all the way round, a thousandth of a turn apart.
+    for (int step = 0; step < 1000; ++step) {
+        SCOPED_TRACE(step);
+        expectFacing(glm::angleAxis(glm::radians(0.36f * static_cast<float>(step)), engine::kUp));
+    }
+}
+
 // Headings about +y in degrees, from +z toward +x.
 glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), engine::kUp); }
 glm::vec3 Facing(float degrees) {
