@@ -58,8 +58,9 @@ TEST_F(GalleryProgramTest, WritesEveryScreenOnceTheSameForTheSameSeed) {
     const std::filesystem::path first = dir_.path() / "pictures" / "first";
     const std::filesystem::path second = dir_.path() / "pictures" / "second";
     const testing_support::ProgramOutput run = Run(first, "data-first");
-    ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(Run(second, "data-second").status, 0);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const testing_support::ProgramOutput again = Run(second, "data-second");
+    ASSERT_EQ(again.status, 0) << again.err;
 
     std::istringstream lines(run.out);
     std::vector<std::string> printed;
