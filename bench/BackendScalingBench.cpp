@@ -120,7 +120,8 @@ std::optional<Cores> CoresOrSkip(benchmark::State& state) {
 
 backend::BackendOptions ServiceOptions(const std::string& postgresUrl, backend::PasswordLimits passwords) {
     backend::BackendOptions options;
-    backend::PostgresDatabase::Serve(options, postgresUrl);
+    // Without a URL the instance keeps SQLite and its own settings (waiting threads among them).
+    if (!postgresUrl.empty()) backend::PostgresDatabase::Serve(options, postgresUrl);
     options.boardsFile = kBoardsFile;
     options.passwordLimits = passwords;
     options.rateLimits.perAddress = kUnlimitedAttempts;

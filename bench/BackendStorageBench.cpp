@@ -81,7 +81,8 @@ const char* const kLevelBoard = "5d0c7a3e-4b1f-4e8a-9f21-6a7c1e000001";  // rank
 backend::BackendOptions ServiceOptions(const std::filesystem::path& sqliteFile, const std::string& postgresUrl) {
     backend::BackendOptions options;
     options.databaseFile = sqliteFile;
-    backend::PostgresDatabase::Serve(options, postgresUrl);
+    // Without a URL the instance keeps SQLite and its own settings (waiting threads among them).
+    if (!postgresUrl.empty()) backend::PostgresDatabase::Serve(options, postgresUrl);
     options.boardsFile = kBoardsFile;
     options.passwordLimits = backend::PasswordLimits::Minimum();  // sign-ups are set-up, not measured
     return options;
