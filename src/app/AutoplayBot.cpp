@@ -63,6 +63,13 @@ constexpr glm::vec2 kJoystickCentre{180.0f, 180.0f};
 // Steps of one mission claimed in one visit at most.
 constexpr int kMaxClaimsPerMission = 20;
 
+// The scene's manager of that type, looked up into `kept` at its first use.
+template <class Manager>
+Manager& Kept(Manager*& kept) {
+    if (kept == nullptr) kept = &Manager::instance();
+    return *kept;
+}
+
 // Dead, or with its health spent (see AfterFrame).
 bool Killed(const EnemyController& enemy) { return enemy.death || enemy.currentHp <= 0.0; }
 
@@ -92,25 +99,10 @@ void AutoplayBot::ForgetManagersOfAnotherScene() {
     spawner_ = nullptr;
 }
 
-StageManager& AutoplayBot::Stages() {
-    if (stages_ == nullptr) stages_ = &StageManager::instance();
-    return *stages_;
-}
-
-GameSystem& AutoplayBot::System() {
-    if (system_ == nullptr) system_ = &GameSystem::instance();
-    return *system_;
-}
-
-PlayerController& AutoplayBot::Player() {
-    if (player_ == nullptr) player_ = &PlayerController::instance();
-    return *player_;
-}
-
-Spawner& AutoplayBot::Field() {
-    if (spawner_ == nullptr) spawner_ = &Spawner::instance();
-    return *spawner_;
-}
+StageManager& AutoplayBot::Stages() { return Kept(stages_); }
+GameSystem& AutoplayBot::System() { return Kept(system_); }
+PlayerController& AutoplayBot::Player() { return Kept(player_); }
+Spawner& AutoplayBot::Field() { return Kept(spawner_); }
 
 void AutoplayBot::BeforeFrame() {
     ForgetManagersOfAnotherScene();

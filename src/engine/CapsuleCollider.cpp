@@ -41,7 +41,7 @@ Collider::Shape CapsuleCollider::ComputeWorldShape() const {
         along.y = 1.0f;
         KeepUprightShape(along * halfSegment);
     } else {
-        c = t.TransformPoint(center);
+        c = worldCenter();
         glm::vec3 localAxis(0.0f);
         localAxis[axis] = 1.0f;
         along = t.rotation() * localAxis;

@@ -1,6 +1,7 @@
 #include "engine/MathUtil.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -35,29 +36,25 @@ constexpr double kSmall = 0.125;
 constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kPi = 3.14159265358979323846;
 
-// atan(z) for |z| <= tan(pi / 12), by its series to z^15: the first term left out is below
-// 1e-11 of the result.
+// A polynomial in x2 by Horner's rule, highest coefficient first: each step is one product and
+// one sum, so a series keeps the exact rounding it was checked with.
+template <std::size_t N>
+double Horner(double x2, const std::array<double, N>& coefficients) {
+    double sum = coefficients[0];
+    for (std::size_t i = 1; i < N; ++i) sum = sum * x2 + coefficients[i];
+    return sum;
+}
+
+// The series of atan(z) / z in z^2, to z^11 and to z^15.
+constexpr std::array<double, 6> kAtanNear = {-1.0 / 11.0, 1.0 / 9.0, -1.0 / 7.0, 1.0 / 5.0, -1.0 / 3.0, 1.0};
+constexpr std::array<double, 8> kAtanFar = {-1.0 / 15.0, 1.0 / 13.0, -1.0 / 11.0, 1.0 / 9.0,
+                                            -1.0 / 7.0,  1.0 / 5.0,  -1.0 / 3.0,  1.0};
+
+// atan(z) for |z| <= tan(pi / 12), by its series to z^15 (to z^11 below kSmall): the first term
+// left out is below 1e-11 of the result.
 double AtanSmall(double z) {
     const double z2 = z * z;
-    if (std::abs(z) <= kSmall) {
-        // To z^11: the first term left out is below 1e-11 of the result.
-        double near = -1.0 / 11.0;
-        near = near * z2 + 1.0 / 9.0;
-        near = near * z2 - 1.0 / 7.0;
-        near = near * z2 + 1.0 / 5.0;
-        near = near * z2 - 1.0 / 3.0;
-        near = near * z2 + 1.0;
-        return near * z;
-    }
-    double sum = -1.0 / 15.0;
-    sum = sum * z2 + 1.0 / 13.0;
-    sum = sum * z2 - 1.0 / 11.0;
-    sum = sum * z2 + 1.0 / 9.0;
-    sum = sum * z2 - 1.0 / 7.0;
-    sum = sum * z2 + 1.0 / 5.0;
-    sum = sum * z2 - 1.0 / 3.0;
-    sum = sum * z2 + 1.0;
-    return sum * z;
+    return (std::abs(z) <= kSmall ? Horner(z2, kAtanNear) : Horner(z2, kAtanFar)) * z;
 }
 
 // The angle of (x, y) from +x toward +y, in [-pi, pi], as std::atan2 gives it.
@@ -74,44 +71,28 @@ double Atan2(double y, double x) {
     return std::copysign(angle, y);
 }
 
-// sin and cos of an angle within [-pi / 2, pi / 2], by their series to x^17 and x^18: the
-// first terms left out are below 1e-11.
+// The series of sin(x) / x and of (1 - cos x) / x^2 in x^2, to x^17 and x^18; and, below kSmall,
+// of sin(x) / x to x^7 and of cos x to x^8.
+constexpr std::array<double, 9> kSineFar = {
+    1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0, 1.0 / 362880.0,
+    -1.0 / 5040.0,           1.0 / 120.0,            -1.0 / 6.0,         1.0};
+constexpr std::array<double, 9> kVersineFar = {
+    1.0 / 6402373705728000.0, -1.0 / 20922789888000.0, 1.0 / 87178291200.0, -1.0 / 479001600.0, 1.0 / 3628800.0,
+    -1.0 / 40320.0,           1.0 / 720.0,             -1.0 / 24.0,         0.5};
+constexpr std::array<double, 4> kSineNear = {-1.0 / 5040.0, 1.0 / 120.0, -1.0 / 6.0, 1.0};
+constexpr std::array<double, 5> kCosineNear = {1.0 / 40320.0, -1.0 / 720.0, 1.0 / 24.0, -0.5, 1.0};
+
+// sin and cos of an angle within [-pi / 2, pi / 2]: the first terms left out are below 1e-11
+// (below 1e-12 of the results under kSmall).
 void SinCos(double angle, double& sine, double& cosine) {
     const double x2 = angle * angle;
     if (std::abs(angle) <= kSmall) {
-        // To x^7 and x^8: the first terms left out are below 1e-12 of the results.
-        double s = -1.0 / 5040.0;  // 1 / 7!
-        s = s * x2 + 1.0 / 120.0;
-        s = s * x2 - 1.0 / 6.0;
-        s = s * x2 + 1.0;
-        sine = s * angle;
-        double c = 1.0 / 40320.0;  // 1 / 8!
-        c = c * x2 - 1.0 / 720.0;
-        c = c * x2 + 1.0 / 24.0;
-        c = c * x2 - 0.5;
-        cosine = c * x2 + 1.0;
+        sine = Horner(x2, kSineNear) * angle;
+        cosine = Horner(x2, kCosineNear);
         return;
     }
-    double s = 1.0 / 355687428096000.0;  // 1 / 17!
-    s = s * x2 - 1.0 / 1307674368000.0;  // 1 / 15!
-    s = s * x2 + 1.0 / 6227020800.0;     // 1 / 13!
-    s = s * x2 - 1.0 / 39916800.0;       // 1 / 11!
-    s = s * x2 + 1.0 / 362880.0;         // 1 / 9!
-    s = s * x2 - 1.0 / 5040.0;           // 1 / 7!
-    s = s * x2 + 1.0 / 120.0;            // 1 / 5!
-    s = s * x2 - 1.0 / 6.0;              // 1 / 3!
-    s = s * x2 + 1.0;
-    sine = s * angle;
-    double c = 1.0 / 6402373705728000.0;  // 1 / 18!
-    c = c * x2 - 1.0 / 20922789888000.0;  // 1 / 16!
-    c = c * x2 + 1.0 / 87178291200.0;     // 1 / 14!
-    c = c * x2 - 1.0 / 479001600.0;       // 1 / 12!
-    c = c * x2 + 1.0 / 3628800.0;         // 1 / 10!
-    c = c * x2 - 1.0 / 40320.0;           // 1 / 8!
-    c = c * x2 + 1.0 / 720.0;             // 1 / 6!
-    c = c * x2 - 1.0 / 24.0;              // 1 / 4!
-    c = c * x2 + 0.5;                     // 1 / 2!
-    cosine = 1.0 - c * x2;
+    sine = Horner(x2, kSineFar) * angle;
+    cosine = 1.0 - Horner(x2, kVersineFar) * x2;
 }
 
 }  // namespace

@@ -296,8 +296,12 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
         return;
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-    for (std::size_t k = i; k < entries_.size(); ++k) {
-        if (entries_[k].collider != nullptr) entries_[k].collider->physicsEntry_ = static_cast<std::uint32_t>(k);
+    EntriesMoved(i);
+}
+
+void PhysicsWorld::EntriesMoved(std::size_t from) {
+    for (std::size_t i = from; i < entries_.size(); ++i) {
+        if (entries_[i].collider != nullptr) entries_[i].collider->physicsEntry_ = static_cast<std::uint32_t>(i);
     }
     reselectAll_ = true;
 }
@@ -600,8 +604,7 @@ void PhysicsWorld::Compact() {
     removedDuringStep_ = false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.collider == nullptr; }),
                    entries_.end());
-    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].collider->physicsEntry_ = static_cast<std::uint32_t>(i);
-    reselectAll_ = true;
+    EntriesMoved(0);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
 }
 

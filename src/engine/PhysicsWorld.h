@@ -98,6 +98,9 @@ private:
     // Room for the hits and touching pairs the registered colliders may make.
     void ReserveTouches();
     void RemoveCollider(Collider& collider);
+    // The entries from `from` on moved in the list: their colliders learn
+    // their new places, and the next step reads every entry.
+    void EntriesMoved(std::size_t from);
     // The collider was switched off or on: its touches are forgotten and its sweep starts anew.
     void RestartCollider(Collider& collider);
     // The collider's object was switched on or off in the hierarchy.
