@@ -97,8 +97,6 @@ void AutoplayModes::CloseWindows() {
     CloseIfOpen(unknown.special_Lab, UnknownAreaWindow::kSpecialLabWindow);
 }
 
-bool AutoplayModes::InAMode() { return InAMode(StageManager::instance()); }
-
 bool AutoplayModes::InAMode(const StageManager& stages) { return stages.currentType != StageType::일반; }
 
 bool AutoplayModes::ResultShowing() {

@@ -22,9 +22,7 @@ public:
     // its battle and shows again on the return).
     void CloseWindows();
 
-    // The battle he is in is one of the two modes; the second form for a caller that holds the
-    // stage manager already.
-    static bool InAMode();
+    // The battle he is in is one of the two modes.
     static bool InAMode(const StageManager& stages);
     // The result popup of the mode he is fighting is showing.
     static bool ResultShowing();
